@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <QMessageBox>
+
+#include "frame/modCallStack.h"
+
+int main(int argc, char** argv)
+{
+    ClearCallStack();
+    QApplication app(argc, argv);
+    QMessageBox::information(nullptr, "Velmora Explanation", "VLPA");
+    return 0;
+}
