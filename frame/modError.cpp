@@ -1,28 +1,232 @@
 #include "frame/modError.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QPrinterInfo>
+#include <sys/utsname.h>
 
+#include <cstdio>
+#include <fstream>
+
+#include "frame/FrameServices.h"
+#include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
+#include "frame/modCommon.h"
 
 bool gFatalErrorActive = false;
+std::string gVersionText;
+std::string gJetVersion = "Not Found";
+std::string gErrorExtraInfo;
 
-// Least working version until the full report lands: the error and the stack to standard error.
+namespace {
+
+const char* const CRLF = "\r\n";
+
+// True while the handler builds, writes or shows a report. A fault in that work must not
+// start the handler again; it ends the process at once.
+bool gHandlingError = false;
+
+class HandlingScope {
+public:
+    HandlingScope() { gHandlingError = true; }
+    ~HandlingScope() { gHandlingError = false; }
+    HandlingScope(const HandlingScope&) = delete;
+    HandlingScope& operator=(const HandlingScope&) = delete;
+};
+
+[[noreturn]] void EndAfterNestedFault(int32_t number, const std::string& description, const std::string& source)
+{
+    const std::string text = "Error while handling an earlier error:\r\nErr.Number = " + std::to_string(number) +
+                             "\r\nErr.Description = " + description + "\r\nErr.Source = " + source + "\r\n";
+    std::fputs(text.c_str(), stderr);
+    EndProcessAtOnce(1);
+}
+
+std::string OsPrettyName()
+{
+    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("PRETTY_NAME=", 0) != 0)
+                continue;
+            std::string value = line.substr(12);
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            return value;
+        }
+    }
+    return "Not Recognized";
+}
+
+} // namespace
+
+std::string GetWindowsVersion()
+{
+    std::string text = "Not Found";
+    try {
+        utsname names{};
+        if (uname(&names) != 0)
+            return text;
+        text = std::string("Kernel = ") + names.sysname + " " + names.release + CRLF + OsPrettyName();
+    } catch (...) {
+    }
+    return text;
+}
+
+std::string GetPrinterInfo()
+{
+    std::string text = "Not Found";
+    try {
+        // The print system is reached through the GUI application's platform plugins.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+            return text;
+        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+        if (printer.isNull() || printer.printerName().isEmpty())
+            return text;
+        text = "Name = '" + printer.printerName().toStdString() + "'" + CRLF + "Driver = '" +
+               printer.makeAndModel().toStdString() + "'";
+    } catch (...) {
+    }
+    return text;
+}
+
+std::string GetAlbumInfo()
+{
+    std::string text = "GetAlbumInfo=failed";
+    try {
+        const auto& albumID = GetFrameServices().currentAlbumID;
+        if (albumID)
+            if (const std::optional<int32_t> id = albumID())
+                text = "Album ID=" + std::to_string(*id);
+    } catch (...) {
+    }
+    return text;
+}
+
+std::string GetPageInfo()
+{
+    std::string text = "GetPageInfo=failed";
+    try {
+        const auto& pageOrdinal = GetFrameServices().currentPageOrdinal;
+        if (pageOrdinal)
+            if (const std::optional<int32_t> ordinal = pageOrdinal())
+                text = "Page=" + std::to_string(*ordinal);
+    } catch (...) {
+    }
+    return text;
+}
+
+std::string GetPageElementsInfo()
+{
+    std::string text = "GetPageElementsInfo=failed";
+    try {
+        const FrameServices& services = GetFrameServices();
+        if (!services.currentAlbumID || !services.currentPageOrdinal || !services.currentPageCounts)
+            return text;
+        if (!services.currentAlbumID() || !services.currentPageOrdinal())
+            return text;
+        const PageElementCounts counts = services.currentPageCounts();
+        text = "PageElementCount=" + std::to_string(counts.pageElementCount) + CRLF +
+               "MissingImageCount=" + std::to_string(counts.missingImageCount) + CRLF +
+               "CountCaptions=" + std::to_string(counts.countCaptions) + CRLF +
+               "CountPictures=" + std::to_string(counts.countPictures) + CRLF +
+               "CountShapes=" + std::to_string(counts.countShapes) + CRLF +
+               "IsPortrait=" + (counts.isPortrait ? "True" : "False");
+    } catch (...) {
+    }
+    return text;
+}
+
+std::string BuildErrorReport(int32_t number, const std::string& description, const std::string& source)
+{
+    std::string report;
+    report += "Err.Number = " + std::to_string(number) + CRLF;
+    report += "Err.Description = " + description + CRLF;
+    report += "Err.Source = " + source + CRLF;
+    report += DumpCallStack();
+    report += "VLVersion = " + gVersionText + CRLF;
+    report += std::string("Windows:") + CRLF;
+    report += GetWindowsVersion() + CRLF;
+    report += std::string("Printer:") + CRLF;
+    report += GetPrinterInfo() + CRLF;
+    report += "DAO = " + gJetVersion + CRLF;
+    report += "App.Path = " + ProgramFolder() + CRLF;
+    report += "App.EXEName = " + ExeName() + CRLF;
+    report += GetAlbumInfo() + CRLF;
+    report += GetPageInfo() + CRLF;
+    report += GetPageElementsInfo() + CRLF;
+    const auto first = gErrorExtraInfo.find_first_not_of(' ');
+    if (first != std::string::npos)
+        report += gErrorExtraInfo + CRLF;
+    return report;
+}
+
 void ErrorHandler(int32_t number, const std::string& description, const std::string& source)
 {
-    FatalError("Error Number: " + std::to_string(number) + "\r\nDescription: " + description +
-               "\r\nSource: " + source + "\r\n" + DumpCallStack());
+    if (gHandlingError)
+        EndAfterNestedFault(number, description, source);
+    std::string report;
+    {
+        HandlingScope scope;
+        try {
+            report = BuildErrorReport(number, description, source);
+        } catch (...) {
+            report = "Err.Number = " + std::to_string(number) + CRLF + "Err.Description = " + description + CRLF +
+                     "Err.Source = " + source + CRLF;
+        }
+        try {
+            const FrameServices& services = GetFrameServices();
+            if (services.progressVisible && services.hideProgress && services.progressVisible())
+                services.hideProgress();
+        } catch (...) {
+        }
+    }
+    FatalError(report);
 }
 
 void FatalError(const std::string& report)
 {
-    WriteErrorLog(report);
-    gFatalErrorActive = true;
-    std::_Exit(1);
+    {
+        HandlingScope scope;
+        WriteErrorLog(report);
+        try {
+            if (const auto& dialog = GetFrameServices().showFatalErrorDialog)
+                dialog();
+            else
+                ShowMessageBox("Fatal Error", FatalErrorMessageText());
+        } catch (...) {
+        }
+        gFatalErrorActive = true;
+    }
+    // A second error during the orderly end is reported like the first; the end routine,
+    // called again, then ends the process at once.
+    if (const auto& endProgram = GetFrameServices().endProgram)
+        endProgram();
+    EndProcessAtOnce(1);
 }
 
-void WriteErrorLog(const std::string& text)
+std::string ErrorLogPath()
 {
-    std::fputs(text.c_str(), stderr);
-    std::fputs("\n", stderr);
+    return ProgramFolder() + "/VLError.Log";
+}
+
+bool WriteErrorLog(const std::string& text)
+{
+    std::string entry;
+    try {
+        entry = std::string(CRLF) + CRLF + DateTimeStamp(QDateTime::currentDateTime()) + CRLF + text + CRLF;
+    } catch (...) {
+        entry = text;
+    }
+    bool written = false;
+    if (std::FILE* log = std::fopen(ErrorLogPath().c_str(), "ab")) {
+        written = std::fwrite(entry.data(), 1, entry.size(), log) == entry.size();
+        written = std::fclose(log) == 0 && written;
+    }
+    if (!written) {
+        std::fputs(entry.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    return written;
 }

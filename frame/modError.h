@@ -1,12 +1,51 @@
 #pragma once
-// The central error handler: every unexpected error of a traced procedure ends here,
-// is written with the trace stack to the error log, shown, and the program ends in order.
+// The central error handler. There is no recovery from an unexpected error: every traced
+// procedure hands it here, the report (error, trace stack, versions, printer, program
+// location, album and page being worked on) is appended to "VLError.Log" in the program
+// folder, the fatal-error dialog is shown and the program ends through the orderly end.
+// The program's own faults come here with the number -1, a text and the name of the
+// procedure that found them.
 
 #include <cstdint>
 #include <string>
 
+// True only while the fatal end runs: set just before the orderly end, never cleared in
+// that run. The record modules then close their tables without tracing or trapping.
 extern bool gFatalErrorActive;
 
+// "Free Version 1.0" once the start-up checks have passed.
+extern std::string gVersionText;
+
+// The engine version of the open album database; "Not Found" until the database is open.
+extern std::string gJetVersion;
+
+// Extra report line: empty, or "MDB Redirect Done: " and the path when the album database
+// was opened from the command line.
+extern std::string gErrorExtraInfo;
+
+// Builds the report, hides the progress window and ends through FatalError. Never returns.
+// A fault inside the handler's own work does not come back here: the report goes to
+// standard error and the process ends at once.
 [[noreturn]] void ErrorHandler(int32_t number, const std::string& description, const std::string& source);
+
+// Log, fatal-error dialog, gFatalErrorActive, orderly end. Never returns.
 [[noreturn]] void FatalError(const std::string& report);
-void WriteErrorLog(const std::string& text);
+
+// Appends one entry (two empty lines, the date-time stamp line, the text and a line break)
+// to the error log. When the log cannot be opened or written the entry goes to standard
+// error instead and the result is false; it never raises.
+bool WriteErrorLog(const std::string& text);
+
+// The report ErrorHandler writes, lines ended by CR LF.
+std::string BuildErrorReport(int32_t number, const std::string& description, const std::string& source);
+
+// Report sections: lines joined by CR LF, the last without one. Each starts from its
+// default text and never fails.
+std::string GetWindowsVersion();
+std::string GetPrinterInfo();
+std::string GetAlbumInfo();
+std::string GetPageInfo();
+std::string GetPageElementsInfo();
+
+// Full path of the error log in the program folder.
+std::string ErrorLogPath();

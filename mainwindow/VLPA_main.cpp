@@ -1,12 +1,46 @@
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "frame/modError.h"
+#include "mainwindow/EndProgram.h"
+
+namespace {
+
+// Lets an unattended run prove the fatal path: with VL_FORCE_FAILURE=1 the start-up fails
+// right after the program folder has become current.
+bool ForcedFailureRequested()
+{
+    const char* value = std::getenv("VL_FORCE_FAILURE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ClearCallStack();
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "Velmora Explanation", "VLPA");
-    return 0;
+    SetProgramNames();
+    RegisterEndProgram();
+
+    Traced("modMain.Main", [&] {
+        CheckPrevInstance();
+        ChangeToProgramFolder();
+        gVersionText = "Free Version 1.0";
+        if (ForcedFailureRequested())
+            RaiseError(-1, "Forced failure.", "modMain.Main");
+    });
+
+    QLabel placeholder(QString::fromStdString(gThisProgramName));
+    placeholder.setTextFormat(Qt::PlainText);
+    placeholder.setAlignment(Qt::AlignCenter);
+    placeholder.resize(400, 200);
+    placeholder.show();
+    app.exec();
+    EndProgram();
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The frame's message boxes: plain text, OK button, modal for the application. Where no
+// one can see a window (no application object, or the offscreen platform) the message goes
+// to standard error instead, so an unattended run never waits on a box.
+
+#include <functional>
+#include <string>
+
+void ShowMessageBox(const std::string& title, const std::string& text);
+
+// Replaces where messages go; returns the previous sink (empty: the default above).
+using MessageSink = std::function<void(const std::string& title, const std::string& text)>;
+MessageSink SetMessageSink(MessageSink sink);

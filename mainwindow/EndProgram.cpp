@@ -1,0 +1,47 @@
+#include "mainwindow/EndProgram.h"
+
+#include <vector>
+
+#include "frame/FrameServices.h"
+#include "frame/modError.h"
+
+bool gShuttingDown = false;
+
+namespace {
+
+std::vector<std::function<void()>>& ShutdownSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+int ExitCode()
+{
+    return gFatalErrorActive ? 1 : 0;
+}
+
+} // namespace
+
+void AddShutdownStep(std::function<void()> step)
+{
+    ShutdownSteps().push_back(std::move(step));
+}
+
+void EndProgram()
+{
+    if (gShuttingDown)
+        EndProcessAtOnce(ExitCode());
+    gShuttingDown = true;
+    try {
+        for (const auto& step : ShutdownSteps())
+            step();
+    } catch (...) {
+        EndProcessAtOnce(ExitCode());
+    }
+    EndProcessAtOnce(ExitCode());
+}
+
+void RegisterEndProgram()
+{
+    GetFrameServices().endProgram = [] { EndProgram(); };
+}
