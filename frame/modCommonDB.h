@@ -1,0 +1,59 @@
+#pragma once
+// Finding, probing, opening, initialising and closing the album database, and the two schema
+// tests that the upgrade uses.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/db/DbEngine.h"
+
+// The open album database (closed until OpenAlbumDatabase succeeds). Every record module opens
+// its table on it.
+extern vldb::Database gDatabase;
+// True once the schema is current and every record module's table is open.
+extern bool gDatabaseInitialized;
+
+struct DBOpenResult {
+    bool Ok = false;
+    int32_t ErrNumber = 0;
+    std::string ErrDescription;
+    std::string ErrSource;
+    std::string Message;  // the user text for 3045 (file in use); empty otherwise
+};
+
+// Why a probe answered -1. Only Missing and NotAlbumDatabase justify replacing the file by the
+// backup or the template: a file in use, with another password or not readable is someone's
+// data.
+enum class ProbeFailure {
+    None,              // the probe opened the file (answer 0 or 1)
+    Missing,           // no such file
+    NotAlbumDatabase,  // not an album database, damaged, or without the page-element table
+    InUse,             // held by another program or opener (3045, 3356)
+    WrongPassword,     // 3031
+    CannotOpen,        // any other failure (no permission, read-only file, disk error)
+};
+
+// An album database path named on the command line ("MDB Redirect"), or empty.
+std::string RedirectMDB();
+
+// -1: missing or cannot be opened exclusively with the password; 0: opens and tblPageElement has
+// no rows; 1: it has rows. Never raises; opens and closes the file itself.
+int32_t ProbeDatabase(const std::string& path);
+int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
+
+// Opens the album database (the command line's, else the program folder's "VLPA.mdb") into
+// gDatabase. Never raises: a failure comes back in the record.
+void OpenAlbumDatabase(DBOpenResult& result);
+
+// Brings gDatabase to the current schema, opens every record module and sets
+// gDatabaseInitialized (through InitDatabaseDB).
+void InitDatabase();
+void InitDatabaseDB(vldb::Database& db);
+
+void CloseDatabase();
+void CloseDatabaseDB(vldb::Database& db);
+
+// Exact (case-sensitive) name tests over the catalogue. FieldExistsInTable of a table that does
+// not exist is an error (3265) for the central error handler.
+bool CheckForTableInDb(const std::string& tableName, vldb::Database& db);
+bool FieldExistsInTable(vldb::Database& db, const std::string& tableName, const std::string& fieldName);
