@@ -1,0 +1,656 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gdi {
+
+namespace {
+
+QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+COLORREF fromQRgb(QRgb p) { return RGB(uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p))); }
+
+int32_t dpmToDpi(int dotsPerMeter)
+{
+    return dotsPerMeter > 0 ? int32_t(std::lround(dotsPerMeter * 0.0254)) : ScreenDpiY();
+}
+
+// Pixel centres: a 1-pixel aliased QPainter stroke through integer points covers the pixel
+// below and right of each point, which is GDI's pixel (x, y). Wider pens are centred there.
+QPointF centre(const Point& p) { return QPointF(p.x, p.y); }
+
+std::vector<int64_t> pointArgs(std::span<const Point> pts)
+{
+    return {int64_t(pts.size())};
+}
+
+} // namespace
+
+bool IsNamedRasterOp(uint32_t rop)
+{
+    switch (rop) {
+    case BLACKNESS: case NOTSRCERASE: case NOTSRCCOPY: case SRCERASE: case DSTINVERT:
+    case PATINVERT: case SRCINVERT: case SRCAND: case MERGEPAINT: case MERGECOPY:
+    case SRCCOPY: case SRCPAINT: case PATCOPY: case PATPAINT: case WHITENESS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int32_t ScreenDpiX()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen())
+            return int32_t(std::lround(s->logicalDotsPerInchX()));
+    return 96;
+}
+
+int32_t ScreenDpiY()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen())
+            return int32_t(std::lround(s->logicalDotsPerInchY()));
+    return 96;
+}
+
+// ---------------------------------------------------------------- construction
+
+DeviceContext::DeviceContext() = default;
+
+DeviceContext::DeviceContext(QImage& image)
+{
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32
+        && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    image_ = &image;
+    dpiX_ = dpmToDpi(image.dotsPerMeterX());
+    dpiY_ = dpmToDpi(image.dotsPerMeterY());
+    begin(image);
+}
+
+DeviceContext::DeviceContext(QPaintDevice& device)
+{
+    dpiX_ = device.logicalDpiX() > 0 ? device.logicalDpiX() : ScreenDpiX();
+    dpiY_ = device.logicalDpiY() > 0 ? device.logicalDpiY() : ScreenDpiY();
+    if (device.devType() == QInternal::Image)
+        image_ = static_cast<QImage*>(&device);
+    begin(device);
+}
+
+DeviceContext::DeviceContext(QPainter& painter)
+{
+    painter_ = &painter;
+    externalPainter_ = true;
+    painter.save();
+    if (QPaintDevice* dev = painter.device()) {
+        width_ = dev->width();
+        height_ = dev->height();
+        dpiX_ = dev->logicalDpiX() > 0 ? dev->logicalDpiX() : ScreenDpiX();
+        dpiY_ = dev->logicalDpiY() > 0 ? dev->logicalDpiY() : ScreenDpiY();
+        if (dev->devType() == QInternal::Image)
+            image_ = static_cast<QImage*>(dev);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void DeviceContext::begin(QPaintDevice& device)
+{
+    width_ = device.width();
+    height_ = device.height();
+    ownedPainter_ = std::make_unique<QPainter>();
+    if (ownedPainter_->begin(&device)) {
+        painter_ = ownedPainter_.get();
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+    } else {
+        ownedPainter_.reset();
+        image_ = nullptr;
+    }
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::createMemory(int32_t width, int32_t height,
+                                                           const DeviceContext* reference)
+{
+    std::unique_ptr<DeviceContext> dc(new DeviceContext());
+    dc->ownedImage_ = std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    dc->ownedImage_->fill(Qt::white);
+    const int32_t dx = reference ? reference->dpiX() : ScreenDpiX();
+    const int32_t dy = reference ? reference->dpiY() : ScreenDpiY();
+    dc->ownedImage_->setDotsPerMeterX(int(std::lround(dx / 0.0254)));
+    dc->ownedImage_->setDotsPerMeterY(int(std::lround(dy / 0.0254)));
+    dc->image_ = dc->ownedImage_.get();
+    dc->begin(*dc->ownedImage_);
+    dc->dpiX_ = dx;
+    dc->dpiY_ = dy;
+    return dc;
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::createRecordingOnly(int32_t width, int32_t height, int32_t dpi)
+{
+    std::unique_ptr<DeviceContext> dc(new DeviceContext());
+    dc->width_ = width;
+    dc->height_ = height;
+    dc->dpiX_ = dc->dpiY_ = dpi;
+    dc->recording_ = true;
+    return dc;
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::createScreen()
+{
+    std::unique_ptr<DeviceContext> dc(new DeviceContext());
+    QImage shot;
+    QRect geometry(0, 0, 1024, 768);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* s = app->primaryScreen()) {
+            geometry = s->geometry();
+            shot = s->grabWindow(0).toImage();
+        }
+    }
+    if (shot.isNull()) {
+        shot = QImage(std::max(geometry.width(), 1), std::max(geometry.height(), 1), QImage::Format_RGB32);
+        shot.fill(Qt::white);
+    }
+    dc->ownedImage_ = std::make_unique<QImage>(shot.convertToFormat(QImage::Format_RGB32));
+    dc->image_ = dc->ownedImage_.get();
+    dc->begin(*dc->ownedImage_);
+    dc->dpiX_ = ScreenDpiX();
+    dc->dpiY_ = ScreenDpiY();
+    return dc;
+}
+
+DeviceContext::~DeviceContext()
+{
+    if (externalPainter_ && painter_)
+        painter_->restore();
+    if (ownedPainter_)
+        ownedPainter_->end();
+}
+
+// ---------------------------------------------------------------- the device
+
+int32_t DeviceContext::width() const { return width_; }
+int32_t DeviceContext::height() const { return height_; }
+
+void DeviceContext::setResolution(int32_t dpiX, int32_t dpiY)
+{
+    if (dpiX > 0)
+        dpiX_ = dpiX;
+    if (dpiY > 0)
+        dpiY_ = dpiY;
+}
+
+int32_t DeviceContext::getDeviceCaps(int32_t index) const
+{
+    switch (index) {
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case RASTERCAPS: return 0;              // no palette device
+    case LOGPIXELSX: return dpiX_;
+    case LOGPIXELSY: return dpiY_;
+    case HORZRES: case PHYSICALWIDTH: return width_;
+    case VERTRES: case PHYSICALHEIGHT: return height_;
+    case PHYSICALOFFSETX: case PHYSICALOFFSETY: return 0;
+    default: return 0;
+    }
+}
+
+COLORREF DeviceContext::getPixel(int32_t x, int32_t y) const
+{
+    if (!image_ || x < 0 || y < 0 || x >= image_->width() || y >= image_->height())
+        return 0xFFFFFFFF;
+    return fromQRgb(image_->pixel(x, y));
+}
+
+bool DeviceContext::setPixel(int32_t x, int32_t y, COLORREF color)
+{
+    if (!painter_)
+        return image_ == nullptr && recording_;
+    painter_->fillRect(QRect(x, y, 1, 1), toQColor(color));
+    return true;
+}
+
+islib::PixelBlock DeviceContext::readRGB(const Rect& r) const
+{
+    const uint64_t bytes = islib::PixelBlock::imageBytes(r.width(), r.height(), 24);
+    if (!image_ || bytes == 0)
+        return {};
+    islib::PixelBlock block = islib::PixelBlock::allocateZeroed(bytes);
+    if (!block)
+        return block;
+    const int x0 = std::max(r.left, 0), x1 = std::min(r.right, int32_t(image_->width()));
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        if (y < 0 || y >= image_->height() || x0 >= x1)
+            continue;
+        const QRgb* src = reinterpret_cast<const QRgb*>(image_->constScanLine(y));
+        uint8_t* dst = block.data() + (size_t(y - r.top) * size_t(r.width()) + size_t(x0 - r.left)) * 3;
+        for (int x = x0; x < x1; ++x) {
+            *dst++ = uint8_t(qRed(src[x]));
+            *dst++ = uint8_t(qGreen(src[x]));
+            *dst++ = uint8_t(qBlue(src[x]));
+        }
+    }
+    return block;
+}
+
+// ---------------------------------------------------------------- state
+
+Pen DeviceContext::selectPen(const Pen& pen) { return std::exchange(pen_, pen); }
+Brush DeviceContext::selectBrush(const Brush& brush) { return std::exchange(brush_, brush); }
+Font DeviceContext::selectFont(const Font& font) { return std::exchange(font_, font); }
+COLORREF DeviceContext::setTextColor(COLORREF c) { return std::exchange(textColor_, c); }
+COLORREF DeviceContext::setBkColor(COLORREF c) { return std::exchange(bkColor_, c); }
+int32_t DeviceContext::setBkMode(int32_t mode) { return std::exchange(bkMode_, mode); }
+int32_t DeviceContext::setMapMode(int32_t) { return MM_TEXT; }
+int32_t DeviceContext::setStretchBltMode(int32_t mode) { return std::exchange(stretchMode_, mode); }
+bool DeviceContext::setAntialias(bool on) { return std::exchange(antialias_, on); }
+bool DeviceContext::setTextAntialias(bool on) { return std::exchange(textAntialias_, on); }
+
+void DeviceContext::setClipRect(const std::optional<Rect>& clip)
+{
+    clip_ = clip;
+    applyClip();
+}
+
+void DeviceContext::applyClip()
+{
+    if (!painter_)
+        return;
+    if (clip_)
+        painter_->setClipRect(QRect(clip_->left, clip_->top, clip_->width(), clip_->height()));
+    else
+        painter_->setClipping(false);
+}
+
+bool DeviceContext::shouldFail(const char* name)
+{
+    if (!failNext_.empty() && failNext_ == name) {
+        failNext_.clear();
+        return true;
+    }
+    return false;
+}
+
+void DeviceContext::record(const char* name, std::span<const Point> pts, std::vector<int64_t> args,
+                           std::string text)
+{
+    if (recording_)
+        calls_.push_back(RecordedCall{name, std::vector<Point>(pts.begin(), pts.end()), std::move(args),
+                                      std::move(text)});
+}
+
+QPen DeviceContext::qpen() const
+{
+    if (pen_.null)
+        return QPen(Qt::NoPen);
+    if (pen_.width <= 1)
+        return QPen(QBrush(toQColor(pen_.color)), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    return QPen(QBrush(toQColor(pen_.color)), pen_.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void DeviceContext::strokePath(const QPainterPath& path)
+{
+    if (!painter_ || pen_.null)
+        return;
+    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    painter_->setPen(qpen());
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawPath(path);
+}
+
+// ---------------------------------------------------------------- lines, curves, areas
+
+bool DeviceContext::polyline(std::span<const Point> points)
+{
+    record("Polyline", points, pointArgs(points));
+    if (shouldFail("Polyline") || points.size() < 2)
+        return false;
+    QPainterPath path;
+    if (path_ && path_->elementCount() > 0 && path_->currentPosition() == centre(points[0]))
+        path = *path_;
+    else {
+        if (path_)
+            path = *path_;
+        path.moveTo(centre(points[0]));
+    }
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(centre(points[i]));
+    if (path_) {
+        *path_ = path;
+        return true;
+    }
+    if (!painter_ || pen_.null)
+        return true;
+    // A one-pixel polyline through a single spot still marks that pixel, as GDI's does
+    // only when the spot is not the last point; a flat cap leaves the last pixel out.
+    strokePath(path);
+    return true;
+}
+
+bool DeviceContext::polyBezier(std::span<const Point> points)
+{
+    record("PolyBezier", points, pointArgs(points));
+    if (shouldFail("PolyBezier") || points.empty() || (points.size() - 1) % 3 != 0)
+        return false;
+    QPainterPath path;
+    if (path_)
+        path = *path_;
+    if (!(path_ && path.elementCount() > 0 && path.currentPosition() == centre(points[0])))
+        path.moveTo(centre(points[0]));
+    for (size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(centre(points[i]), centre(points[i + 1]), centre(points[i + 2]));
+    if (path_) {
+        *path_ = path;
+        return true;
+    }
+    strokePath(path);
+    return true;
+}
+
+bool DeviceContext::polygon(std::span<const Point> points)
+{
+    record("Polygon", points, pointArgs(points));
+    if (shouldFail("Polygon") || points.size() < 2)
+        return false;
+    QPolygonF poly;
+    for (const Point& p : points)
+        poly << centre(p);
+    if (path_) {
+        path_->addPolygon(poly);
+        path_->closeSubpath();
+        return true;
+    }
+    if (!painter_)
+        return true;
+    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    painter_->setPen(qpen());
+    painter_->setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush_.color)));
+    painter_->drawPolygon(poly, Qt::OddEvenFill);
+    return true;
+}
+
+bool DeviceContext::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    record("Rectangle", {}, {left, top, right, bottom});
+    if (shouldFail("Rectangle"))
+        return false;
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (!painter_ || right - left < 1 || bottom - top < 1)
+        return true;
+    if (!brush_.null)
+        painter_->fillRect(QRect(left, top, right - left, bottom - top), toQColor(brush_.color));
+    if (!pen_.null) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF({QPointF(left, top), QPointF(right - 1, top), QPointF(right - 1, bottom - 1),
+                                   QPointF(left, bottom - 1), QPointF(left, top)}));
+        path.closeSubpath();
+        strokePath(path);
+    }
+    return true;
+}
+
+bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    record("Ellipse", {}, {left, top, right, bottom});
+    if (shouldFail("Ellipse"))
+        return false;
+    if (!painter_)
+        return true;
+    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    painter_->setPen(qpen());
+    painter_->setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush_.color)));
+    painter_->drawEllipse(QRectF(left, top, right - left - 1, bottom - top - 1));
+    return true;
+}
+
+bool DeviceContext::fillRect(const Rect& r, const Brush& brush)
+{
+    record("FillRect", {}, {r.left, r.top, r.right, r.bottom});
+    if (shouldFail("FillRect"))
+        return false;
+    if (painter_ && !brush.null && r.width() > 0 && r.height() > 0)
+        painter_->fillRect(QRect(r.left, r.top, r.width(), r.height()), toQColor(brush.color));
+    return true;
+}
+
+bool DeviceContext::extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t fillType)
+{
+    Point seed{x, y};
+    record("ExtFloodFill", std::span<const Point>(&seed, 1), {int64_t(color), int64_t(fillType)});
+    if (shouldFail("ExtFloodFill") || !image_ || !painter_)
+        return false;
+    int x0 = 0, y0 = 0, x1 = image_->width(), y1 = image_->height();
+    if (clip_) {
+        x0 = std::max(x0, clip_->left);
+        y0 = std::max(y0, clip_->top);
+        x1 = std::min(x1, clip_->right);
+        y1 = std::min(y1, clip_->bottom);
+    }
+    if (x < x0 || y < y0 || x >= x1 || y >= y1)
+        return false;
+    const QRgb target = toQColor(color).rgb() & 0xFFFFFF;
+    auto pixelAt = [&](int px, int py) {
+        return reinterpret_cast<const QRgb*>(image_->constScanLine(py))[px] & 0xFFFFFF;
+    };
+    const bool border = fillType == FLOODFILLBORDER;
+    auto fillable = [&](int px, int py) { return (pixelAt(px, py) == target) != border; };
+    if (!fillable(x, y))
+        return false;
+
+    // Scan-line fill over 4-connected pixels; the spans are painted afterwards so that
+    // the reading never sees its own fill.
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<uint8_t> done(size_t(w) * size_t(h), 0);
+    auto isDone = [&](int px, int py) -> uint8_t& { return done[size_t(py - y0) * size_t(w) + size_t(px - x0)]; };
+    std::vector<QRect> spans;
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    while (!stack.empty()) {
+        auto [sx, sy] = stack.back();
+        stack.pop_back();
+        if (isDone(sx, sy) || !fillable(sx, sy))
+            continue;
+        int l = sx, r = sx;
+        while (l - 1 >= x0 && !isDone(l - 1, sy) && fillable(l - 1, sy))
+            --l;
+        while (r + 1 < x1 && !isDone(r + 1, sy) && fillable(r + 1, sy))
+            ++r;
+        for (int i = l; i <= r; ++i)
+            isDone(i, sy) = 1;
+        spans.emplace_back(l, sy, r - l + 1, 1);
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < y0 || ny >= y1)
+                continue;
+            bool inRun = false;
+            for (int i = l; i <= r; ++i) {
+                const bool open = !isDone(i, ny) && fillable(i, ny);
+                if (open && !inRun)
+                    stack.emplace_back(i, ny);
+                inRun = open;
+            }
+        }
+    }
+    if (!brush_.null) {
+        const QColor c = toQColor(brush_.color);
+        for (const QRect& s : spans)
+            painter_->fillRect(s, c);
+    }
+    return true;
+}
+
+bool DeviceContext::beginPath()
+{
+    record("BeginPath", {});
+    path_ = std::make_unique<QPainterPath>();
+    path_->setFillRule(Qt::OddEvenFill);
+    donePath_.reset();
+    return true;
+}
+
+bool DeviceContext::endPath()
+{
+    record("EndPath", {});
+    if (!path_)
+        return false;
+    donePath_ = std::move(path_);
+    return true;
+}
+
+bool DeviceContext::fillPath()
+{
+    record("FillPath", {});
+    if (!donePath_)
+        return false;
+    QPainterPath path = *donePath_;
+    donePath_.reset();
+    if (!painter_ || brush_.null)
+        return true;
+    path.closeSubpath();
+    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    painter_->fillPath(path, QBrush(toQColor(brush_.color)));
+    return true;
+}
+
+bool DeviceContext::strokeAndFillPath()
+{
+    record("StrokeAndFillPath", {});
+    if (!donePath_)
+        return false;
+    QPainterPath path = *donePath_;
+    donePath_.reset();
+    if (!painter_)
+        return true;
+    path.closeSubpath();
+    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    if (!brush_.null)
+        painter_->fillPath(path, QBrush(toQColor(brush_.color)));
+    strokePath(path);
+    return true;
+}
+
+// ---------------------------------------------------------------- images
+
+namespace {
+
+// One byte of a ternary raster operation: bit i of rop3 is the result for the pattern,
+// source and destination bits (P << 2 | S << 1 | D) = i.
+inline uint8_t rop3Byte(uint8_t rop3, uint8_t p, uint8_t s, uint8_t d)
+{
+    uint8_t out = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!((rop3 >> i) & 1))
+            continue;
+        out |= uint8_t((i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d));
+    }
+    return out;
+}
+
+QImage scaledSource(const QImage& src, const QRect& srcRect, int dstW, int dstH)
+{
+    QImage part = src.copy(srcRect.normalized()).convertToFormat(QImage::Format_RGB32);
+    const bool flipX = (srcRect.width() < 0) != (dstW < 0);
+    const bool flipY = (srcRect.height() < 0) != (dstH < 0);
+    if (flipX || flipY)
+        part = part.mirrored(flipX, flipY);
+    const int w = std::abs(dstW), h = std::abs(dstH);
+    if (part.width() != w || part.height() != h)
+        part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return part;
+}
+
+} // namespace
+
+bool DeviceContext::blitWithRop(const QRect& dst, const QImage& src, const QRect& srcRect, uint32_t rop)
+{
+    if (dst.width() == 0 || dst.height() == 0)
+        return true;
+    const QRect d = QRect(dst).normalized();
+    const uint8_t rop3 = uint8_t((rop >> 16) & 0xFF);
+    const bool usesSource = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
+    const bool usesDest = ((rop3 >> 1) & 0x55) != (rop3 & 0x55);
+    QImage s;
+    if (usesSource) {
+        if (src.isNull())
+            return false;
+        s = scaledSource(src, srcRect, dst.width(), dst.height());
+        if (s.isNull())
+            return false;
+    }
+    if (!painter_)
+        return true;
+    if (rop == SRCCOPY) {
+        painter_->drawImage(d.topLeft(), s);
+        return true;
+    }
+    if (usesDest && !image_)
+        return false;
+    const QRect area = image_ ? d.intersected(QRect(0, 0, image_->width(), image_->height())) : d;
+    if (area.isEmpty())
+        return true;
+    const QRgb pat = toQColor(brush_.color).rgb();
+    QImage out(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QRgb* sRow = usesSource ? reinterpret_cast<const QRgb*>(s.constScanLine(y + area.top() - d.top())) : nullptr;
+        const QRgb* dRow = usesDest ? reinterpret_cast<const QRgb*>(image_->constScanLine(y + area.top())) : nullptr;
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb sp = sRow ? sRow[x + area.left() - d.left()] : 0;
+            const QRgb dp = dRow ? dRow[x + area.left()] : 0;
+            o[x] = qRgb(rop3Byte(rop3, uint8_t(qRed(pat)), uint8_t(qRed(sp)), uint8_t(qRed(dp))),
+                        rop3Byte(rop3, uint8_t(qGreen(pat)), uint8_t(qGreen(sp)), uint8_t(qGreen(dp))),
+                        rop3Byte(rop3, uint8_t(qBlue(pat)), uint8_t(qBlue(sp)), uint8_t(qBlue(dp))));
+        }
+    }
+    const QPainter::CompositionMode old = painter_->compositionMode();
+    painter_->setCompositionMode(QPainter::CompositionMode_Source);
+    painter_->drawImage(area.topLeft(), out);
+    painter_->setCompositionMode(old);
+    return true;
+}
+
+bool DeviceContext::stretchImage(int32_t dstX, int32_t dstY, int32_t dstW, int32_t dstH, const QImage& src,
+                                 int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, uint32_t rop)
+{
+    record("StretchBlt", {}, {dstX, dstY, dstW, dstH, srcX, srcY, srcW, srcH, int64_t(rop)});
+    if (shouldFail("StretchBlt"))
+        return false;
+    return blitWithRop(QRect(dstX, dstY, dstW, dstH), src, QRect(srcX, srcY, srcW, srcH), rop);
+}
+
+bool DeviceContext::stretchRGB(int32_t dstX, int32_t dstY, int32_t dstW, int32_t dstH, const uint8_t* rgb,
+                               int32_t imgW, int32_t imgH, int32_t srcX, int32_t srcY, int32_t srcW,
+                               int32_t srcH, uint32_t rop)
+{
+    QImage src;
+    if (rgb && imgW > 0 && imgH > 0)
+        src = QImage(rgb, imgW, imgH, imgW * 3, QImage::Format_RGB888);
+    return stretchImage(dstX, dstY, dstW, dstH, src, srcX, srcY, srcW, srcH, rop);
+}
+
+bool DeviceContext::bitBlt(int32_t dstX, int32_t dstY, int32_t w, int32_t h, const DeviceContext& src,
+                           int32_t srcX, int32_t srcY, uint32_t rop)
+{
+    return stretchBlt(dstX, dstY, w, h, src, srcX, srcY, w, h, rop);
+}
+
+bool DeviceContext::stretchBlt(int32_t dstX, int32_t dstY, int32_t dstW, int32_t dstH, const DeviceContext& src,
+                               int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, uint32_t rop)
+{
+    record("StretchBlt", {}, {dstX, dstY, dstW, dstH, srcX, srcY, srcW, srcH, int64_t(rop)});
+    if (shouldFail("StretchBlt"))
+        return false;
+    const QImage none;
+    return blitWithRop(QRect(dstX, dstY, dstW, dstH), src.image_ ? *src.image_ : none,
+                       QRect(srcX, srcY, srcW, srcH), rop);
+}
+
+} // namespace gdi
