@@ -3,7 +3,7 @@
 #include <limits>
 
 namespace {
-// Entries 1..count of the stack are gCallStack[0..count-1]; storage equals the count.
+// Entries 1..count of the stack are gCallStack[0..count-1].
 std::vector<std::string> gCallStack;
 }
 

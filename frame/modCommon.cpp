@@ -22,6 +22,9 @@ std::string gOtherProgramName;
 namespace {
 
 std::string gProgramFolderOverride;
+// Held for the life of the process; the system drops it with the process, so a crashed
+// instance leaves a lock that the next start recognises as stale.
+std::unique_ptr<QLockFile> gInstanceLock;
 std::string gHelpFile;
 
 fs::path ExecutablePath()
@@ -114,7 +117,7 @@ std::string DirSafe(const std::string& path)
         if (name.empty() || name.front() == '.')
             return {};
         return name;
-    } catch (...) {
+    } catch (const std::exception&) {
         return {};
     }
 }
@@ -131,21 +134,23 @@ std::string InstanceLockPath()
 
 void CheckPrevInstance()
 {
-    // Held for the life of the process; the system drops it with the process, so a crashed
-    // instance leaves a lock that the next start recognises as stale.
-    static std::unique_ptr<QLockFile> instanceLock;
-    instanceLock = std::make_unique<QLockFile>(QString::fromStdString(InstanceLockPath()));
-    instanceLock->setStaleLockTime(0);
-    if (instanceLock->tryLock(0))
+    gInstanceLock = std::make_unique<QLockFile>(QString::fromStdString(InstanceLockPath()));
+    gInstanceLock->setStaleLockTime(0);
+    if (gInstanceLock->tryLock(0))
         return;
-    if (instanceLock->error() == QLockFile::LockFailedError) {
+    if (gInstanceLock->error() == QLockFile::LockFailedError) {
         ShowMessageBox("Velmora Explanation",
                        "A previous instance of this software is running. The program can not be started.");
         EndProcessAtOnce(1);
     }
     // The lock could not be made at all (a read-only program folder): no instance can hold
     // it either, so there is nothing to refuse.
-    instanceLock.reset();
+    gInstanceLock.reset();
+}
+
+void ReleaseInstanceLock()
+{
+    gInstanceLock.reset();
 }
 
 void ChangeToProgramFolder()

@@ -55,6 +55,8 @@ std::string DirSafe(const std::string& path);
 // Ends the process, after the message, when another instance of the running executable
 // holds the instance lock in the program folder. A crashed instance leaves no valid lock.
 void CheckPrevInstance();
+// Gives the instance lock up before the process ends.
+void ReleaseInstanceLock();
 // Path of the instance lock of the running executable.
 std::string InstanceLockPath();
 

@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 
 #include "frame/FrameServices.h"
@@ -69,7 +70,7 @@ std::string GetWindowsVersion()
         if (uname(&names) != 0)
             return text;
         text = std::string("Kernel = ") + names.sysname + " " + names.release + CRLF + OsPrettyName();
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     return text;
 }
@@ -86,7 +87,7 @@ std::string GetPrinterInfo()
             return text;
         text = "Name = '" + printer.printerName().toStdString() + "'" + CRLF + "Driver = '" +
                printer.makeAndModel().toStdString() + "'";
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     return text;
 }
@@ -99,7 +100,7 @@ std::string GetAlbumInfo()
         if (albumID)
             if (const std::optional<int32_t> id = albumID())
                 text = "Album ID=" + std::to_string(*id);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     return text;
 }
@@ -112,7 +113,7 @@ std::string GetPageInfo()
         if (pageOrdinal)
             if (const std::optional<int32_t> ordinal = pageOrdinal())
                 text = "Page=" + std::to_string(*ordinal);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     return text;
 }
@@ -133,7 +134,7 @@ std::string GetPageElementsInfo()
                "CountPictures=" + std::to_string(counts.countPictures) + CRLF +
                "CountShapes=" + std::to_string(counts.countShapes) + CRLF +
                "IsPortrait=" + (counts.isPortrait ? "True" : "False");
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     return text;
 }
@@ -171,7 +172,7 @@ void ErrorHandler(int32_t number, const std::string& description, const std::str
         HandlingScope scope;
         try {
             report = BuildErrorReport(number, description, source);
-        } catch (...) {
+        } catch (const std::exception&) {
             report = "Err.Number = " + std::to_string(number) + CRLF + "Err.Description = " + description + CRLF +
                      "Err.Source = " + source + CRLF;
         }
@@ -179,7 +180,7 @@ void ErrorHandler(int32_t number, const std::string& description, const std::str
             const FrameServices& services = GetFrameServices();
             if (services.progressVisible && services.hideProgress && services.progressVisible())
                 services.hideProgress();
-        } catch (...) {
+        } catch (const std::exception&) {
         }
     }
     FatalError(report);
@@ -195,7 +196,7 @@ void FatalError(const std::string& report)
                 dialog();
             else
                 ShowMessageBox("Fatal Error", FatalErrorMessageText());
-        } catch (...) {
+        } catch (const std::exception&) {
         }
         gFatalErrorActive = true;
     }
@@ -216,7 +217,7 @@ bool WriteErrorLog(const std::string& text)
     std::string entry;
     try {
         entry = std::string(CRLF) + CRLF + DateTimeStamp(QDateTime::currentDateTime()) + CRLF + text + CRLF;
-    } catch (...) {
+    } catch (const std::exception&) {
         entry = text;
     }
     bool written = false;

@@ -1,5 +1,6 @@
 #include "mainwindow/EndProgram.h"
 
+#include <exception>
 #include <vector>
 
 #include "frame/FrameServices.h"
@@ -27,6 +28,11 @@ void AddShutdownStep(std::function<void()> step)
     ShutdownSteps().push_back(std::move(step));
 }
 
+void ClearShutdownSteps()
+{
+    ShutdownSteps().clear();
+}
+
 void EndProgram()
 {
     if (gShuttingDown)
@@ -35,7 +41,7 @@ void EndProgram()
     try {
         for (const auto& step : ShutdownSteps())
             step();
-    } catch (...) {
+    } catch (const std::exception&) {
         EndProcessAtOnce(ExitCode());
     }
     EndProcessAtOnce(ExitCode());

@@ -10,6 +10,7 @@ extern bool gShuttingDown;
 // Adds a step to the orderly end; steps run in the order they were added (release the
 // printer, unload the windows, free the shared graphics, close the database).
 void AddShutdownStep(std::function<void()> step);
+void ClearShutdownSteps();
 
 // Runs the shut-down steps and ends the process: exit code 1 after a fatal error, else 0.
 // Any error during the steps, and any second call, ends the process at once.

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     SetProgramNames();
     RegisterEndProgram();
 
-    Traced("frmUtilities.Main", [&] {
+    Traced("modVLUtilities.U_Main", [&] {
         CheckPrevInstance();
         ChangeToProgramFolder();
     });
