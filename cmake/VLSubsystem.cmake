@@ -5,13 +5,15 @@ function(vl_subsystem name)
   list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
   set(compiled ${srcs})
   list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
-  if(compiled)
-    add_library(vl_${name} STATIC ${srcs})
-    target_link_libraries(vl_${name} PUBLIC vl_deps)
-  else()
-    add_library(vl_${name} INTERFACE)
-    target_link_libraries(vl_${name} INTERFACE vl_deps)
+  if(NOT compiled)
+    # A folder without sources yet still gives a static library, so that every member of
+    # the link group below is one the linker can rescan.
+    set(empty ${CMAKE_BINARY_DIR}/vl_empty/${name}.cpp)
+    file(CONFIGURE OUTPUT ${empty} CONTENT "// No sources in ${name}/ yet.\n")
+    list(APPEND srcs ${empty})
   endif()
+  add_library(vl_${name} STATIC ${srcs})
+  target_link_libraries(vl_${name} PUBLIC vl_deps)
 endfunction()
 
 # Every subsystem library, in one group so that the upward calls through registered
