@@ -1,0 +1,80 @@
+#pragma once
+// Helpers shared by the effect routines of the imaging library (not part of its API).
+
+#include "platform/imglib/ISLib.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace islib::detail {
+
+inline uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// Fixed point of the integer kernels: weights sum to 1 << kShift.
+inline constexpr int kShift = 14;
+inline constexpr int32_t kOne = 1 << kShift;
+inline constexpr int32_t kHalf = 1 << (kShift - 1);
+
+inline size_t rowBytes(int32_t w) { return size_t(w) * 3; }
+
+// Refuses sizes that are not positive or too large to address; sets IS_ERR_BADPARAM.
+inline bool validSize(int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) * 3 > kMaxBlockBytes) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    return true;
+}
+
+inline bool validImage(const void* p, int32_t w, int32_t h)
+{
+    if (!p) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    return validSize(w, h);
+}
+
+// Scratch memory that a routine needs for one call; false (IS_ERR_MEMORY) when short.
+template <typename T>
+bool reserveScratch(std::vector<T>& v, size_t n)
+{
+    try {
+        v.resize(n);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return false;
+    }
+}
+
+// Copies one 24-bit row into out with `pad` pixels on each side repeating the edge pixels,
+// so a horizontal kernel can run over the row without tests.
+inline void padRow(const uint8_t* row, int32_t w, int32_t pad, uint8_t* out)
+{
+    for (int32_t i = 0; i < pad; ++i)
+        std::memcpy(out + size_t(i) * 3, row, 3);
+    std::memcpy(out + size_t(pad) * 3, row, rowBytes(w));
+    uint8_t* tail = out + (size_t(pad) + size_t(w)) * 3;
+    const uint8_t* last = row + (size_t(w) - 1) * 3;
+    for (int32_t i = 0; i < pad; ++i)
+        std::memcpy(tail + size_t(i) * 3, last, 3);
+}
+
+// Progress of a row loop: reports (y, h) and answers false when the callback stopped it.
+inline bool rowProgress(int32_t y, int32_t h)
+{
+    return ISReportProgress(uint32_t(y), uint32_t(h));
+}
+
+inline void splitColor(uint32_t c, uint8_t out[3])
+{
+    out[0] = uint8_t(c & 0xFF);
+    out[1] = uint8_t((c >> 8) & 0xFF);
+    out[2] = uint8_t((c >> 16) & 0xFF);
+}
+
+} // namespace islib::detail

@@ -1,0 +1,265 @@
+// Tone curve, blur, sharpen, convolution and colour matrix of 24-bit images.
+#include "platform/imglib/effects/ISEffects.h"
+#include "platform/imglib/effects/ISEffectsDetail.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace islib {
+
+using namespace detail;
+
+namespace {
+
+// A window of image rows prepared one at a time (padded, or already filtered across):
+// row(i) hands out the prepared copy of source row i clamped into 0..h-1, preparing it
+// on first use. Holds `count` rows, enough for every kernel window of that height.
+class RowRing {
+public:
+    using Producer = std::function<void(int32_t row, uint8_t* out)>;
+
+    bool init(size_t bytes, int32_t h, int32_t count, Producer produce)
+    {
+        bytes_ = bytes;
+        h_ = h;
+        count_ = count;
+        produce_ = std::move(produce);
+        if (!reserveScratch(store_, bytes * size_t(count)) || !reserveScratch(tags_, size_t(count)))
+            return false;
+        std::fill(tags_.begin(), tags_.end(), -1);
+        return true;
+    }
+
+    const uint8_t* row(int32_t i)
+    {
+        i = std::clamp(i, 0, h_ - 1);
+        const size_t slot = size_t(i % count_);
+        uint8_t* p = store_.data() + slot * bytes_;
+        if (tags_[slot] != i) {
+            produce_(i, p);
+            tags_[slot] = i;
+        }
+        return p;
+    }
+
+private:
+    size_t bytes_ = 0;
+    int32_t h_ = 0, count_ = 0;
+    Producer produce_;
+    std::vector<uint8_t> store_;
+    std::vector<int32_t> tags_;
+};
+
+// Chunk of a row that the integer kernels accumulate in the first-level cache.
+constexpr size_t kChunk = 512;
+
+// Symmetric 1-D kernel of 2r + 1 fixed-point taps: out[b] = sum over k of
+// w[k] x in(b + step x (k - r)), where in(...) is read through `at`.
+// Pairs the mirrored taps, so each pair costs one multiply.
+template <typename At>
+inline void symmetricKernel(uint8_t* out, size_t bytes, const int32_t* w, int32_t r, At at)
+{
+    int32_t acc[kChunk];
+    for (size_t b0 = 0; b0 < bytes; b0 += kChunk) {
+        const size_t n = std::min(kChunk, bytes - b0);
+        const uint8_t* c = at(0) + b0;
+        const int32_t wc = w[r];
+        for (size_t b = 0; b < n; ++b)
+            acc[b] = kHalf + c[b] * wc;
+        for (int32_t k = 1; k <= r; ++k) {
+            const uint8_t* lo = at(-k) + b0;
+            const uint8_t* hi = at(k) + b0;
+            const int32_t wk = w[r + k];
+            for (size_t b = 0; b < n; ++b)
+                acc[b] += (lo[b] + hi[b]) * wk;
+        }
+        for (size_t b = 0; b < n; ++b)
+            out[b0 + b] = clampByte(acc[b] >> kShift);
+    }
+}
+
+} // namespace
+
+bool ISApplyBrightnessContrastToRGB(uint8_t* pixels, int32_t w, int32_t h, double brightness, double contrast)
+{
+    if (!validImage(pixels, w, h) || !(brightness >= -1.0 && brightness <= 1.0)
+        || !(contrast >= -1.0 && contrast <= 1.0)) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    uint8_t lut[256];
+    const double slope = std::tan((contrast + 1.0) * std::numbers::pi / 4.0);
+    for (int i = 0; i < 256; ++i) {
+        double v = i / 255.0;
+        v = brightness < 0.0 ? v * (1.0 + brightness) : v + (1.0 - v) * brightness;
+        v = (v - 0.5) * slope + 0.5;
+        lut[i] = clampByte(int32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)));
+    }
+    const size_t bytes = rowBytes(w);
+    for (int32_t y = 0; y < h; ++y) {
+        if (!rowProgress(y, h))
+            return false;
+        uint8_t* p = pixels + size_t(y) * bytes;
+        for (size_t b = 0; b < bytes; ++b)
+            p[b] = lut[p[b]];
+    }
+    return true;
+}
+
+bool ISBlurRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t percent)
+{
+    if (!validImage(src, w, h) || !dst || percent < 1 || percent > 100) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    const double sigma = 0.5 + 0.035 * percent;
+    const int32_t r = int32_t(std::ceil(3.0 * sigma));
+    std::vector<double> g(size_t(2 * r + 1));
+    double sum = 0.0;
+    for (int32_t k = -r; k <= r; ++k)
+        sum += g[size_t(k + r)] = std::exp(-(k * k) / (2.0 * sigma * sigma));
+    std::vector<int32_t> wt(g.size());
+    int32_t total = 0;
+    for (size_t k = 0; k < g.size(); ++k)
+        total += wt[k] = int32_t(std::lround(g[k] / sum * kOne));
+    wt[size_t(r)] += kOne - total;
+
+    const size_t bytes = rowBytes(w);
+    std::vector<uint8_t> padded;
+    if (!reserveScratch(padded, bytes + size_t(2 * r) * 3))
+        return false;
+    // Rows blurred across, kept for the 2r + 1 rows of the vertical window.
+    RowRing across;
+    const bool ok = across.init(bytes, h, 2 * r + 1, [&](int32_t row, uint8_t* out) {
+        padRow(src + size_t(row) * bytes, w, r, padded.data());
+        const uint8_t* mid = padded.data() + size_t(r) * 3;
+        symmetricKernel(out, bytes, wt.data(), r, [&](int32_t k) { return mid + k * 3; });
+    });
+    if (!ok)
+        return false;
+    for (int32_t y = 0; y < h; ++y) {
+        if (!rowProgress(y, h))
+            return false;
+        symmetricKernel(dst + size_t(y) * bytes, bytes, wt.data(), r, [&](int32_t k) { return across.row(y + k); });
+    }
+    return true;
+}
+
+bool ISSharpenRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t percent)
+{
+    if (!validImage(src, w, h) || !dst || percent < 1 || percent > 100) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    const double s = percent / 50.0;
+    const int32_t q = int32_t(std::lround(s / 8.0 * kOne));
+    const int32_t c = kOne + 8 * q;
+    const size_t bytes = rowBytes(w);
+    RowRing rows;
+    if (!rows.init(bytes + 6, h, 3, [&](int32_t row, uint8_t* out) { padRow(src + size_t(row) * bytes, w, 1, out); }))
+        return false;
+    int32_t acc[kChunk];
+    for (int32_t y = 0; y < h; ++y) {
+        if (!rowProgress(y, h))
+            return false;
+        // Padded rows: byte b + 3 of each is the pixel above, at, or below output byte b.
+        const uint8_t* up = rows.row(y - 1);
+        const uint8_t* at = rows.row(y);
+        const uint8_t* dn = rows.row(y + 1);
+        uint8_t* out = dst + size_t(y) * bytes;
+        for (size_t b0 = 0; b0 < bytes; b0 += kChunk) {
+            const size_t n = std::min(kChunk, bytes - b0);
+            const uint8_t* u = up + b0;
+            const uint8_t* m = at + b0;
+            const uint8_t* d = dn + b0;
+            for (size_t b = 0; b < n; ++b) {
+                const int32_t around = u[b] + u[b + 3] + u[b + 6] + m[b] + m[b + 6] + d[b] + d[b + 3] + d[b + 6];
+                acc[b] = kHalf + m[b + 3] * c - around * q;
+            }
+            for (size_t b = 0; b < n; ++b)
+                out[b0 + b] = clampByte(acc[b] >> kShift);
+        }
+    }
+    return true;
+}
+
+bool ISApplyConvolutionFilterToRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t cols,
+                                   int32_t rows, const double* weights, double divisor)
+{
+    if (!validImage(src, w, h) || !dst || !weights || cols < 1 || rows < 1 || cols % 2 == 0 || rows % 2 == 0
+        || cols > 63 || rows > 63 || divisor == 0.0 || !std::isfinite(divisor)) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    const int32_t rx = cols / 2, ry = rows / 2;
+    const size_t bytes = rowBytes(w);
+    RowRing ring;
+    if (!ring.init(bytes + size_t(2 * rx) * 3, h, rows,
+                   [&](int32_t row, uint8_t* out) { padRow(src + size_t(row) * bytes, w, rx, out); }))
+        return false;
+    std::vector<float> acc;
+    if (!reserveScratch(acc, bytes))
+        return false;
+    const float scale = float(1.0 / divisor);
+    for (int32_t y = 0; y < h; ++y) {
+        if (!rowProgress(y, h))
+            return false;
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int32_t j = 0; j < rows; ++j) {
+            const uint8_t* p = ring.row(y + j - ry);
+            for (int32_t i = 0; i < cols; ++i) {
+                const float wt = float(weights[size_t(i) + size_t(j) * size_t(cols)]) * scale;
+                if (wt == 0.0f)
+                    continue;
+                const uint8_t* q = p + size_t(i) * 3;
+                for (size_t b = 0; b < bytes; ++b)
+                    acc[b] += wt * q[b];
+            }
+        }
+        uint8_t* out = dst + size_t(y) * bytes;
+        for (size_t b = 0; b < bytes; ++b)
+            out[b] = clampByte(int32_t(std::nearbyint(std::clamp(acc[b], -1.0f, 256.0f))));
+    }
+    return true;
+}
+
+bool ISApplyMatrixToRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t channels, bool zeroOthers,
+                        bool feedback, double divisor, const double* m)
+{
+    if (!validImage(src, w, h) || !dst || !m || divisor == 0.0 || !std::isfinite(divisor)) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    double k[9];
+    for (int i = 0; i < 9; ++i)
+        k[i] = m[i] / divisor;
+    const bool on[3] = {(channels & 1) != 0, (channels & 2) != 0, (channels & 4) != 0};
+    const size_t bytes = rowBytes(w);
+    for (int32_t y = 0; y < h; ++y) {
+        if (!rowProgress(y, h))
+            return false;
+        const uint8_t* s = src + size_t(y) * bytes;
+        uint8_t* d = dst + size_t(y) * bytes;
+        for (int32_t x = 0; x < w; ++x, s += 3, d += 3) {
+            uint8_t in[3] = {s[0], s[1], s[2]};
+            uint8_t out[3];
+            for (int j = 0; j < 3; ++j) {
+                if (!on[j]) {
+                    out[j] = zeroOthers ? 0 : s[j];
+                    continue;
+                }
+                const double v = k[3 * j] * in[0] + k[3 * j + 1] * in[1] + k[3 * j + 2] * in[2];
+                out[j] = clampByte(int32_t(std::nearbyint(std::clamp(v, -1.0, 256.0))));
+                if (feedback)
+                    in[j] = out[j];
+            }
+            d[0] = out[0];
+            d[1] = out[1];
+            d[2] = out[2];
+        }
+    }
+    return true;
+}
+
+} // namespace islib

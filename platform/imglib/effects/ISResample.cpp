@@ -1,0 +1,200 @@
+// Separable resampling of 24-bit images.
+#include "platform/imglib/effects/ISEffects.h"
+#include "platform/imglib/effects/ISEffectsDetail.h"
+
+#include <cmath>
+
+namespace islib {
+
+using namespace detail;
+
+namespace {
+
+// Catmull-Rom cubic (a = -0.5): interpolating, support 2.
+double catmullRom(double x)
+{
+    x = std::fabs(x);
+    if (x < 1.0)
+        return (1.5 * x - 2.5) * x * x + 1.0;
+    if (x < 2.0)
+        return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
+    return 0.0;
+}
+
+// The weights of one axis: output i reads count[i] source pixels from start[i] on, with
+// the fixed-point weights w[i * taps ...], which sum to exactly kOne.
+struct AxisWeights {
+    std::vector<int32_t> start, count;
+    std::vector<int16_t> w;
+    int32_t taps = 0;
+};
+
+bool buildAxis(int32_t src, int32_t dst, AxisWeights& a)
+{
+    const double ratio = double(src) / double(dst);
+    const double stretch = std::max(1.0, ratio);
+    const double support = 2.0 * stretch;
+    a.taps = int32_t(std::ceil(support)) * 2 + 1;
+    if (!reserveScratch(a.start, size_t(dst)) || !reserveScratch(a.count, size_t(dst))
+        || !reserveScratch(a.w, size_t(dst) * size_t(a.taps)))
+        return false;
+    std::vector<double> f(size_t(a.taps));
+    for (int32_t i = 0; i < dst; ++i) {
+        const double center = (i + 0.5) * ratio;
+        int32_t lo = std::max<int32_t>(0, int32_t(std::floor(center - support + 0.5)));
+        int32_t hi = std::min<int32_t>(src, int32_t(std::floor(center + support + 0.5)));
+        if (hi - lo > a.taps)
+            hi = lo + a.taps;
+        double sum = 0.0;
+        for (int32_t j = lo; j < hi; ++j) {
+            f[size_t(j - lo)] = catmullRom((j + 0.5 - center) / stretch);
+            sum += f[size_t(j - lo)];
+        }
+        // Trim zero weights at both ends so the inner loops do no useless work.
+        int32_t n = hi - lo, first = 0;
+        while (n > 1 && f[size_t(first)] == 0.0) { ++first; --n; }
+        while (n > 1 && f[size_t(first + n - 1)] == 0.0) --n;
+        int16_t* wt = &a.w[size_t(i) * size_t(a.taps)];
+        int32_t total = 0, biggest = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            const double v = sum != 0.0 ? f[size_t(first + k)] / sum : (k == 0 ? 1.0 : 0.0);
+            wt[k] = int16_t(std::lround(v * kOne));
+            total += wt[k];
+            if (std::abs(wt[k]) > std::abs(wt[biggest]))
+                biggest = k;
+        }
+        wt[biggest] = int16_t(wt[biggest] + (kOne - total));
+        a.start[size_t(i)] = lo + first;
+        a.count[size_t(i)] = n;
+    }
+    return true;
+}
+
+bool horizontalPass(const uint8_t* in, int32_t sw, int32_t rows, uint8_t* out, int32_t dw,
+                    const AxisWeights& a, int32_t progressTotal)
+{
+    const size_t inBytes = rowBytes(sw), outBytes = rowBytes(dw);
+    for (int32_t y = 0; y < rows; ++y) {
+        if (!rowProgress(y, progressTotal))
+            return false;
+        const uint8_t* s = in + size_t(y) * inBytes;
+        uint8_t* d = out + size_t(y) * outBytes;
+        for (int32_t x = 0; x < dw; ++x, d += 3) {
+            const int16_t* wt = &a.w[size_t(x) * size_t(a.taps)];
+            const uint8_t* p = s + size_t(a.start[size_t(x)]) * 3;
+            int32_t r = kHalf, g = kHalf, b = kHalf;
+            for (int32_t k = 0, n = a.count[size_t(x)]; k < n; ++k, p += 3) {
+                r += p[0] * wt[k];
+                g += p[1] * wt[k];
+                b += p[2] * wt[k];
+            }
+            d[0] = clampByte(r >> kShift);
+            d[1] = clampByte(g >> kShift);
+            d[2] = clampByte(b >> kShift);
+        }
+    }
+    return true;
+}
+
+bool verticalPass(const uint8_t* in, int32_t w, uint8_t* out, int32_t dh, const AxisWeights& a,
+                  int32_t progressDone, int32_t progressTotal)
+{
+    const size_t bytes = rowBytes(w);
+    std::vector<int32_t> acc;
+    if (!reserveScratch(acc, bytes))
+        return false;
+    int32_t* ac = acc.data();
+    for (int32_t y = 0; y < dh; ++y) {
+        if (!rowProgress(progressDone + y, progressTotal))
+            return false;
+        std::fill(acc.begin(), acc.end(), kHalf);
+        const int16_t* wt = &a.w[size_t(y) * size_t(a.taps)];
+        const uint8_t* row = in + size_t(a.start[size_t(y)]) * bytes;
+        for (int32_t k = 0, n = a.count[size_t(y)]; k < n; ++k, row += bytes) {
+            const int32_t wk = wt[k];
+            for (size_t b = 0; b < bytes; ++b)
+                ac[b] += row[b] * wk;
+        }
+        uint8_t* d = out + size_t(y) * bytes;
+        for (size_t b = 0; b < bytes; ++b)
+            d[b] = clampByte(ac[b] >> kShift);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ISResizeRGB(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32_t dw, int32_t dh)
+{
+    if (!validImage(src, sw, sh) || !validImage(dst, dw, dh))
+        return false;
+    if (sw == dw && sh == dh) {
+        std::memcpy(dst, src, rowBytes(sw) * size_t(sh));
+        return true;
+    }
+    AxisWeights ax, ay;
+    if ((sw != dw && !buildAxis(sw, dw, ax)) || (sh != dh && !buildAxis(sh, dh, ay)))
+        return false;
+    const int32_t total = (sw != dw ? sh : 0) + (sh != dh ? dh : 0);
+    if (sh == dh)
+        return horizontalPass(src, sw, sh, dst, dw, ax, total);
+    if (sw == dw)
+        return verticalPass(src, sw, dst, dh, ay, 0, total);
+    PixelBlock mid = PixelBlock::allocate(PixelBlock::imageBytes(dw, sh, 24));
+    if (!mid)
+        return false;
+    return horizontalPass(src, sw, sh, mid.data(), dw, ax, total)
+        && verticalPass(mid.data(), dw, dst, dh, ay, sh, total);
+}
+
+bool ISResizeRGBMasked(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32_t dw, int32_t dh,
+                       uint32_t maskColor)
+{
+    if (!validImage(src, sw, sh) || !validImage(dst, dw, dh))
+        return false;
+    AxisWeights ax, ay;
+    if (!buildAxis(sw, dw, ax) || !buildAxis(sh, dh, ay))
+        return false;
+    uint8_t mask[3];
+    splitColor(maskColor, mask);
+    auto isMask = [&](const uint8_t* p) { return p[0] == mask[0] && p[1] == mask[1] && p[2] == mask[2]; };
+    const size_t sBytes = rowBytes(sw);
+    uint8_t* d = dst;
+    for (int32_t y = 0; y < dh; ++y) {
+        if (!rowProgress(y, dh))
+            return false;
+        const int32_t ny = std::min<int32_t>(sh - 1, int32_t((y + 0.5) * sh / dh));
+        const int16_t* wy = &ay.w[size_t(y) * size_t(ay.taps)];
+        for (int32_t x = 0; x < dw; ++x, d += 3) {
+            const int32_t nx = std::min<int32_t>(sw - 1, int32_t((x + 0.5) * sw / dw));
+            const uint8_t* nearest = src + size_t(ny) * sBytes + size_t(nx) * 3;
+            if (isMask(nearest)) {
+                std::memcpy(d, mask, 3);
+                continue;
+            }
+            const int16_t* wx = &ax.w[size_t(x) * size_t(ax.taps)];
+            int64_t sum[3] = {0, 0, 0}, weight = 0;
+            for (int32_t j = 0; j < ay.count[size_t(y)]; ++j) {
+                const uint8_t* p = src + size_t(ay.start[size_t(y)] + j) * sBytes + size_t(ax.start[size_t(x)]) * 3;
+                for (int32_t i = 0; i < ax.count[size_t(x)]; ++i, p += 3) {
+                    if (isMask(p))
+                        continue;
+                    const int64_t wgt = int64_t(wy[j]) * wx[i];
+                    sum[0] += p[0] * wgt;
+                    sum[1] += p[1] * wgt;
+                    sum[2] += p[2] * wgt;
+                    weight += wgt;
+                }
+            }
+            if (weight <= 0) {
+                std::memcpy(d, nearest, 3);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                d[c] = clampByte(int32_t(std::llround(double(sum[c]) / double(weight))));
+        }
+    }
+    return true;
+}
+
+} // namespace islib
