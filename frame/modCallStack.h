@@ -5,6 +5,7 @@
 // error report shows it on top.
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -39,6 +40,8 @@ auto Traced(const char* routineId, Body&& body) -> std::invoke_result_t<Body>
         }
     } catch (const VLError& e) {
         ErrorHandler(e.number, e.description, e.source);
+    } catch (const std::bad_alloc&) {
+        ErrorHandler(7, "Out of memory", routineId);
     } catch (const std::exception& e) {
         ErrorHandler(-1, e.what(), routineId);
     }

@@ -32,6 +32,7 @@ int main(int argc, char** argv)
         CheckPrevInstance();
         ChangeToProgramFolder();
         gVersionText = "Free Version 1.0";
+        SetHelpFile();
         if (ForcedFailureRequested())
             RaiseError(-1, "Forced failure.", "modMain.Main");
     });

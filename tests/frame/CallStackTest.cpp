@@ -72,3 +72,10 @@ TEST_F(CallStackFault, TracedReturnsTheBodysValueAndPops)
     EXPECT_EQ(CallStackCount(), 0);
     EXPECT_EQ(orderlyEnds, 0);
 }
+
+TEST_F(CallStackFault, OutOfMemoryIsReportedWithItsNumber)
+{
+    EXPECT_THROW(Traced("clsImageClip.LoadImage", [] { throw std::bad_alloc(); }), OrderlyEnd);
+    EXPECT_NE(ReadLog().find("Err.Number = 7\r\nErr.Description = Out of memory\r\nErr.Source = clsImageClip.LoadImage\r\n"),
+              std::string::npos);
+}
