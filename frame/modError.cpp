@@ -60,6 +60,19 @@ std::string OsPrettyName()
     return "Not Recognized";
 }
 
+// label + the number the service gives, or the default when it gives none or fails.
+std::string NumberLineOr(const std::string& defaultText, const std::string& label,
+                         const std::function<std::optional<int32_t>()>& service)
+{
+    try {
+        if (service)
+            if (const std::optional<int32_t> number = service())
+                return label + std::to_string(*number);
+    } catch (const std::exception&) {
+    }
+    return defaultText;
+}
+
 } // namespace
 
 std::string GetWindowsVersion()
@@ -94,28 +107,12 @@ std::string GetPrinterInfo()
 
 std::string GetAlbumInfo()
 {
-    std::string text = "GetAlbumInfo=failed";
-    try {
-        const auto& albumID = GetFrameServices().currentAlbumID;
-        if (albumID)
-            if (const std::optional<int32_t> id = albumID())
-                text = "Album ID=" + std::to_string(*id);
-    } catch (const std::exception&) {
-    }
-    return text;
+    return NumberLineOr("GetAlbumInfo=failed", "Album ID=", GetFrameServices().currentAlbumID);
 }
 
 std::string GetPageInfo()
 {
-    std::string text = "GetPageInfo=failed";
-    try {
-        const auto& pageOrdinal = GetFrameServices().currentPageOrdinal;
-        if (pageOrdinal)
-            if (const std::optional<int32_t> ordinal = pageOrdinal())
-                text = "Page=" + std::to_string(*ordinal);
-    } catch (const std::exception&) {
-    }
-    return text;
+    return NumberLineOr("GetPageInfo=failed", "Page=", GetFrameServices().currentPageOrdinal);
 }
 
 std::string GetPageElementsInfo()
