@@ -35,10 +35,16 @@ public:
     HandlingScope& operator=(const HandlingScope&) = delete;
 };
 
+// The first three lines of a report.
+std::string ErrorLines(int32_t number, const std::string& description, const std::string& source)
+{
+    return "Err.Number = " + std::to_string(number) + CRLF + "Err.Description = " + description + CRLF +
+           "Err.Source = " + source + CRLF;
+}
+
 [[noreturn]] void EndAfterNestedFault(int32_t number, const std::string& description, const std::string& source)
 {
-    const std::string text = "Error while handling an earlier error:\r\nErr.Number = " + std::to_string(number) +
-                             "\r\nErr.Description = " + description + "\r\nErr.Source = " + source + "\r\n";
+    const std::string text = "Error while handling an earlier error:\r\n" + ErrorLines(number, description, source);
     std::fputs(text.c_str(), stderr);
     EndProcessAtOnce(1);
 }
@@ -138,10 +144,7 @@ std::string GetPageElementsInfo()
 
 std::string BuildErrorReport(int32_t number, const std::string& description, const std::string& source)
 {
-    std::string report;
-    report += "Err.Number = " + std::to_string(number) + CRLF;
-    report += "Err.Description = " + description + CRLF;
-    report += "Err.Source = " + source + CRLF;
+    std::string report = ErrorLines(number, description, source);
     report += DumpCallStack();
     report += "VLVersion = " + gVersionText + CRLF;
     report += std::string("Windows:") + CRLF;
@@ -170,8 +173,7 @@ void ErrorHandler(int32_t number, const std::string& description, const std::str
         try {
             report = BuildErrorReport(number, description, source);
         } catch (const std::exception&) {
-            report = "Err.Number = " + std::to_string(number) + CRLF + "Err.Description = " + description + CRLF +
-                     "Err.Source = " + source + CRLF;
+            report = ErrorLines(number, description, source);
         }
         try {
             const FrameServices& services = GetFrameServices();
