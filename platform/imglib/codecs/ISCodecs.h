@@ -1,0 +1,142 @@
+#pragma once
+// Image-file readers and writers of our imaging library, over libjpeg-turbo, libpng, libtiff,
+// Magick++ and our own metafile code. Conventions of ISLib.h hold: a reader returns a
+// PixelBlock (empty on failure, with the last-error code set), a writer returns true on
+// success. Every reader treats its input as hostile: sizes are checked against kMaxPixels and
+// kMaxBlockBytes before anything is allocated, and a damaged file ends in an error code.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/imglib/ISLib.h"
+
+namespace islib {
+
+// A resolution as the file records it: x, y and the format's own unit number
+// (JFIF: 0 none, 1 inch, 2 cm; PNG: 0 unknown, 1 metre; TIFF: 1 none, 2 inch, 3 cm).
+// All zero when the file records none.
+struct ISResolution {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t unit = 0;
+};
+
+// A keyed text of a file: PNG text chunks (keyword, text) and JPEG comments (empty key).
+struct ISTextEntry {
+    std::string key;
+    std::string text;
+    friend bool operator==(const ISTextEntry&, const ISTextEntry&) = default;
+};
+
+// What a reader reports besides the pixels.
+struct ISReadInfo {
+    ISResolution resolution;
+    std::vector<ISTextEntry> texts;   // in file order
+};
+
+// A write destination. Writers append the encoded file to it; a file destination creates
+// its file when opened and writes it out on close. A destination that is dropped without a
+// successful close removes the file it created, so a failed write leaves no partial file.
+class ISDest {
+public:
+    ~ISDest();
+    ISDest(const ISDest&) = delete;
+    ISDest& operator=(const ISDest&) = delete;
+
+    void append(const void* data, size_t count);
+    std::vector<uint8_t>& bytes() { return bytes_; }
+    const std::string& path() const { return path_; }
+    bool isFile() const { return !path_.empty(); }
+
+private:
+    ISDest() = default;
+    friend std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path);
+    friend std::unique_ptr<ISDest> ISOpenMemoryDest();
+    friend bool ISCloseDest(std::unique_ptr<ISDest>& dest);
+    std::vector<uint8_t> bytes_;
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Creates (truncates) the file; null and IS_ERR_FILEOPEN when it cannot be created.
+std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path);
+// A memory destination grows as the writer needs.
+std::unique_ptr<ISDest> ISOpenMemoryDest();
+// Bytes written so far.
+uint64_t ISGetSize(const ISDest& dest);
+// Finishes the destination: a file destination writes its bytes and closes; on failure
+// (IS_ERR_FILEWRITE) the file is removed. A memory destination keeps its bytes.
+// The handle is released in both cases for a file and kept for memory.
+bool ISCloseDest(std::unique_ptr<ISDest>& dest);
+
+// ---- readers ----
+// Each reader decodes a whole file held in memory (a source's bytes).
+// bitsPerPixel 8 asks for a palette image (palette filled, fourth bytes 0), 24 for RGB.
+// scaleDenominator 1, 2, 4 or 8 decodes at that fraction of the size (libjpeg's DCT scaling).
+PixelBlock ISReadJPG(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
+                     ISReadInfo* info = nullptr, int scaleDenominator = 1);
+PixelBlock ISReadPNG(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
+                     Palette* palette, ISReadInfo* info = nullptr);
+// pageIndex counts from 0.
+PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
+                      Palette* palette, int32_t pageIndex, ISReadInfo* info = nullptr);
+PixelBlock ISReadPCX(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel, Palette* palette);
+PixelBlock ISReadTGA(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel, Palette* palette);
+PixelBlock ISReadBMP(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel, Palette* palette);
+PixelBlock ISReadPSD(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel, Palette* palette);
+// Always 8 bits: entry 0 black, entry 1 white.
+PixelBlock ISReadWBMP(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, Palette* palette);
+// A Windows or enhanced metafile drawn at defaultWidth x defaultHeight onto backColor
+// (0x00BBGGRR); 24 bits.
+PixelBlock ISReadMetafileToRGB(std::span<const uint8_t> bytes, int32_t& width, int32_t& height,
+                               int32_t defaultWidth, int32_t defaultHeight, uint32_t backColor);
+
+// ---- writers ----
+// pixels: 24-bit RGB rows, or 8-bit indexes (grey values for JPEG) as bitsPerPixel says.
+struct ISJPGWriteOptions {
+    int quality = 100;                  // 1 to 100
+    bool progressive = false;
+    int dctMethod = 0;                  // 0 default, 1 accurate, 2 fast, 3 floating point
+    std::vector<std::string> comments;  // written in order; a long one spans several segments
+};
+bool ISWriteJPG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                const ISResolution& resolution, const ISJPGWriteOptions& options);
+
+struct ISPNGText {
+    std::string text;
+    std::string keyword;
+    bool compress = false;
+};
+struct ISPNGWriteOptions {
+    double gamma = 0;         // written as gAMA when above 0
+    bool interlace = false;   // Adam7
+    std::vector<ISPNGText> texts;
+};
+// colorsUsed: palette entries written for an 8-bit image (1 to 256).
+bool ISWritePNG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                int colorsUsed, const Palette* palette, const ISResolution& resolution,
+                const ISPNGWriteOptions& options);
+// The keyword PNG allows for a key (Latin-1 printable, no leading, trailing or double
+// blanks, 1 to 79 bytes); empty when nothing of the key is allowed.
+std::string ISPNGValidKeyword(const std::string& key);
+
+// compression: TIFF code 1 none, 7 JPEG, 32773 PackBits, 8 or 32946 Deflate (written as 8).
+// JPEG cannot hold a palette: an 8-bit image asked for JPEG is written with Deflate.
+bool ISWriteTIFF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                 const Palette* palette, int compression, const ISResolution& resolution);
+bool ISWritePCX(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, const Palette* palette);
+bool ISWriteTGA(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, const Palette* palette);
+bool ISWritePSD(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, const Palette* palette);
+// rle: run-length encoding of an 8-bit image.
+bool ISWriteBMP(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                int colorsUsed, const Palette* palette, bool rle);
+// 8-bit indexes: 0 is black, any other index white.
+bool ISWriteWBMP(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height);
+// One bitmap record holding the 24-bit image; placeable adds the placeable header.
+bool ISWriteRGBToWMF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, bool placeable);
+bool ISWriteRGBToEMF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height);
+
+} // namespace islib

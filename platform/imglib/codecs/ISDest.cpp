@@ -1,0 +1,124 @@
+#include "platform/imglib/codecs/ISCodecs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/imglib/codecs/ISCodecsInternal.h"
+
+namespace islib {
+
+namespace {
+
+bool writeAll(int fd, const uint8_t* data, size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, data, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+ISDest::~ISDest()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+}
+
+void ISDest::append(const void* data, size_t count)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + count);
+}
+
+std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path)
+{
+    if (path.empty()) {
+        ISSetLastError(IS_ERR_FILEOPEN);
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ISSetLastError(IS_ERR_FILEOPEN);
+        return nullptr;
+    }
+    auto dest = std::unique_ptr<ISDest>(new ISDest);
+    dest->fd_ = fd;
+    dest->path_ = path;
+    return dest;
+}
+
+std::unique_ptr<ISDest> ISOpenMemoryDest()
+{
+    return std::unique_ptr<ISDest>(new ISDest);
+}
+
+uint64_t ISGetSize(const ISDest& dest)
+{
+    return const_cast<ISDest&>(dest).bytes().size();
+}
+
+bool ISCloseDest(std::unique_ptr<ISDest>& dest)
+{
+    if (!dest)
+        return false;
+    if (dest->fd_ < 0)
+        return true;
+    const bool written = writeAll(dest->fd_, dest->bytes_.data(), dest->bytes_.size());
+    const bool closed = ::close(dest->fd_) == 0;
+    dest->fd_ = -1;
+    if (!written || !closed) {
+        ::unlink(dest->path_.c_str());
+        dest.reset();
+        ISSetLastError(IS_ERR_FILEWRITE);
+        return false;
+    }
+    dest.reset();
+    return true;
+}
+
+namespace codec {
+
+bool acceptableSize(int64_t width, int64_t height, int32_t errorCode)
+{
+    if (width <= 0 || height <= 0) {
+        ISSetLastError(errorCode);
+        return false;
+    }
+    if (uint64_t(width) * uint64_t(height) > kMaxPixels
+        || PixelBlock::imageBytes(width, height, 24) > kMaxBlockBytes) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return false;
+    }
+    return true;
+}
+
+void greyPalette(Palette& palette, int levels)
+{
+    palette = {};
+    for (int i = 0; i < levels && i < 256; ++i) {
+        const auto v = uint8_t(levels > 1 ? i * 255 / (levels - 1) : 0);
+        palette[size_t(i)] = RGBQuad{v, v, v, 0};
+    }
+}
+
+bool rowProgress(int64_t row, int64_t rows)
+{
+    if ((row & 63) != 0 && row != rows)
+        return true;
+    return ISReportProgress(uint32_t(row), uint32_t(rows));
+}
+
+} // namespace codec
+} // namespace islib
