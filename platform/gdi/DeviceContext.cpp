@@ -299,10 +299,27 @@ void DeviceContext::strokePath(const QPainterPath& path)
 {
     if (!painter_ || pen_.null)
         return;
+    painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    // A one-pixel aliased pen marks the pixel right of and below an integer point; wider
+    // or smoothed pens are centred on the pixel's centre instead.
+    if (antialias_ || pen_.width > 1)
+        painter_->translate(0.5, 0.5);
     painter_->setPen(qpen());
     painter_->setBrush(Qt::NoBrush);
     painter_->drawPath(path);
+    painter_->restore();
+}
+
+void DeviceContext::fillArea(const QPainterPath& path)
+{
+    if (!painter_ || brush_.null)
+        return;
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    painter_->translate(0.5, 0.5);
+    painter_->fillPath(path, QBrush(toQColor(brush_.color)));
+    painter_->restore();
 }
 
 // ---------------------------------------------------------------- lines, curves, areas
@@ -369,10 +386,12 @@ bool DeviceContext::polygon(std::span<const Point> points)
     }
     if (!painter_)
         return true;
-    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
-    painter_->setPen(qpen());
-    painter_->setBrush(brush_.null ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush_.color)));
-    painter_->drawPolygon(poly, Qt::OddEvenFill);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addPolygon(poly);
+    path.closeSubpath();
+    fillArea(path);
+    strokePath(path);
     return true;
 }
 
@@ -423,7 +442,8 @@ bool DeviceContext::fillRect(const Rect& r, const Brush& brush)
     return true;
 }
 
-bool DeviceContext::extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t fillType)
+bool DeviceContext::extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t fillType,
+                                 const std::optional<Rect>& limit)
 {
     Point seed{x, y};
     record("ExtFloodFill", std::span<const Point>(&seed, 1), {int64_t(color), int64_t(fillType)});
@@ -464,6 +484,8 @@ bool DeviceContext::extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t 
             --l;
         while (r + 1 < x1 && !isDone(r + 1, sy) && fillable(r + 1, sy))
             ++r;
+        if (limit && (l < limit->left || r >= limit->right || sy < limit->top || sy >= limit->bottom))
+            return false;
         for (int i = l; i <= r; ++i)
             isDone(i, sy) = 1;
         spans.emplace_back(l, sy, r - l + 1, 1);
@@ -512,11 +534,8 @@ bool DeviceContext::fillPath()
         return false;
     QPainterPath path = *donePath_;
     donePath_.reset();
-    if (!painter_ || brush_.null)
-        return true;
     path.closeSubpath();
-    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
-    painter_->fillPath(path, QBrush(toQColor(brush_.color)));
+    fillArea(path);
     return true;
 }
 
@@ -527,12 +546,8 @@ bool DeviceContext::strokeAndFillPath()
         return false;
     QPainterPath path = *donePath_;
     donePath_.reset();
-    if (!painter_)
-        return true;
     path.closeSubpath();
-    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
-    if (!brush_.null)
-        painter_->fillPath(path, QBrush(toQColor(brush_.color)));
+    fillArea(path);
     strokePath(path);
     return true;
 }

@@ -247,8 +247,11 @@ public:
     bool fillRect(const Rect& r, const Brush& brush);
     // Fills with the brush from the seed: FLOODFILLBORDER up to pixels of the colour,
     // FLOODFILLSURFACE over pixels of the colour. Fails on an unreadable surface, a seed
-    // outside it, a seed of the border colour (or not of the surface colour).
-    bool extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t fillType);
+    // outside it, a seed of the border colour (or not of the surface colour). With a limit,
+    // a fill that would reach outside that rectangle fails too, painting nothing: the
+    // caller's outline did not enclose the seed.
+    bool extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t fillType,
+                      const std::optional<Rect>& limit = std::nullopt);
     // Path brackets (BeginPath / EndPath): between them polyline, polyBezier and polygon
     // add figures to the path instead of drawing. fillPath fills the closed figures with
     // the brush, strokeAndFillPath also outlines them with the pen; both use up the path.
@@ -309,6 +312,7 @@ private:
     QPen qpen() const;
     QFont qfont() const;
     void strokePath(const QPainterPath& path);
+    void fillArea(const QPainterPath& path);
     bool blitWithRop(const QRect& dst, const QImage& src, const QRect& srcRect, uint32_t rop);
     void drawTextLine(double x, double y, const std::string& text, const QRect* clip, bool opaque);
 
