@@ -8,6 +8,7 @@ namespace islib {
 namespace {
 int32_t gLastError = IS_ERR_OK;
 ProgressCallback gCallback;
+int32_t gHBitmapMethod = 1;
 }
 
 PixelBlock PixelBlock::allocate(uint64_t bytes)
@@ -55,5 +56,10 @@ bool ISReportProgress(uint32_t done, uint32_t total)
     }
     return true;
 }
+
+void ISSetHBITMAPCreateMethod(int32_t method) { gHBitmapMethod = method; }
+int32_t ISGetHBITMAPCreateMethod() { return gHBitmapMethod; }
+
+const char* ISGetDLLVersion() { return "2.1.0"; }
 
 } // namespace islib

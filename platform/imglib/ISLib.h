@@ -50,6 +50,26 @@ enum : int32_t {
     IS_ERR_DEPTHMISMATCH = 28,
     IS_ERR_BITBLT = 29,
     IS_ERR_BUFTOOSMALL = 30,
+    IS_ERR_TOOMANYCOLORS = 31,
+    IS_ERR_INVALIDTGA = 32,
+    IS_ERR_NOTGATHUMBNAIL = 33,
+    IS_ERR_BADGIFVERSION = 34,
+    IS_ERR_CREATEDIBITMAP = 35,
+    IS_ERR_NOLZWSUPPORT = 36,
+    IS_ERR_SELECTOBJECT = 37,
+    IS_ERR_BADMANAGER = 38,
+    IS_ERR_OBSOLETE = 39,
+    IS_ERR_CREATEDIBSECTION = 40,
+    IS_ERR_SETWMFBITS = 41,
+    IS_ERR_GETWMFBITS = 42,
+    IS_ERR_BADPAXPASSWORD = 43,
+    IS_ERR_INVALIDPAX = 44,
+    IS_ERR_NOTSUPPORTED = 45,
+    IS_ERR_INVALIDPSD = 46,
+    IS_ERR_PSDSUBFORMAT = 47,
+    // The image layer's own codes, above the library's range.
+    IS_ERR_UNKNOWNFORMAT = 256,
+    IS_ERR_NOCLIPBOARDBITMAP = 257,
 };
 
 // Largest pixel block the library hands out (bytes). Anything larger is refused with
@@ -101,5 +121,13 @@ void ISSetCallback(ProgressCallback callback);
 // For the library's own loops: reports (done, total) and answers false when the callback
 // asked to stop, after setting IS_ERR_ABORTED.
 bool ISReportProgress(uint32_t done, uint32_t total);
+
+// How pictures made from pixels are kept (0 device-dependent, 1 section); carried for the
+// image objects' attribute, process-wide like the rest of the library's state.
+void ISSetHBITMAPCreateMethod(int32_t method);
+int32_t ISGetHBITMAPCreateMethod();
+
+// The library's version text ("major.minor.revision").
+const char* ISGetDLLVersion();
 
 } // namespace islib

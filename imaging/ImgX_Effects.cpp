@@ -1,0 +1,3 @@
+#include "imaging/ImgX_Effects.h"
+
+#include "imaging/ImgX.h"

@@ -1,0 +1,3 @@
+#include "imaging/ImgX_Export.h"
+
+#include "imaging/ImgX.h"

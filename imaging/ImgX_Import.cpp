@@ -1,0 +1,3 @@
+#include "imaging/ImgX_Import.h"
+
+#include "imaging/ImgX.h"

@@ -1,0 +1,3 @@
+#include "imaging/ImgX_Text.h"
+
+#include "imaging/ImgX.h"

@@ -1,0 +1,35 @@
+#pragma once
+// Facts about the screen and the machine's memory, as the Windows system metrics and
+// memory status gave them: from the Qt screen and from /proc.
+
+#include <cstdint>
+
+// Colour depth of the primary screen in bits per pixel (24 or 32 on any screen now; 32
+// when there is no screen).
+int32_t ScreenBitsPerPixel();
+// Logical dots per inch of the primary screen (96 when there is no screen).
+int32_t ScreenDotsPerInchX();
+int32_t ScreenDotsPerInchY();
+// Twips (1/1440 inch) per screen pixel, whole numbers as the screen reports them (15 at 96 dpi).
+int32_t ScreenTwipsPerPixelX();
+int32_t ScreenTwipsPerPixelY();
+// The system's icon and cursor sizes in pixels.
+int32_t SystemIconWidth();
+int32_t SystemIconHeight();
+int32_t SystemCursorWidth();
+int32_t SystemCursorHeight();
+
+// Memory of the machine and of this process's address space, in bytes.
+struct SystemMemoryStatus {
+    int32_t memoryLoad = 0;          // per cent of physical memory in use
+    uint64_t totalPhysical = 0;
+    uint64_t availablePhysical = 0;
+    uint64_t totalSwap = 0;
+    uint64_t availableSwap = 0;
+    uint64_t totalVirtual = 0;       // the user address space
+    uint64_t availableVirtual = 0;   // less what this process has mapped
+};
+// Reads /proc/meminfo and /proc/self/status; figures that cannot be read stay 0.
+SystemMemoryStatus ReadSystemMemoryStatus();
+// The same parse over given texts (for tests).
+SystemMemoryStatus ParseSystemMemoryStatus(const char* meminfo, const char* selfStatus);
