@@ -33,8 +33,14 @@ enum class ProbeFailure {
     CannotOpen,        // any other failure (no permission, read-only file, disk error)
 };
 
-// An album database path named on the command line ("MDB Redirect"), or empty.
+// An album database path named on the command line ("MDB Redirect"), or empty. When one is
+// named and exists, a message box titled "MDB Redirect" shows it.
 std::string RedirectMDB();
+// The rule RedirectMDB applies to the command line (the arguments joined by blanks): the first
+// ".mdb" in any letter case, and the absolute path that ends with it, starting with "/" at the
+// start of the line or after a blank or a quotation mark. Taken when ".mdb" ends the line, is
+// followed by two or more characters, or by one closing quotation mark. Empty when none.
+std::string MdbPathInCommandLine(const std::string& commandLine);
 
 // -1: missing or cannot be opened exclusively with the password; 0: opens and tblPageElement has
 // no rows; 1: it has rows. Never raises; opens and closes the file itself.

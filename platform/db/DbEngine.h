@@ -51,6 +51,20 @@ constexpr int32_t kAutoIncrField = 16;
 constexpr int32_t kDefaultTextSize = 255;
 
 struct FieldDef {
+    FieldDef() = default;
+    FieldDef(std::string fieldName, FieldType fieldType, int32_t textSize = 0)
+        : name(std::move(fieldName)), type(fieldType), size(textSize) {}
+    // The table's auto-number: a Long with the auto-increment attribute.
+    static FieldDef AutoNumber(std::string fieldName)
+    {
+        FieldDef f(std::move(fieldName), FieldType::Long);
+        f.autoIncrement = true;
+        return f;
+    }
+    FieldDef& withDefault(Value v) { defaultValue = std::move(v); return *this; }
+    FieldDef& exact() { caseSensitive = true; return *this; }
+    FieldDef& notNull() { required = true; return *this; }
+
     std::string name;
     FieldType type = FieldType::Text;
     int32_t size = 0;            // Text: maximum characters; 0 = kDefaultTextSize
@@ -63,6 +77,12 @@ struct FieldDef {
 };
 
 struct IndexDef {
+    IndexDef() = default;
+    IndexDef(std::string indexName, std::vector<std::string> keyFields, bool isPrimary = false,
+             bool isUnique = false, bool isIgnoreNulls = false)
+        : name(std::move(indexName)), fields(std::move(keyFields)), primary(isPrimary),
+          unique(isUnique), ignoreNulls(isIgnoreNulls) {}
+
     std::string name;
     std::vector<std::string> fields;  // ascending, in key order
     bool primary = false;             // implies unique

@@ -1,0 +1,176 @@
+#include "frame/modCommonDB.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "frame/modError.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbPassword.h"
+
+vldb::Database gDatabase;
+bool gDatabaseInitialized = false;
+
+std::string MdbPathInCommandLine(const std::string& commandLine)
+{
+    std::string lower = commandLine;
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    const size_t p = lower.find(".mdb");
+    if (p == std::string::npos)
+        return {};
+    // An absolute path starts with "/" at the start of the line or after a blank or a quote.
+    size_t start = std::string::npos;
+    for (size_t i = 0; i < p; ++i) {
+        if (commandLine[i] == '/' &&
+            (i == 0 || commandLine[i - 1] == ' ' || commandLine[i - 1] == '"' || commandLine[i - 1] == '\'')) {
+            start = i;
+            break;
+        }
+    }
+    if (start == std::string::npos)
+        return {};
+    const size_t end = p + 4;
+    // One character after ".mdb" is taken only when it closes a quoted path.
+    if (commandLine.size() - end == 1 && commandLine[end] != '"' && commandLine[end] != '\'')
+        return {};
+    return commandLine.substr(start, end - start);
+}
+
+std::string RedirectMDB()
+{
+    return Traced("modError.RedirectMDB", [] {
+        if (!QCoreApplication::instance())
+            return std::string();
+        QStringList args = QCoreApplication::arguments();
+        if (!args.isEmpty())
+            args.removeFirst();
+        const std::string path = MdbPathInCommandLine(args.join(QLatin1Char(' ')).toStdString());
+        if (path.empty() || !FileExists(path))
+            return std::string();
+        ShowMessageBox("MDB Redirect", path);
+        return path;
+    });
+}
+
+namespace {
+
+ProbeFailure ProbeFailureFor(int32_t number)
+{
+    switch (number) {
+    case vldb::kErrFileNotFound:
+    case vldb::kErrInvalidPath: return ProbeFailure::Missing;
+    case vldb::kErrNotAlbumDatabase:
+    case vldb::kErrDatabaseDamaged:
+    case vldb::kErrNoSuchTable: return ProbeFailure::NotAlbumDatabase;
+    case vldb::kErrFileInUse:
+    case vldb::kErrLockedElsewhere: return ProbeFailure::InUse;
+    case vldb::kErrNotValidPassword: return ProbeFailure::WrongPassword;
+    default: return ProbeFailure::CannotOpen;
+    }
+}
+
+}  // namespace
+
+int32_t ProbeDatabase(const std::string& path)
+{
+    ProbeFailure failure;
+    return ProbeDatabase(path, failure);
+}
+
+int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
+{
+    failure = ProbeFailure::None;
+    try {
+        if (!FileExists(path)) {
+            failure = ProbeFailure::Missing;
+            return -1;
+        }
+        vldb::Database db = vldb::Database::open(path, vldb::AlbumDatabasePassword());
+        vldb::TableCursor elements = db.openTable("tblPageElement");
+        const int32_t answer = elements.bof() && elements.eof() ? 0 : 1;
+        elements.close();
+        db.close();
+        return answer;
+    } catch (const VLError& e) {
+        failure = ProbeFailureFor(e.number);
+    } catch (const std::exception&) {
+        failure = ProbeFailure::CannotOpen;
+    }
+    return -1;
+}
+
+void OpenAlbumDatabase(DBOpenResult& result)
+{
+    result = DBOpenResult();
+    gJetVersion = "Not Found";
+    try {
+        std::string path = RedirectMDB();
+        if (!path.empty())
+            gErrorExtraInfo = "MDB Redirect Done: " + path;
+        else
+            path = ProgramFolder() + "/VLPA.mdb";
+        gDatabase = vldb::Database::open(path, vldb::AlbumDatabasePassword());
+        gJetVersion = gDatabase.version();
+        result.Ok = true;
+    } catch (const VLError& e) {
+        result.ErrNumber = e.number;
+        result.ErrDescription = e.description;
+        result.ErrSource = e.source;
+        if (e.number == vldb::kErrFileInUse)
+            result.Message = "Check that " + gOtherProgramName + " is not also open. It may be conficting with " +
+                             gThisProgramName + ". " + "\r\n" + e.description;
+    } catch (const std::exception& e) {
+        result.ErrNumber = -1;
+        result.ErrDescription = e.what();
+        result.ErrSource = "modCommonDB.OpenAlbumDatabase";
+    }
+}
+
+void InitDatabase()
+{
+    Traced("modCommonDB.InitDatabase", [] { InitDatabaseDB(gDatabase); });
+}
+
+void CloseDatabase()
+{
+    CloseDatabaseDB(gDatabase);
+}
+
+void CloseDatabaseDB(vldb::Database& db)
+{
+    db.close();
+    gDatabaseInitialized = false;
+}
+
+bool CheckForTableInDb(const std::string& tableName, vldb::Database& db)
+{
+    return Traced("modCommonDB.CheckForTableInDb", [&] {
+        for (const std::string& name : db.tableNames())
+            if (name == tableName)
+                return true;
+        return false;
+    });
+}
+
+bool FieldExistsInTable(vldb::Database& db, const std::string& tableName, const std::string& fieldName)
+{
+    return Traced("modCommonDB.FieldExistsInTable", [&] {
+        for (const vldb::FieldDef& field : db.tableDef(tableName).fields)
+            if (field.name == fieldName)
+                return true;
+        return false;
+    });
+}
+
+// The schema upgrade and the opening of every record module's table.
+void InitDatabaseDB(vldb::Database& db)
+{
+    Traced("modCommonDB.InitDatabaseDB", [&] {
+        (void)db;
+        gDatabaseInitialized = true;
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The engine's error numbers and descriptions, for the layer's own sources. A description may
+// name one object (a path, a table, a field); it takes the place of "|" in the text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vldb {
+
+enum DbErrorNumber : int32_t {
+    kErrOverflow = 6,
+    kErrTypeMismatch = 13,
+    kErrInvalidUseOfNull = 94,
+    kErrReserved = 3000,
+    kErrInvalidArgument = 3001,
+    kErrTableExists = 3010,
+    kErrNoCurrentIndex = 3019,
+    kErrUpdateWithoutEdit = 3020,
+    kErrNoCurrentRecord = 3021,
+    kErrDuplicateKey = 3022,
+    kErrFileNotFound = 3024,
+    kErrDiskFull = 3026,
+    kErrReadOnly = 3027,
+    kErrNotValidPassword = 3031,
+    kErrNoTransaction = 3034,
+    kErrDiskError = 3043,
+    kErrInvalidPath = 3044,
+    kErrFileInUse = 3045,
+    kErrDatabaseDamaged = 3049,
+    kErrNoPermission = 3051,
+    kErrTooFewParameters = 3061,
+    kErrSyntax = 3075,
+    kErrNoSuchTable = 3078,
+    kErrFieldCantBeUpdated = 3164,
+    kErrFieldTooSmall = 3163,
+    kErrRecordDeleted = 3167,
+    kErrFieldExists = 3191,
+    kErrDatabaseExists = 3204,
+    kErrItemNotFound = 3265,
+    kErrIndexExists = 3284,
+    kErrRequired = 3314,
+    kErrNumericOverflow = 3349,
+    kErrLockedElsewhere = 3356,
+    kErrNotAlbumDatabase = 3343,
+    kErrObjectClosed = 3420,
+    kErrConversion = 3421,
+    kErrCriteriaMismatch = 3464,
+    kErrNotAnIndex = 3800,
+};
+
+std::string DbErrorDescription(int32_t number, std::string_view object = {});
+
+[[noreturn]] void RaiseDbError(int32_t number, const std::string& source, std::string_view object = {});
+
+}  // namespace vldb

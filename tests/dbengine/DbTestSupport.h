@@ -1,0 +1,73 @@
+#pragma once
+// Small generated album-like databases for the engine's contract tests.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/VLError.h"
+#include "platform/db/DbEngine.h"
+
+namespace dbtest {
+
+inline const std::string kPassword = "Test-pw1";
+
+// One table with every field type, the auto-number and the kinds of index the record modules
+// use: the primary key, a two-field key, a key without case (names), an exact key (paths) and a
+// unique key.
+inline vldb::TableDef SampleTable(const std::string& name = "tblSample")
+{
+    using vldb::FieldType;
+    vldb::TableDef t;
+    t.name = name;
+    t.fields = {
+        vldb::FieldDef::AutoNumber("ID"),
+        {"AlbumID", FieldType::Long},
+        {"Ordinal", FieldType::Long},
+        {"Red", FieldType::Integer},
+        {"Locked", FieldType::Boolean},
+        {"Name", FieldType::Text, 64},
+        vldb::FieldDef("Path", FieldType::Text, 128).exact(),
+        {"Code", FieldType::Long},
+        {"Width", FieldType::Double},
+        {"WhenCreated", FieldType::Date},
+        {"Notes", FieldType::Memo},
+    };
+    t.indexes = {
+        {"ByID", {"ID"}, true, true, false},
+        {"ByPageInAlbum", {"AlbumID", "Ordinal"}},
+        {"ByName", {"Name"}},
+        {"ByPathName", {"Path", "Name"}},
+        {"ByCode", {"Code"}, false, true, true},
+    };
+    return t;
+}
+
+// Raises through body and answers the engine number, or 0 when nothing was raised.
+template <class Body>
+int32_t ErrorNumberOf(Body&& body)
+{
+    try {
+        body();
+    } catch (const VLError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    std::string pathOf(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    vldb::Database makeSample(const std::string& name = "album.mdb")
+    {
+        vldb::Database db = vldb::Database::create(pathOf(name), kPassword);
+        db.createTable(SampleTable());
+        return db;
+    }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace dbtest
