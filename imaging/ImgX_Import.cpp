@@ -1,3 +1,362 @@
 #include "imaging/ImgX_Import.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstring>
+
+#include "imaging/Globals.h"
 #include "imaging/ImgX.h"
+#include "imaging/ImgX_Support.h"
+#include "imaging/ImgX_TextBlocks.h"
+#include "imaging/ImgXFileNames.h"
+#include "imaging/ScreenTwips.h"
+#include "imaging/clsByteArrayImage.h"
+#include "platform/VLError.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/imglib/ISInfo.h"
+#include "platform/imglib/codecs/ISCodecs.h"
+#include "platform/imglib/codecs/ISCodecsInternal.h"
+
+namespace {
+
+enum FileType : int32_t { kJPEG = 1, kPNG = 2, kTIFF = 3, kPCX = 4, kTGA = 5, kBMP = 6, kMetafile = 7, kPSD = 9, kWBMP = 10 };
+
+// A text the library hands out: cut before its first zero byte, unless that byte comes first.
+std::string libraryText(std::string text)
+{
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos && zero != 0)
+        text.resize(zero);
+    return text;
+}
+
+// A library failure must never pass for success: a step that failed without a code of its
+// own counts as a failed read.
+int32_t failedLibraryError(int32_t fallbackCode)
+{
+    if (islib::ISGetLastError() == islib::IS_ERR_OK)
+        islib::ISSetLastError(fallbackCode);
+    return LastImagingError();
+}
+
+} // namespace
+
+void ImgX_Import::FromFile(const std::string& imagePath, int32_t page, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromFile";
+    if (page < 1)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Page Parameter");
+    const std::string path = TrimBlanks(imagePath);
+    int32_t width = 0, height = 0, bitDepth = 0, pages = 0;
+    int32_t type = img.Support().GetImageInfo(path, width, height, bitDepth, pages);
+    if (type == 0)
+        img.ErrRaise(IMGX_ERR_UNKNOWN_FORMAT, source, ErrorMessage(IMGX_ERR_UNKNOWN_FORMAT));
+    if (type != kMetafile && (width < 1 || height < 1))
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source,
+                     "Image returns invalid width or height.  W=" + std::to_string(width) + " H=" + std::to_string(height));
+    if (page > pages)
+        page = pages;
+    // Every type, metafiles included, is read from the file's bytes; the name reaches the
+    // system as the UTF-8 bytes it is.
+    std::unique_ptr<islib::ISSource> file = islib::ISSource::OpenFile(path);
+    if (!file) {
+        const int32_t number = failedLibraryError(islib::IS_ERR_FILEOPEN);
+        img.ErrRaise(number, source, ErrorMessage(number));
+    }
+    const std::string fileName = FileNameOfPath(path);
+    std::string undo = undoText.empty() ? "Open " + fileName : undoText;
+    ReadFromSource(*file, page, type, bitDepth, undo);
+    img.f_SetAttrib(ixaLastFilePath, QString::fromStdString(path));
+    img.f_SetAttrib(ixaLastFileName, QString::fromStdString(fileName));
+    img.f_SetAttrib(ixaLastFileType, QString::number(type));
+}
+
+void ImgX_Import::FromMemoryFile(const std::vector<uint8_t>& buffer, int32_t imageType, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromMemoryFile";
+    if (imageType < 1 || (imageType > 6 && imageType != 9))
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Image Type Parameter");
+    if (buffer.size() < 2)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source,
+                     "Invalid Buffer.  Must be a zero-based one dimensional array containing an in-memory image file.");
+    std::unique_ptr<islib::ISSource> memory = islib::ISSource::OpenMemory(buffer);
+    if (!memory) {
+        const int32_t number = failedLibraryError(islib::IS_ERR_BADPARAM);
+        img.ErrRaise(number, source, ErrorMessage(number));
+    }
+    std::string undo = undoText.empty() ? "Import Memory File" : undoText;
+    int32_t page = 1, bitDepth = 0;
+    ReadFromSource(*memory, page, imageType, bitDepth, undo);
+}
+
+void ImgX_Import::ReadFromSource(islib::ISSource& source, int32_t& page, int32_t& fileType, int32_t& bitDepth,
+                                 std::string& undoText)
+{
+    using namespace islib;
+    ImgX& img = GetImgX();
+    const std::string errorSource = "ImgX.Import.FromFile";
+    if (bitDepth < 1)
+        bitDepth = 0;
+    img.f_StartProgress(errorSource, "Reading image.");
+    auto buffer = std::make_unique<ImgX_Buffer>();
+
+    switch (fileType) {
+    case kJPEG: case kTIFF: case kMetafile: case kPSD: bitDepth = 24; break;
+    case kWBMP: bitDepth = 8; break;
+    default: if (bitDepth == 0) bitDepth = 24; break;
+    }
+    const int bits = bitDepth < 24 ? 8 : 24;
+
+    const std::span<const uint8_t> bytes = source.All();
+    int32_t width = 0, height = 0;
+    Palette palette {};
+    ISReadInfo info;
+    PixelBlock pixels;
+    ISSetLastError(IS_ERR_OK);
+    switch (fileType) {
+    case kJPEG: pixels = ISReadJPG(bytes, width, height, 24, &info); break;
+    case kPNG: pixels = ISReadPNG(bytes, width, height, bits, &palette, &info); break;
+    case kTIFF: pixels = ISReadTIFF(bytes, width, height, 24, nullptr, page - 1, &info); break;
+    case kPCX: pixels = ISReadPCX(bytes, width, height, bits, &palette); break;
+    case kTGA: pixels = ISReadTGA(bytes, width, height, bits, &palette); break;
+    case kBMP: pixels = ISReadBMP(bytes, width, height, bits, &palette); break;
+    case kMetafile:
+        pixels = ISReadMetafileToRGB(bytes, width, height, img.Attrib(ixaWMFDefWidth).toInt(),
+                                     img.Attrib(ixaWMFDefHeight).toInt(), uint32_t(img.Attrib(ixaWMFBackColor).toInt()));
+        break;
+    case kPSD: pixels = ISReadPSD(bytes, width, height, bits, &palette); break;
+    case kWBMP: pixels = ISReadWBMP(bytes, width, height, &palette); break;
+    default: ISSetLastError(IS_ERR_BADPARAM); break;
+    }
+    for (RGBQuad& entry : palette)
+        entry.reserved = 0;
+    img.f_EndProgress();
+    if (!pixels) {
+        const int32_t number = failedLibraryError(IS_ERR_FILEREAD);
+        img.ErrRaise(number, errorSource, ErrorMessage(number));
+    }
+
+    // Resolution in dots per inch from the file's own unit.
+    double x = info.resolution.x, y = info.resolution.y;
+    int32_t unit = info.resolution.unit;
+    if (fileType == kTIFF)
+        unit -= 1;
+    if (fileType == kJPEG || fileType == kPNG || fileType == kTIFF) {
+        if (unit == 0) {
+            x = y = 0;
+        } else if (unit == 2) {
+            x *= 2.54;
+            y *= 2.54;
+        } else if (fileType == kPNG) {
+            if (unit == 1) {
+                x *= 0.0254;
+                y *= 0.0254;
+            } else {
+                x = y = 0;
+            }
+        }
+    } else {
+        x = y = 0;
+    }
+    int32_t dpiX = int32_t(RoundHalfEven(std::min(x, 1e9)));
+    int32_t dpiY = int32_t(RoundHalfEven(std::min(y, 1e9)));
+    if (dpiX < 1)
+        dpiX = DefaultDotsPerInchX();
+    if (dpiY < 1)
+        dpiY = DefaultDotsPerInchY();
+    img.SetAttrib(ixaDotsPerInchX, dpiX);
+    img.SetAttrib(ixaDotsPerInchY, dpiY);
+
+    buffer->SetBuffer(std::move(pixels), width, height, bits);
+    if (bits == 8)
+        buffer->SetPalette(palette);
+
+    ImgX_TextBlocks& blocks = img.TextBlocks();
+    blocks.Clear();
+    if (fileType == kPNG || fileType == kJPEG) {
+        // A text the blocks refuse (a bad or repeated key) is left out; the picture still reads.
+        for (const ISTextEntry& entry : info.texts) {
+            try {
+                blocks.Add(fileType == kPNG ? libraryText(entry.key) : std::string(), libraryText(entry.text));
+            } catch (const VLError&) {
+            }
+        }
+    }
+    img.f_SetBuffer(std::move(buffer), undoText);
+    img.SetIsChanged(false);
+}
+
+void ImgX_Import::InstallRGB(islib::PixelBlock block, int32_t width, int32_t height, const std::string& source,
+                             const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    if (!block) {
+        const int32_t number = failedLibraryError(islib::IS_ERR_DIB);
+        img.ErrRaise(number, source, ErrorMessage(number));
+    }
+    auto buffer = std::make_unique<ImgX_Buffer>();
+    buffer->SetBuffer(std::move(block), width, height, 24);
+    img.f_SetBuffer(std::move(buffer), undoText);
+}
+
+void ImgX_Import::FromPicture(const PictureRef& newPicture, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromPicture";
+    if (!newPicture)
+        return;
+    if (newPicture->image().isNull())
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "The Picture object contains no image data.");
+    QImage image;
+    switch (newPicture->type()) {
+    case Picture::Bitmap:
+        image = newPicture->image();
+        break;
+    case Picture::Icon: {
+        // Transparent parts of the icon take the icon back colour.
+        const QImage& icon = newPicture->image();
+        image = QImage(icon.size(), QImage::Format_RGB32);
+        if (image.isNull())
+            img.ErrRaise(IMGX_ERR_OUT_OF_MEMORY, source + ".CreateBitmap", ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
+        const auto back = uint32_t(img.Attrib(ixaIconBackColor).toInt());
+        image.fill(QColor(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF)));
+        QPainter painter(&image);
+        painter.drawImage(0, 0, icon);
+        break;
+    }
+    default:
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source,
+                     "The Picture object contains unknown image data. (" + std::to_string(int32_t(newPicture->type())) + ")");
+    }
+    islib::ISSetLastError(islib::IS_ERR_OK);
+    islib::PixelBlock block = islib::codec::rgbFromImage(image);
+    InstallRGB(std::move(block), image.width(), image.height(), source + ".ISHBITMAPToRGB",
+               undoText.empty() ? "Import Picture Object" : undoText);
+}
+
+void ImgX_Import::FromClipBoard(const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string undo = undoText.empty() ? "Paste from ClipBoard" : undoText;
+    const QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                      ? QGuiApplication::clipboard() : nullptr;
+    const QImage image = clipboard ? clipboard->image() : QImage();
+    if (image.isNull())
+        img.ErrRaise(IMGX_ERR_NO_CLIPBOARD_BITMAP, "ImgX.Import.FromClipBoard", ErrorMessage(IMGX_ERR_NO_CLIPBOARD_BITMAP));
+    FromPicture(std::make_shared<Picture>(Picture::Bitmap, image), undo);
+}
+
+void ImgX_Import::FromDeviceContext(gdi::DeviceContext* hdc, int32_t l, int32_t t, int32_t w, int32_t h,
+                                    const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromDeviceContext";
+    if (!hdc)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid hDC Parameter");
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    if (w < 1)
+        w = hdc->getDeviceCaps(gdi::HORZRES) - l;
+    if (h < 1)
+        h = hdc->getDeviceCaps(gdi::VERTRES) - t;
+    islib::ISSetLastError(islib::IS_ERR_OK);
+    islib::PixelBlock block;
+    if (w > 0 && h > 0 && hdc->isReadable())
+        block = hdc->readRGB(gdi::Rect{l, t, l + w, t + h});
+    if (!block && islib::ISGetLastError() == islib::IS_ERR_OK)
+        islib::ISSetLastError(islib::IS_ERR_DC);
+    InstallRGB(std::move(block), w, h, source + ".ISDCToRGB", undoText.empty() ? "Import From Device Context" : undoText);
+}
+
+void ImgX_Import::FromPackedDIB(std::span<const uint8_t> pDIB, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromPackedDIB";
+    if (pDIB.empty())
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid pDIB Parameter");
+    int32_t w = 0, h = 0;
+    islib::ISSetLastError(islib::IS_ERR_OK);
+    islib::PixelBlock block = islib::ISDIBToRGB(pDIB, w, h);
+    InstallRGB(std::move(block), w, h, source + ".ISDIBToRGB", undoText.empty() ? "Import From Packed DIB" : undoText);
+}
+
+void ImgX_Import::FromDIB(std::span<const uint8_t> pDIBData, std::span<const uint8_t> pBitmapInfoHeader,
+                          std::span<const uint8_t> pPalette, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromDIB";
+    if (pDIBData.empty())
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid pDIBData Parameter");
+    if (pBitmapInfoHeader.empty())
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid pBitmapInfoHeader Parameter");
+    int32_t w = 0, h = 0;
+    islib::ISSetLastError(islib::IS_ERR_OK);
+    islib::PixelBlock block = islib::ISDIBPartsToRGB(pDIBData, pBitmapInfoHeader, pPalette, w, h);
+    InstallRGB(std::move(block), w, h, source + ".ISDIBPartsToRGB", undoText.empty() ? "Import From Unpacked DIB" : undoText);
+}
+
+void ImgX_Import::FromImgX(ImgX* otherImgX, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromImgX";
+    if (!otherImgX)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "ImgX parameter cannot be Nothing.");
+    if (otherImgX == &img)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "ImgX passed in cannot be the same ImgX object.");
+    if (otherImgX->f_GetBuffer().IsEmpty())
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "ImgX passed in does not contain a valid image.");
+    std::unique_ptr<ImgX_Buffer> copy;
+    try {
+        copy = otherImgX->f_GetBuffer().Copy(true);
+    } catch (const VLError& e) {
+        img.ErrRaise(e.number, source + ".GlobalAlloc", e.description);
+    }
+    if (!copy)
+        img.ErrRaise(IMGX_ERR_OUT_OF_MEMORY, source + ".GlobalAlloc", ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
+    img.f_SetBuffer(std::move(copy), undoText.empty() ? "Copy of Another ImgX object" : undoText);
+}
+
+void ImgX_Import::FromNew(int32_t width, int32_t height, int32_t backColor, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromNew";
+    if (width < 1 || height < 1)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Width and Height Parameters.");
+    const int32_t color = img.Support().TranslateColor(backColor, 0);
+    if (color == -1)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Bad Color Parameter");
+    auto buffer = std::make_unique<ImgX_Buffer>();
+    if (!buffer->Allocate(width, height, 24))
+        img.ErrRaise(IMGX_ERR_OUT_OF_MEMORY, source + ".GlobalAlloc", ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
+    buffer->Fill(color);
+    img.f_SetBuffer(std::move(buffer), undoText.empty()
+        ? "New " + std::to_string(width) + "X" + std::to_string(height) + " Image" : undoText);
+}
+
+void ImgX_Import::FromScreen(const std::string& undoText)
+{
+    const std::string undo = undoText.empty() ? "Screen Capture" : undoText;
+    std::unique_ptr<gdi::DeviceContext> screen = gdi::DeviceContext::createScreen();
+    FromDeviceContext(screen.get(), 0, 0, screen->getDeviceCaps(gdi::HORZRES), screen->getDeviceCaps(gdi::VERTRES), undo);
+}
+
+void ImgX_Import::FromByteArray(const ByteArray& bytes, const std::string& undoText)
+{
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.FromByteArray";
+    const bool shaped = bytes.LBound(1) == 0 && bytes.UBound(1) == 2 && bytes.LBound(2) == 0 && bytes.UBound(2) >= 0
+                        && bytes.LBound(3) == 0 && bytes.UBound(3) >= 0 && bytes.Dimensions() == 3;
+    const int32_t width = bytes.UBound(2) + 1, height = bytes.UBound(3) + 1;
+    if (!shaped || bytes.bytes.size() != uint64_t(width) * uint64_t(height) * 3)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source,
+                     "The byte array must contain exactly three dimensions where the first has bounds 0 to 2, "
+                     "the second has bounds 0 to Width -1 and the third has bounds 0 to Height -1.");
+    auto buffer = std::make_unique<ImgX_Buffer>();
+    if (!buffer->Allocate(width, height, 24))
+        img.ErrRaise(IMGX_ERR_OUT_OF_MEMORY, source, ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
+    std::memcpy(buffer->Pointer(), bytes.bytes.data(), bytes.bytes.size());
+    img.f_SetBuffer(std::move(buffer), undoText.empty() ? "Import From Byte Array" : undoText);
+}

@@ -94,6 +94,12 @@ PixelBlock ISReadWBMP(std::span<const uint8_t> bytes, int32_t& width, int32_t& h
 PixelBlock ISReadMetafileToRGB(std::span<const uint8_t> bytes, int32_t& width, int32_t& height,
                                int32_t defaultWidth, int32_t defaultHeight, uint32_t backColor);
 
+// A packed DIB (BITMAPINFOHEADER, colour table, bits in one block), or its parts, as a
+// 24-bit image. Uncompressed 1, 4, 8, 24 and 32-bit DIBs.
+PixelBlock ISDIBToRGB(std::span<const uint8_t> dib, int32_t& width, int32_t& height);
+PixelBlock ISDIBPartsToRGB(std::span<const uint8_t> bits, std::span<const uint8_t> header,
+                           std::span<const uint8_t> colourTable, int32_t& width, int32_t& height);
+
 // ---- writers ----
 // pixels: 24-bit RGB rows, or 8-bit indexes (grey values for JPEG) as bitsPerPixel says.
 struct ISJPGWriteOptions {

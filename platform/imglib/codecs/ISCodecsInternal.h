@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include <QImage>
+
 #include "platform/imglib/ISLib.h"
 
 namespace islib::codec {
@@ -24,5 +26,32 @@ PixelBlock readWmf(std::span<const uint8_t> bytes, int32_t& width, int32_t& heig
 
 // Reports progress for row `row` of `rows` every few rows; false when the host stopped.
 bool rowProgress(int64_t row, int64_t rows);
+
+// Little-endian reading with bounds: out-of-range reads give 0.
+struct In {
+    std::span<const uint8_t> b;
+    bool has(uint64_t at, uint64_t n) const { return at <= b.size() && n <= b.size() - at; }
+    uint32_t u32(uint64_t at) const
+    {
+        if (!has(at, 4))
+            return 0;
+        const uint8_t* p = b.data() + at;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    int32_t i32(uint64_t at) const { return int32_t(u32(at)); }
+    int16_t i16(uint64_t at) const
+    {
+        if (!has(at, 2))
+            return 0;
+        return int16_t(uint16_t(b[at] | b[at + 1] << 8));
+    }
+};
+
+// A DIB (header at bmi, bits at bits, both within in) as an image; null when damaged or of
+// a kind not supported.
+QImage dibImage(const In& in, uint64_t bmi, uint64_t bmiSize, uint64_t bits, uint64_t bitsSize);
+
+// The pixels of an image as a 24-bit block.
+PixelBlock rgbFromImage(const QImage& image);
 
 } // namespace islib::codec

@@ -9,6 +9,7 @@
 
 #include <Magick++.h>
 
+#include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecsInternal.h"
 
 // ImageMagick's QuantumRange macro names Quantum unqualified.
@@ -98,20 +99,15 @@ PixelBlock exportRGB(Magick::Image& image, int32_t readError)
 }
 
 // The palette road: the image's own colour map when it has one of at most 256 colours;
-// otherwise the image reduced to 256 colours.
+// otherwise the image's colours reduced to an optimal palette.
 PixelBlock exportIndexed(Magick::Image& image, Palette& palette, int32_t readError)
 {
     const auto w = int32_t(image.columns());
     const auto h = int32_t(image.rows());
     try {
         if (image.classType() != MagickCore::PseudoClass || image.colorMapSize() > 256) {
-            image.quantizeColors(256);
-            image.quantizeDither(false);
-            image.quantize();
-        }
-        if (image.classType() != MagickCore::PseudoClass || image.colorMapSize() > 256) {
-            ISSetLastError(readError);
-            return {};
+            PixelBlock rgb = exportRGB(image, readError);
+            return rgb ? codec::reduceTo8Bit(rgb.data(), w, h, palette) : PixelBlock();
         }
         palette = {};
         const size_t colors = image.colorMapSize();
@@ -341,16 +337,11 @@ namespace codec {
 
 PixelBlock reduceTo8Bit(const uint8_t* rgb, int32_t width, int32_t height, Palette& palette)
 {
-    try {
-        initMagick();
-        Magick::Image image;
-        image.quiet(true);
-        image.read(size_t(width), size_t(height), "RGB", Magick::CharPixel, rgb);
-        return exportIndexed(image, palette, IS_ERR_MEMORY);
-    } catch (const std::exception&) {
-        ISSetLastError(IS_ERR_MEMORY);
+    const uint64_t count = uint64_t(width) * uint64_t(height);
+    PixelBlock pixels = PixelBlock::allocate(PixelBlock::imageBytes(width, height, 8));
+    if (!pixels || !ISQuantizeRGBTo8Bit({rgb, size_t(count * 3)}, width, height, pixels.span(), 256, palette))
         return {};
-    }
+    return pixels;
 }
 
 // A Windows metafile through ImageMagick's WMF coder, drawn at the given size.

@@ -21,6 +21,9 @@ namespace islib {
 
 namespace {
 
+using codec::In;
+using codec::dibImage;
+
 // ---- little-endian writing ----
 struct Out {
     std::vector<uint8_t> b;
@@ -56,86 +59,9 @@ uint64_t dibBytes(int32_t w, int32_t h)
     return 40 + ((uint64_t(w) * 3 + 3) & ~uint64_t(3)) * uint64_t(h);
 }
 
-// ---- little-endian reading with bounds ----
-struct In {
-    std::span<const uint8_t> b;
-    bool has(uint64_t at, uint64_t n) const { return at <= b.size() && n <= b.size() - at; }
-    uint32_t u32(uint64_t at) const
-    {
-        if (!has(at, 4))
-            return 0;
-        const uint8_t* p = b.data() + at;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
-    int32_t i32(uint64_t at) const { return int32_t(u32(at)); }
-    int16_t i16(uint64_t at) const
-    {
-        if (!has(at, 2))
-            return 0;
-        return int16_t(uint16_t(b[at] | b[at + 1] << 8));
-    }
-};
-
 QColor colorRef(uint32_t c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-// A DIB (header at bmi, bits at bits) as an image; null when damaged or unsupported.
-QImage dibImage(const In& in, uint64_t bmi, uint64_t bmiSize, uint64_t bits, uint64_t bitsSize)
-{
-    if (bmiSize < 40 || !in.has(bmi, bmiSize) || !in.has(bits, bitsSize))
-        return {};
-    const uint32_t headerSize = in.u32(bmi);
-    const int32_t w = in.i32(bmi + 4);
-    const int32_t rawH = in.i32(bmi + 8);
-    const uint32_t bitCount = in.u32(bmi + 12) >> 16;
-    const uint32_t compression = in.u32(bmi + 16);
-    uint32_t colorsUsed = in.u32(bmi + 32);
-    if (headerSize < 40 || headerSize > bmiSize || w <= 0 || rawH == 0 || rawH == INT32_MIN)
-        return {};
-    const bool topDown = rawH < 0;
-    const int32_t h = topDown ? -rawH : rawH;
-    if (!codec::acceptableSize(w, h, IS_ERR_INVALIDWMF) || uint64_t(w) * uint64_t(h) > (uint64_t(1) << 26))
-        return {};
-    if (compression != 0 && !(compression == 3 && bitCount == 32))
-        return {};
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        return {};
-    const uint64_t stride = ((uint64_t(w) * bitCount + 31) / 32) * 4;
-    if (stride * uint64_t(h) > bitsSize)
-        return {};
-    QVector<QRgb> table;
-    if (bitCount <= 8) {
-        if (colorsUsed == 0 || colorsUsed > (1u << bitCount))
-            colorsUsed = 1u << bitCount;
-        const uint64_t tableAt = bmi + headerSize + (compression == 3 ? 12 : 0);
-        for (uint32_t i = 0; i < colorsUsed; ++i) {
-            const uint32_t q = in.has(tableAt + i * 4, 4) ? in.u32(tableAt + i * 4) : 0;
-            table.push_back(qRgb(int((q >> 16) & 0xFF), int((q >> 8) & 0xFF), int(q & 0xFF)));
-        }
-    }
-    QImage image(w, h, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* row = in.b.data() + bits + uint64_t(topDown ? y : h - 1 - y) * stride;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int32_t x = 0; x < w; ++x) {
-            switch (bitCount) {
-            case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
-            case 32: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
-            default: {
-                const uint32_t perByte = 8 / bitCount;
-                const uint32_t byte = row[uint32_t(x) / perByte];
-                const uint32_t shift = 8 - bitCount * (uint32_t(x) % perByte + 1);
-                const uint32_t index = (byte >> shift) & ((1u << bitCount) - 1);
-                out[x] = index < uint32_t(table.size()) ? table[int(index)] : qRgb(0, 0, 0);
-            }
-            }
-        }
-    }
-    return image;
 }
 
 struct DcState {
@@ -378,18 +304,9 @@ PixelBlock readEmf(std::span<const uint8_t> bytes, int32_t& width, int32_t& heig
         ISSetLastError(IS_ERR_INVALIDWMF);
         return {};
     }
-    PixelBlock pixels = PixelBlock::allocate(PixelBlock::imageBytes(defaultWidth, defaultHeight, 24));
+    PixelBlock pixels = codec::rgbFromImage(target);
     if (!pixels)
         return {};
-    for (int32_t y = 0; y < defaultHeight; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(target.constScanLine(y));
-        uint8_t* out = pixels.data() + size_t(y) * size_t(defaultWidth) * 3;
-        for (int32_t x = 0; x < defaultWidth; ++x, out += 3) {
-            out[0] = uint8_t(qRed(row[x]));
-            out[1] = uint8_t(qGreen(row[x]));
-            out[2] = uint8_t(qBlue(row[x]));
-        }
-    }
     width = defaultWidth;
     height = defaultHeight;
     return pixels;

@@ -1,0 +1,11 @@
+#pragma once
+// Utility routines of the album model.
+
+#include <string>
+
+class ImgX;
+
+// Reads the program graphic fileName from the program's ProgramGraphics folder into image
+// (page 1). A missing graphic is told to the user and ends the program; any other failure
+// goes to the central error handler.
+void LoadProgramImgX(const std::string& fileName, ImgX& image);
