@@ -304,7 +304,12 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
         RaiseDbError(errno == ENOENT ? kErrFileNotFound : kErrNoPermission, kSrcEngine, path);
     LockOrRaise(c->lockFd, path);
     CheckHeader(c->lockFd, path);
-    if (!c->readOnly && (access(path.c_str(), W_OK) != 0 || access(ParentFolder(path).c_str(), W_OK) != 0))
+    // A file without any write permission is read-only for everyone, the super-user included,
+    // as a read-only file attribute would be.
+    struct stat st {};
+    const bool readOnlyFile = fstat(c->lockFd, &st) == 0 && (st.st_mode & 0222) == 0;
+    if (!c->readOnly && (readOnlyFile || access(path.c_str(), W_OK) != 0 ||
+                         access(ParentFolder(path).c_str(), W_OK) != 0))
         RaiseDbError(kErrNoPermission, kSrcEngine, path);
 
     const int flags = c->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -651,7 +656,8 @@ void Connection::reloadTable(TableInfo& info)
             int notNull = 0, primaryKey = 0, autoInc = 0;
             sqlite3_table_column_metadata(db, "main", info.name.c_str(), f.name.c_str(), nullptr,
                                           &collation, &notNull, &primaryKey, &autoInc);
-            f.caseSensitive = !(collation && EqualsNoCase(collation, "NOCASE"));
+            f.caseSensitive = (f.type == FieldType::Text || f.type == FieldType::Memo) &&
+                              !(collation && EqualsNoCase(collation, "NOCASE"));
             f.required = notNull != 0;
             f.autoIncrement = autoInc != 0 && f.type == FieldType::Long;
             f.defaultValue = ParseDefault(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), f.type);
@@ -802,8 +808,7 @@ Database Database::create(const std::string& path, const std::string& password)
         c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
         // Made in rollback mode, so that the header and the layer's tables are in the file
         // itself before the write-ahead log takes over.
-        c->exec("PRAGMA application_id=" + std::to_string(detail::kApplicationId), kSrcEngine);
-        c->exec("BEGIN; "
+        c->exec("BEGIN; PRAGMA application_id=" + std::to_string(detail::kApplicationId) + "; " +
                 "CREATE TABLE vl_meta (key TEXT PRIMARY KEY, value TEXT); "
                 "CREATE TABLE vl_indexes (tbl TEXT NOT NULL COLLATE NOCASE, "
                 "name TEXT NOT NULL COLLATE NOCASE, seq INTEGER NOT NULL, fields TEXT NOT NULL, "
@@ -1046,11 +1051,7 @@ void Database::commitTrans(bool forceFlush)
         --c.transDepth;
         return;
     }
-    if (forceFlush && !c.readOnly)
-        c.exec("PRAGMA synchronous=FULL", kSrcDatabase);
     const int rc = sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
-    if (forceFlush && !c.readOnly)
-        sqlite3_exec(c.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if (sqlite3_get_autocommit(c.db)) {
             c.transDepth = 0;
@@ -1059,6 +1060,12 @@ void Database::commitTrans(bool forceFlush)
         c.raise(rc, kSrcDatabase);
     }
     c.transDepth = 0;
+    // With synchronous=NORMAL a commit is durable at the next checkpoint; make that now.
+    if (forceFlush && c.walActive) {
+        const int ck = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (ck != SQLITE_OK)
+            c.raise(ck, kSrcDatabase);
+    }
 }
 
 void Database::rollback()
