@@ -124,6 +124,25 @@ inline int maxDifference(const QImage& image, const TestImage& expected)
     return worst;
 }
 
+inline double meanDifference(const std::vector<uint8_t>& expected, const uint8_t* actual)
+{
+    double sum = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        sum += std::abs(int(expected[i]) - int(actual[i]));
+    return expected.empty() ? 0 : sum / double(expected.size());
+}
+
+inline std::vector<uint8_t> rgbOf(const QImage& image)
+{
+    std::vector<uint8_t> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            out.insert(out.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))});
+        }
+    return out;
+}
+
 // 0x00BBGGRR of a pixel of a 24-bit image.
 inline uint32_t pixelAt(const uint8_t* rgb, int width, int x, int y)
 {
