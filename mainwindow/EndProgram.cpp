@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/FrameServices.h"
+#include "frame/modCommonDB.h"
 #include "frame/modError.h"
 
 bool gShuttingDown = false;
@@ -41,6 +42,8 @@ void EndProgram()
     try {
         for (const auto& step : ShutdownSteps())
             step();
+        if (gDatabaseInitialized)
+            CloseDatabase();
     } catch (const std::exception&) {
         EndProcessAtOnce(ExitCode());
     }

@@ -8,7 +8,8 @@
 extern bool gShuttingDown;
 
 // Adds a step to the orderly end; steps run in the order they were added (release the
-// printer, unload the windows, free the shared graphics, close the database).
+// printer, unload the windows, free the shared graphics), and then the album database is
+// closed when it was set up.
 void AddShutdownStep(std::function<void()> step);
 void ClearShutdownSteps();
 

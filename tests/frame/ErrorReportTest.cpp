@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "FrameFakes.h"
+#include "frame/modCommonDB.h"
 #include "mainwindow/EndProgram.h"
+#include "platform/db/DbPassword.h"
 
 namespace {
 
@@ -266,4 +268,13 @@ TEST_F(OrderlyEndTest, ErrorDuringTheOrderlyEndIsReportedLikeTheFirst)
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
+}
+
+TEST_F(OrderlyEndTest, ClosesTheAlbumDatabaseWhenItWasSetUp)
+{
+    gDatabase = vldb::Database::create(Folder() + "/VLPA.mdb", vldb::AlbumDatabasePassword());
+    gDatabaseInitialized = true;
+    EXPECT_EQ(EndCode([] { EndProgram(); }), 0);
+    EXPECT_FALSE(gDatabase.isOpen());
+    EXPECT_FALSE(gDatabaseInitialized);
 }
