@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -262,7 +261,7 @@ std::string ImgX::Info() const
     return text + " Colors";
 }
 
-void ImgX::Render(QPainter& painter, int32_t fromX, int32_t fromY, int32_t fromW, int32_t fromH,
+void ImgX::Render(gdi::DeviceContext& hdc, int32_t fromX, int32_t fromY, int32_t fromW, int32_t fromH,
                   int32_t toX, int32_t toY, int32_t toW, int32_t toH, int32_t rasterOp)
 {
     if (IsEmpty())
@@ -284,99 +283,27 @@ void ImgX::Render(QPainter& painter, int32_t fromX, int32_t fromY, int32_t fromW
         toW = fromW;
     if (toH == 0)
         toH = fromH;
-    static constexpr int32_t kRasterOps[] = {BLACKNESS, NOTSRCERASE, NOTSRCCOPY, SRCERASE, DSTINVERT,
-                                             PATINVERT, SRCINVERT, SRCAND, MERGEPAINT, MERGECOPY,
-                                             SRCCOPY, SRCPAINT, PATCOPY, PATPAINT, WHITENESS};
-    if (std::find(std::begin(kRasterOps), std::end(kRasterOps), rasterOp) == std::end(kRasterOps))
+    if (!gdi::IsNamedRasterOp(static_cast<uint32_t>(rasterOp)))
         ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid RasterOp Parameter");
 
-    const QRect target(toX, toY, toW, toH);
-    // The GDI brush of the device context is the pattern; its default is white.
-    const QBrush pattern = painter.brush().style() == Qt::NoBrush ? QBrush(Qt::white) : painter.brush();
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    auto fill = [&](QPainter::CompositionMode mode, const QBrush& brush) {
-        painter.setCompositionMode(mode);
-        painter.fillRect(target, brush);
-    };
-    switch (rasterOp) {
-    case BLACKNESS: fill(QPainter::CompositionMode_Source, Qt::black); painter.restore(); return;
-    case WHITENESS: fill(QPainter::CompositionMode_Source, Qt::white); painter.restore(); return;
-    case PATCOPY: fill(QPainter::CompositionMode_Source, pattern); painter.restore(); return;
-    case PATINVERT: fill(QPainter::RasterOp_SourceXorDestination, pattern); painter.restore(); return;
-    case DSTINVERT: fill(QPainter::RasterOp_NotDestination, Qt::white); painter.restore(); return;
-    default: break;
-    }
-
     const QImage& dib = pBuffer->DIB();
-    // Only the part of the source rectangle that lies on the image is drawn, into the part
-    // of the target it maps to.
-    const QRect from(fromX, fromY, fromW, fromH);
-    const QRect clipped = from.intersected(dib.rect());
-    if (dib.isNull() || clipped.isEmpty()) {
-        painter.restore();
+    if (dib.isNull())
         return;
-    }
+    const QRect clipped = QRect(fromX, fromY, fromW, fromH).intersected(dib.rect());
+    if (clipped.isEmpty())
+        return;
     const double sx = double(toW) / fromW, sy = double(toH) / fromH;
-    const int32_t left = toX + static_cast<int32_t>(std::lround((clipped.left() - fromX) * sx));
-    const int32_t top = toY + static_cast<int32_t>(std::lround((clipped.top() - fromY) * sy));
-    const int32_t right = toX + static_cast<int32_t>(std::lround((clipped.left() + clipped.width() - fromX) * sx));
-    const int32_t bottom = toY + static_cast<int32_t>(std::lround((clipped.top() + clipped.height() - fromY) * sy));
-    const QRect drawn(left, top, right - left, bottom - top);
-    if (drawn.isEmpty()) {
-        painter.restore();
-        return;
-    }
-
-    auto sourceOp = [&](QPainter::CompositionMode mode) {
-        painter.setCompositionMode(mode);
-        painter.drawImage(drawn, dib, clipped);
+    auto at = [](int32_t origin, int32_t offset, double scale) {
+        return origin + static_cast<int32_t>(std::lround(offset * scale));
     };
-    // Operations that combine source and pattern are built on a scratch copy of the
-    // stretched source first.
-    auto scratch = [&]() {
-        QImage stretched(drawn.size(), QImage::Format_RGB32);
-        QPainter p(&stretched);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(stretched.rect(), dib, clipped);
-        return stretched;
-    };
-    switch (rasterOp) {
-    case SRCCOPY: sourceOp(QPainter::CompositionMode_Source); break;
-    case SRCPAINT: sourceOp(QPainter::RasterOp_SourceOrDestination); break;
-    case SRCAND: sourceOp(QPainter::RasterOp_SourceAndDestination); break;
-    case SRCINVERT: sourceOp(QPainter::RasterOp_SourceXorDestination); break;
-    case SRCERASE: sourceOp(QPainter::RasterOp_SourceAndNotDestination); break;
-    case NOTSRCCOPY: sourceOp(QPainter::RasterOp_NotSource); break;
-    case NOTSRCERASE: sourceOp(QPainter::RasterOp_NotSourceAndNotDestination); break;
-    case MERGEPAINT: sourceOp(QPainter::RasterOp_NotSourceOrDestination); break;
-    case MERGECOPY: {
-        QImage combined = scratch();
-        {
-            QPainter p(&combined);
-            p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-            p.fillRect(combined.rect(), pattern);
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(drawn.topLeft(), combined);
-        break;
-    }
-    case PATPAINT: {
-        QImage combined = scratch();
-        combined.invertPixels();
-        {
-            QPainter p(&combined);
-            p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-            p.fillRect(combined.rect(), pattern);
-        }
-        painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-        painter.drawImage(drawn.topLeft(), combined);
-        break;
-    }
-    default: break;
-    }
-    painter.restore();
+    const int32_t left = at(toX, clipped.left() - fromX, sx);
+    const int32_t top = at(toY, clipped.top() - fromY, sy);
+    const int32_t right = at(toX, clipped.left() + clipped.width() - fromX, sx);
+    const int32_t bottom = at(toY, clipped.top() + clipped.height() - fromY, sy);
+    const int32_t oldMode = hdc.setStretchBltMode(gdi::COLORONCOLOR);
+    hdc.stretchImage(left, top, right - left, bottom - top, dib, clipped.x(), clipped.y(), clipped.width(),
+                     clipped.height(), static_cast<uint32_t>(rasterOp));
+    hdc.setStretchBltMode(oldMode);
 }
 
 int32_t ImgX::Pixel(int32_t x, int32_t y) const

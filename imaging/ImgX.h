@@ -18,8 +18,8 @@
 #include "imaging/Globals.h"
 #include "imaging/ImgX_Buffer.h"
 #include "platform/Picture.h"
+#include "platform/gdi/DeviceContext.h"
 
-class QPainter;
 class ImgX_Effects;
 class ImgX_Import;
 class ImgX_Export;
@@ -53,25 +53,6 @@ enum ImgXAttrib : int32_t {
     ixaPNGOption = 22,
     ixaProgressText = 23,
     ixaTIFCompression = 24,
-};
-
-// Raster operations Render accepts.
-enum ImgXRasterOp : int32_t {
-    BLACKNESS = 0x42,
-    NOTSRCERASE = 0x1100A6,
-    NOTSRCCOPY = 0x330008,
-    SRCERASE = 0x440328,
-    DSTINVERT = 0x550009,
-    PATINVERT = 0x5A0049,
-    SRCINVERT = 0x660046,
-    SRCAND = 0x8800C6,
-    MERGEPAINT = 0xBB0226,
-    MERGECOPY = 0xC000CA,
-    SRCCOPY = 0xCC0020,
-    SRCPAINT = 0xEE0086,
-    PATCOPY = 0xF00021,
-    PATPAINT = 0xFB0A09,
-    WHITENESS = 0xFF0062,
 };
 
 // Figures of the MemoryStatus event: sizes in mebibytes with two decimals. The "Used"
@@ -121,10 +102,12 @@ public:
     std::string Info() const;
 
     // Draws the rectangle (fromX, fromY, fromW, fromH) of the image stretched into
-    // (toX, toY, toW, toH) of the painter's device without smoothing, with a raster
-    // operation. Widths and heights of 0 take the image's (source) and the source's (target).
-    void Render(QPainter& painter, int32_t fromX, int32_t fromY, int32_t fromW, int32_t fromH,
-                int32_t toX, int32_t toY, int32_t toW, int32_t toH, int32_t rasterOp = SRCCOPY);
+    // (toX, toY, toW, toH) of the device context without smoothing, with one of the fifteen
+    // named raster operations (gdi::SRCCOPY ...). Widths and heights of 0 take the image's
+    // (source) and the source's (target); only the part of the source rectangle that lies
+    // on the image is drawn, into the part of the target it maps to.
+    void Render(gdi::DeviceContext& hdc, int32_t fromX, int32_t fromY, int32_t fromW, int32_t fromH,
+                int32_t toX, int32_t toY, int32_t toW, int32_t toH, int32_t rasterOp = int32_t(gdi::SRCCOPY));
 
     // Pixels as colour values (red in the lowest byte); writing makes the image 24-bit.
     int32_t Pixel(int32_t x, int32_t y) const;

@@ -6,6 +6,7 @@
 
 #include "imaging/Globals.h"
 #include "imaging/ImgX.h"
+#include "imaging/ImgX_Support.h"
 #include "platform/SystemInfo.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
@@ -54,8 +55,8 @@ private:
 
 void setScreenResolution(QImage& image)
 {
-    image.setDotsPerMeterX(static_cast<int>(std::lround(ScreenDotsPerInchX() / 0.0254)));
-    image.setDotsPerMeterY(static_cast<int>(std::lround(ScreenDotsPerInchY() / 0.0254)));
+    image.setDotsPerMeterX(static_cast<int>(std::lround(gdi::ScreenDpiX() / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(gdi::ScreenDpiY() / 0.0254)));
 }
 
 } // namespace
@@ -190,7 +191,13 @@ PictureRef ImgX_Buffer::Picture()
     if (picture_)
         return picture_;
     QImage image;
-    const int32_t screenDepth = ScreenBitsPerPixel();
+    // Bits per pixel of the display, from the owner's screen context (a true-colour screen
+    // when the buffer belongs to no image).
+    int32_t screenDepth = 32;
+    if (owner_ != nullptr) {
+        gdi::DeviceContext& screen = owner_->Support().ScreenDC();
+        screenDepth = screen.getDeviceCaps(gdi::BITSPIXEL) * screen.getDeviceCaps(gdi::PLANES);
+    }
     if (depth_ == 24 && screenDepth <= 8) {
         // A palette screen shows the image through an optimal palette of its own size.
         const int32_t colors = screenDepth <= 4 ? 16 : 256;

@@ -9,6 +9,7 @@
 
 #include "imaging/Globals.h"
 #include "platform/VLError.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISInfo.h"
 #include "platform/imglib/ISLib.h"
 
@@ -61,6 +62,17 @@ bool systemColour(int index, QColor& colour)
 }
 
 } // namespace
+
+ImgX_Support::ImgX_Support() = default;
+ImgX_Support::~ImgX_Support() = default;
+
+gdi::DeviceContext& ImgX_Support::ScreenDC()
+{
+    // Made on first use: most runs never draw on the screen's context.
+    if (!screenDC_)
+        screenDC_ = gdi::DeviceContext::createScreen();
+    return *screenDC_;
+}
 
 int32_t ImgX_Support::TranslateColor(int32_t color, int32_t /*palette*/) const
 {

@@ -3,11 +3,15 @@
 // splitting, hue-saturation-lightness bytes, GUID texts, image-file information, versions.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace gdi { class DeviceContext; }
 
 class ImgX_Support {
 public:
-    ImgX_Support() = default;
+    ImgX_Support();
+    ~ImgX_Support();
     ImgX_Support(const ImgX_Support&) = delete;
     ImgX_Support& operator=(const ImgX_Support&) = delete;
 
@@ -21,6 +25,10 @@ public:
     // A file that does not open raises its error (source "GetImageInfo()").
     int32_t GetImageInfo(const std::string& fileName, int32_t& width, int32_t& height,
                          int32_t& bitDepth, int32_t& pages) const;
+
+    // A device context of the display (its resolution and depth, text measured as on screen);
+    // owned by this object, the same one on every call, never released by callers.
+    gdi::DeviceContext& ScreenDC();
 
     // A new GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
     std::string CreateGUID() const;
@@ -48,4 +56,5 @@ public:
 
 private:
     std::string libraryVersion_;
+    std::unique_ptr<gdi::DeviceContext> screenDC_;
 };

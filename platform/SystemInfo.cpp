@@ -1,8 +1,8 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/gdi/DeviceContext.h"
+
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 #include <cmath>
 #include <cstring>
@@ -11,11 +11,6 @@
 #include <string>
 
 namespace {
-
-QScreen* primaryScreen()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
-}
 
 int32_t twipsPerPixel(int32_t dpi)
 {
@@ -56,26 +51,8 @@ constexpr uint64_t kUserAddressSpace = uint64_t(1) << 47;
 
 } // namespace
 
-int32_t ScreenBitsPerPixel()
-{
-    QScreen* screen = primaryScreen();
-    return screen ? screen->depth() : 32;
-}
-
-int32_t ScreenDotsPerInchX()
-{
-    QScreen* screen = primaryScreen();
-    return screen ? static_cast<int32_t>(std::lround(screen->logicalDotsPerInchX())) : 96;
-}
-
-int32_t ScreenDotsPerInchY()
-{
-    QScreen* screen = primaryScreen();
-    return screen ? static_cast<int32_t>(std::lround(screen->logicalDotsPerInchY())) : 96;
-}
-
-int32_t ScreenTwipsPerPixelX() { return twipsPerPixel(ScreenDotsPerInchX()); }
-int32_t ScreenTwipsPerPixelY() { return twipsPerPixel(ScreenDotsPerInchY()); }
+int32_t ScreenTwipsPerPixelX() { return twipsPerPixel(gdi::ScreenDpiX()); }
+int32_t ScreenTwipsPerPixelY() { return twipsPerPixel(gdi::ScreenDpiY()); }
 int32_t SystemIconWidth() { return largeIconSize(); }
 int32_t SystemIconHeight() { return largeIconSize(); }
 int32_t SystemCursorWidth() { return 32; }

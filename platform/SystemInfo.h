@@ -4,12 +4,6 @@
 
 #include <cstdint>
 
-// Colour depth of the primary screen in bits per pixel (24 or 32 on any screen now; 32
-// when there is no screen).
-int32_t ScreenBitsPerPixel();
-// Logical dots per inch of the primary screen (96 when there is no screen).
-int32_t ScreenDotsPerInchX();
-int32_t ScreenDotsPerInchY();
 // Twips (1/1440 inch) per screen pixel, whole numbers as the screen reports them (15 at 96 dpi).
 int32_t ScreenTwipsPerPixelX();
 int32_t ScreenTwipsPerPixelY();
