@@ -12,6 +12,7 @@
 #include "imaging/ImgX_Support.h"
 #include "imaging/ImgX_Text.h"
 #include "imaging/ImgX_TextBlocks.h"
+#include "imaging/ScreenTwips.h"
 #include "platform/SystemInfo.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
@@ -113,8 +114,8 @@ ImgX::ImgX()
         gSharedImgXSupport = std::make_shared<ImgX_Support>();
     pSupport = gSharedImgXSupport;
     islib::ISSetHBITMAPCreateMethod(hbitmapType_);
-    dpiX_ = static_cast<int32_t>(RoundHalfEven(1440.0 / ScreenTwipsPerPixelX()));
-    dpiY_ = static_cast<int32_t>(RoundHalfEven(1440.0 / ScreenTwipsPerPixelY()));
+    dpiX_ = DefaultDotsPerInchX();
+    dpiY_ = DefaultDotsPerInchY();
 }
 
 ImgX::~ImgX()

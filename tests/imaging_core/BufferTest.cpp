@@ -47,6 +47,27 @@ TEST(ImgXBuffer, AnOversizedCopyIsOutOfMemory)
     EXPECT_EQ(e.source, "ImgX.Buffer.Copy.GlobalAlloc");
 }
 
+TEST(ImgXBuffer, FailedStepsOfCopyAndIconAreReported)
+{
+    // Buffers whose pixel block is shorter than their size: every library step refuses them.
+    const struct { int32_t depth; std::function<void(ImgX_Buffer&)> call; const char* source; } cases[] = {
+        {24, [](ImgX_Buffer& b) { int32_t bits = 8; b.Copy(true, bits); }, "ImgX.Buffer.Copy.ISQuantizeRGBTo8Bit"},
+        {8, [](ImgX_Buffer& b) { int32_t bits = 24; b.Copy(true, bits); }, "ImgX.Buffer.Copy.IS8BitToRGB"},
+        {24, [](ImgX_Buffer& b) { b.CreateIcon(16, 16); }, "ImgX.Buffer.CreateIcon.ISDecimateRGB"},
+        {24, [](ImgX_Buffer& b) { b.ChangeColorDepth(8, false); }, "ImgX.ChangeColorDepth(8).ISQuantizeRGBTo8Bit"},
+        {8, [](ImgX_Buffer& b) { b.ChangeColorDepth(24, false); }, "ImgX.Buffer.ChangeColorDepth(24).IS8BitToRGB"},
+    };
+    for (const auto& c : cases) {
+        ImgX_Buffer broken;
+        broken.SetBuffer(islib::PixelBlock::allocateZeroed(3), 4, 4, c.depth);
+        const VLError e = ErrorOf([&] { c.call(broken); });
+        EXPECT_EQ(e.number, IMGX_ERR_BASE + islib::IS_ERR_BADPARAM) << c.source;
+        EXPECT_EQ(e.source, c.source);
+        EXPECT_EQ(e.description, "Bad Parameter");
+        EXPECT_EQ(broken.ColorDepth(), c.depth);
+    }
+}
+
 TEST(ImgXBuffer, FillWritesRedGreenBlueAndPaletteEntryZeroInOneOrder)
 {
     ImgX_Buffer rgb;

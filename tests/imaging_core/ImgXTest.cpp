@@ -6,20 +6,22 @@
 #include "ImagingCoreFixtures.h"
 #include "imaging/ImgX_Support.h"
 #include "imaging/ImgX_TextBlocks.h"
+#include "imaging/ScreenTwips.h"
 #include "platform/SystemInfo.h"
 
 namespace {
 
 TEST(ImgXAttributes, DefaultsOfANewImage)
 {
+    gTwipsPerPixelX = 15;   // a 96 dpi screen across, 120 down
+    gTwipsPerPixelY = 12;
     ImgX image;
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(image.Width(), 0);
     EXPECT_FALSE(image.IsChanged());
     EXPECT_EQ(image.Info(), "No Image");
-    const int32_t dpi = static_cast<int32_t>(std::nearbyint(1440.0 / ScreenTwipsPerPixelX()));
     const struct { int32_t id; QVariant value; } defaults[] = {
-        {ixaBitsPerPixel, 0}, {ixaBMPOption, false}, {ixaDotsPerInchX, dpi}, {ixaChangedEvent, true},
+        {ixaBitsPerPixel, 0}, {ixaBMPOption, false}, {ixaDotsPerInchX, 96}, {ixaDotsPerInchY, 120}, {ixaChangedEvent, true},
         {ixaProgressEvents, false}, {ixaMemoryStatusEvent, false}, {ixaHBITMAPType, 1},
         {ixaIconBackColor, 0xFFFFFF}, {ixaJPGTextKeys, true}, {ixaJPGDCT, 0}, {ixaJPGOption, false},
         {ixaJPGQuality, 100}, {ixaLastFileName, ""}, {ixaLastFilePath, ""}, {ixaLastFileType, 0},
@@ -29,6 +31,7 @@ TEST(ImgXAttributes, DefaultsOfANewImage)
         EXPECT_EQ(image.Attrib(d.id).toString(), d.value.toString()) << "attribute " << d.id;
     EXPECT_FALSE(image.Attrib(25).isValid());
     EXPECT_FALSE(image.Attrib(0).isValid());
+    RecordScreenTwipsPerPixel();
 }
 
 TEST(ImgXAttributes, RefusalsKeepTheStoredValue)
