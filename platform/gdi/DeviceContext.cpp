@@ -324,30 +324,29 @@ void DeviceContext::fillArea(const QPainterPath& path)
 
 // ---------------------------------------------------------------- lines, curves, areas
 
+// The path a line or curve call adds to: inside a path bracket the open path, continuing
+// its figure when the call starts where the figure stands (so the calls of one outline
+// make one closed figure), else a path of its own.
+QPainterPath DeviceContext::figureFrom(const Point& start) const
+{
+    QPainterPath path = path_ ? *path_ : QPainterPath();
+    if (!path_ || path.elementCount() == 0 || path.currentPosition() != centre(start))
+        path.moveTo(centre(start));
+    return path;
+}
+
 bool DeviceContext::polyline(std::span<const Point> points)
 {
     record("Polyline", points, pointArgs(points));
     if (shouldFail("Polyline") || points.size() < 2)
         return false;
-    QPainterPath path;
-    if (path_ && path_->elementCount() > 0 && path_->currentPosition() == centre(points[0]))
-        path = *path_;
-    else {
-        if (path_)
-            path = *path_;
-        path.moveTo(centre(points[0]));
-    }
+    QPainterPath path = figureFrom(points[0]);
     for (size_t i = 1; i < points.size(); ++i)
         path.lineTo(centre(points[i]));
-    if (path_) {
+    if (path_)
         *path_ = path;
-        return true;
-    }
-    if (!painter_ || pen_.null)
-        return true;
-    // A one-pixel polyline through a single spot still marks that pixel, as GDI's does
-    // only when the spot is not the last point; a flat cap leaves the last pixel out.
-    strokePath(path);
+    else
+        strokePath(path);
     return true;
 }
 
@@ -356,18 +355,13 @@ bool DeviceContext::polyBezier(std::span<const Point> points)
     record("PolyBezier", points, pointArgs(points));
     if (shouldFail("PolyBezier") || points.empty() || (points.size() - 1) % 3 != 0)
         return false;
-    QPainterPath path;
-    if (path_)
-        path = *path_;
-    if (!(path_ && path.elementCount() > 0 && path.currentPosition() == centre(points[0])))
-        path.moveTo(centre(points[0]));
+    QPainterPath path = figureFrom(points[0]);
     for (size_t i = 1; i + 2 < points.size(); i += 3)
         path.cubicTo(centre(points[i]), centre(points[i + 1]), centre(points[i + 2]));
-    if (path_) {
+    if (path_)
         *path_ = path;
-        return true;
-    }
-    strokePath(path);
+    else
+        strokePath(path);
     return true;
 }
 
@@ -527,30 +521,22 @@ bool DeviceContext::endPath()
     return true;
 }
 
-bool DeviceContext::fillPath()
+bool DeviceContext::usePath(const char* name, bool stroke)
 {
-    record("FillPath", {});
+    record(name, {});
     if (!donePath_)
         return false;
     QPainterPath path = *donePath_;
     donePath_.reset();
     path.closeSubpath();
     fillArea(path);
+    if (stroke)
+        strokePath(path);
     return true;
 }
 
-bool DeviceContext::strokeAndFillPath()
-{
-    record("StrokeAndFillPath", {});
-    if (!donePath_)
-        return false;
-    QPainterPath path = *donePath_;
-    donePath_.reset();
-    path.closeSubpath();
-    fillArea(path);
-    strokePath(path);
-    return true;
-}
+bool DeviceContext::fillPath() { return usePath("FillPath", false); }
+bool DeviceContext::strokeAndFillPath() { return usePath("StrokeAndFillPath", true); }
 
 // ---------------------------------------------------------------- images
 

@@ -253,7 +253,8 @@ public:
     bool extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t fillType,
                       const std::optional<Rect>& limit = std::nullopt);
     // Path brackets (BeginPath / EndPath): between them polyline, polyBezier and polygon
-    // add figures to the path instead of drawing. fillPath fills the closed figures with
+    // add figures to the path instead of drawing; a call that starts where the figure
+    // stands continues it (as PolylineTo would). fillPath fills the closed figures with
     // the brush, strokeAndFillPath also outlines them with the pen; both use up the path.
     bool beginPath();
     bool endPath();
@@ -311,8 +312,10 @@ private:
                 std::string text = {});
     QPen qpen() const;
     QFont qfont() const;
+    QPainterPath figureFrom(const Point& start) const;
     void strokePath(const QPainterPath& path);
     void fillArea(const QPainterPath& path);
+    bool usePath(const char* name, bool stroke);
     bool blitWithRop(const QRect& dst, const QImage& src, const QRect& srcRect, uint32_t rop);
     void drawTextLine(double x, double y, const std::string& text, const QRect* clip, bool opaque);
 

@@ -20,6 +20,16 @@ struct Canvas {
     std::unique_ptr<DeviceContext> dc;
 };
 
+void SelectArial(DeviceContext& dc, int32_t height, int32_t escapement = 0)
+{
+    LogFont lf;
+    lf.faceName = "Arial";
+    lf.height = height;
+    lf.escapement = escapement;
+    dc.selectFont(Font::fromLogFont(lf));
+    dc.setBkMode(TRANSPARENT);
+}
+
 } // namespace
 
 TEST(DeviceContext, PolylineLeavesOutItsLastPixel)
@@ -131,10 +141,7 @@ TEST(DeviceContext, PositiveFontHeightIsTheCellAndNegativeTheEm)
 TEST(DeviceContext, DrawTextBreaksBetweenWordsAndMeasures)
 {
     auto dc = DeviceContext::createMemory(400, 200);
-    LogFont lf;
-    lf.faceName = "Arial";
-    lf.height = 20;
-    dc->selectFont(Font::fromLogFont(lf));
+    SelectArial(*dc, 20);
     const std::string text = "the quick brown fox jumps over the lazy dog";
     Rect r{0, 0, 120, 0};
     dc->drawText(text, r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
@@ -161,11 +168,7 @@ TEST(DeviceContext, DrawTextAlignsEachLineInTheBox)
         QImage img(300, 100, QImage::Format_RGB32);
         img.fill(Qt::white);
         DeviceContext dc(img);
-        LogFont lf;
-        lf.faceName = "Arial";
-        lf.height = 20;
-        dc.selectFont(Font::fromLogFont(lf));
-        dc.setBkMode(TRANSPARENT);
+        SelectArial(dc, 20);
         Rect r{50, 10, 250, 90};
         dc.drawText("short", r, align | DT_WORDBREAK);
         const QRect ink = InkBox(img);
@@ -185,11 +188,7 @@ TEST(DeviceContext, JustificationSpreadsTheExtraOverTheSpaces)
     QImage img(400, 60, QImage::Format_RGB32);
     img.fill(Qt::white);
     DeviceContext dc(img);
-    LogFont lf;
-    lf.faceName = "Arial";
-    lf.height = 20;
-    dc.selectFont(Font::fromLogFont(lf));
-    dc.setBkMode(TRANSPARENT);
+    SelectArial(dc, 20);
     const Size plain = dc.getTextExtent("one two three");
     dc.setTextJustification(300 - plain.cx, 2);
     Rect clip{0, 0, 400, 60};
@@ -205,12 +204,7 @@ TEST(DeviceContext, EscapementTurnsTextAboutItsReferencePoint)
     QImage img(200, 200, QImage::Format_RGB32);
     img.fill(Qt::white);
     DeviceContext dc(img);
-    LogFont lf;
-    lf.faceName = "Arial";
-    lf.height = 20;
-    lf.escapement = 900;
-    dc.selectFont(Font::fromLogFont(lf));
-    dc.setBkMode(TRANSPARENT);
+    SelectArial(dc, 20, 900);
     const Size ext = dc.getTextExtent("Upward");
     dc.textOut(100, 150, "Upward");
     const QRect ink = InkBox(img);
