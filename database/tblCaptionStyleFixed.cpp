@@ -1,0 +1,14 @@
+#include "database/tblCaptionStyleFixed.h"
+
+#include "database/tblCaptionStyle.h"
+#include "model/clsUnit.h"
+
+RecordModule tblCaptionStyleFixed{"tblCaptionStyleFixed"};
+
+int32_t tblCaptionStyleFixedCreate(const std::string& name)
+{
+    return tblCaptionStyleFixed.Trace(tblCaptionStyleFixed.Member("Create"), [&] {
+        // The settings make sure of the program-wide row while they load, before the unit is.
+        return AddDefaultCaptionFormat(tblCaptionStyleFixed, name, gCurrentUnit ? TenthOfCurrentUnit() : 200.0);
+    });
+}

@@ -1,0 +1,3 @@
+#include "database/tblUniqueInfo.h"
+
+RecordModule tblUniqueInfo{"tblUniqueInfo"};

@@ -1,0 +1,3 @@
+#include "database/tblUnit.h"
+
+RecordModule tblUnit{"tblUnit"};

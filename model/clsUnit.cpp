@@ -1,0 +1,30 @@
+#include "model/clsUnit.h"
+
+#include "database/tblUnit.h"
+#include "frame/modCallStack.h"
+
+std::shared_ptr<clsUnit> gCurrentUnit;
+
+void clsUnit::Load(int32_t unitID)
+{
+    Traced("clsUnit.Load", [&] {
+        id_ = unitID;
+        bool isNull = false;
+        tblUnitGoToID(unitID);
+        name_ = tblUnitGetName(isNull);
+        if (isNull) {
+            name_ = "Unnamed Unit " + std::to_string(unitID);
+            tblUnitPutName(name_);
+        }
+        abbreviation_ = tblUnitGetAbbreviation(isNull);
+        if (isNull) {
+            abbreviation_ = "???";
+            tblUnitPutAbbreviation(abbreviation_);
+        }
+        twipsPerThis_ = tblUnitGetTwipsPerThis(isNull);
+        if (isNull) {
+            twipsPerThis_ = 100.0;
+            tblUnitPutTwipsPerThis(twipsPerThis_);
+        }
+    });
+}
