@@ -92,6 +92,11 @@ public:
         return Trace(Member("Get", memberField.empty() ? field : memberField),
                      [&] { return FieldValueOrZero<T>(Read(field), isNull); });
     }
+    // The Get member of a field for table-driven callers: the value with its Null.
+    vldb::Value GetValue(std::string_view field)
+    {
+        return Trace(Member("Get", field), [&] { return Read(field); });
+    }
     // Edit, set, Update on the current row.
     void Put(std::string_view field, const vldb::Value& value, std::string_view memberField = {});
 

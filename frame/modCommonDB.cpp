@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "database/SchemaUpgrade.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -142,6 +143,7 @@ void CloseDatabase()
 
 void CloseDatabaseDB(vldb::Database& db)
 {
+    CloseRecordModules();
     db.close();
     gDatabaseInitialized = false;
 }
@@ -170,7 +172,7 @@ bool FieldExistsInTable(vldb::Database& db, const std::string& tableName, const 
 void InitDatabaseDB(vldb::Database& db)
 {
     Traced("modCommonDB.InitDatabaseDB", [&] {
-        (void)db;
+        UpgradeAndOpenRecordModules(db, UpgradeFor::AlbumProgram);
         gDatabaseInitialized = true;
     });
 }
