@@ -63,6 +63,7 @@ public:
     RecordModule& operator=(const RecordModule&) = delete;
 
     const char* Name() const { return name_; }
+    bool IsOpen() const { return cursor_.isOpen(); }
 
     // "<table><verb><what>", as "tblAlbumGetName".
     std::string Member(std::string_view verb, std::string_view what = {}) const;

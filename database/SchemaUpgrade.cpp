@@ -218,17 +218,12 @@ void OpenRecordModules(vldb::Database& db)
 
 void CloseRecordModules()
 {
-    tblAlbumFinit();
-    tblCaptionFinit();
-    tblCaptionExtraFinit();
-    tblCaptionStyleFinit();
-    tblCaptionStyleFixedFinit();
-    tblImageClipFinit();
-    tblPageFinit();
-    tblPageElementFinit();
-    tblSourceImageFinit();
-    tblUnitFinit();
-    tblUniqueInfoFinit();
+    RecordModule* const modules[] = {&tblAlbum,       &tblCaption,   &tblCaptionExtra, &tblCaptionStyle,
+                                     &tblCaptionStyleFixed, &tblImageClip, &tblPage,  &tblPageElement,
+                                     &tblSourceImage, &tblUnit,      &tblUniqueInfo};
+    for (RecordModule* module : modules)
+        if (module->IsOpen())
+            module->Finit();
 }
 
 UpgradeReport UpgradeAndOpenRecordModules(vldb::Database& db, UpgradeFor program)

@@ -28,5 +28,6 @@ UpgradeReport UpgradeAndOpenRecordModules(vldb::Database& db, UpgradeFor program
 
 // Init of every record module on the database, in the fixed order.
 void OpenRecordModules(vldb::Database& db);
-// Finit of every record module that has one (tblImageFrame closes with the database).
+// Finit of every record module that has one and is open (tblImageFrame closes with the
+// database); a module that was never opened, or whose database is closed, is passed over.
 void CloseRecordModules();
