@@ -66,23 +66,32 @@ int32_t ScreenDpiY()
 
 DeviceContext::DeviceContext() = default;
 
-DeviceContext::DeviceContext(QImage& image)
+namespace {
+
+// Pixels are read back as 32-bit words; other image formats are drawn on but not read.
+bool isReadableFormat(const QImage& image)
 {
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32
-        && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    image_ = &image;
-    dpiX_ = dpmToDpi(image.dotsPerMeterX());
-    dpiY_ = dpmToDpi(image.dotsPerMeterY());
-    begin(image);
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+           || image.format() == QImage::Format_ARGB32_Premultiplied;
 }
+
+} // namespace
+
+DeviceContext::DeviceContext(QImage& image) : DeviceContext(static_cast<QPaintDevice&>(image)) {}
 
 DeviceContext::DeviceContext(QPaintDevice& device)
 {
-    dpiX_ = device.logicalDpiX() > 0 ? device.logicalDpiX() : ScreenDpiX();
-    dpiY_ = device.logicalDpiY() > 0 ? device.logicalDpiY() : ScreenDpiY();
-    if (device.devType() == QInternal::Image)
-        image_ = static_cast<QImage*>(&device);
+    if (device.devType() == QInternal::Image) {
+        QImage& image = static_cast<QImage&>(device);
+        if (!isReadableFormat(image))
+            image = image.convertToFormat(QImage::Format_RGB32);
+        image_ = &image;
+        dpiX_ = dpmToDpi(image.dotsPerMeterX());
+        dpiY_ = dpmToDpi(image.dotsPerMeterY());
+    } else {
+        dpiX_ = device.logicalDpiX() > 0 ? device.logicalDpiX() : ScreenDpiX();
+        dpiY_ = device.logicalDpiY() > 0 ? device.logicalDpiY() : ScreenDpiY();
+    }
     begin(device);
 }
 
@@ -96,7 +105,7 @@ DeviceContext::DeviceContext(QPainter& painter)
         height_ = dev->height();
         dpiX_ = dev->logicalDpiX() > 0 ? dev->logicalDpiX() : ScreenDpiX();
         dpiY_ = dev->logicalDpiY() > 0 ? dev->logicalDpiY() : ScreenDpiY();
-        if (dev->devType() == QInternal::Image)
+        if (dev->devType() == QInternal::Image && isReadableFormat(*static_cast<QImage*>(dev)))
             image_ = static_cast<QImage*>(dev);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);

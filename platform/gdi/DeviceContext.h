@@ -2,7 +2,8 @@
 // A device context in the manner of the Windows GDI, drawn with QPainter. Every drawing
 // routine of the program (shapes, text, page composition, blits of images) works on one of
 // these, whatever the surface is:
-//  - an image (QImage): readable, so flood fill and reading pixels back work;
+//  - an image (QImage): readable, so flood fill and reading pixels back work; a GDI memory
+//    context with a bitmap selected is a context over that bitmap's image;
 //  - a widget's backing image (the widget paints that image in its paint event);
 //  - a printer (QPrinter) or any other paint device: drawing only;
 //  - a painter that someone else holds (a paint event): readable when it paints an image.
@@ -171,7 +172,7 @@ public:
     // Draws on an image the caller keeps alive for the context's life. The image is
     // converted to a 32-bit format first when it is not one.
     explicit DeviceContext(QImage& image);
-    // Draws on any paint device (printer, widget, pixmap); not readable.
+    // Draws on any paint device (printer, widget, pixmap); readable only when it is an image.
     explicit DeviceContext(QPaintDevice& device);
     // Draws with a painter that is already active (a paint event); its state is restored
     // when the context ends. Readable when the painter paints an image.

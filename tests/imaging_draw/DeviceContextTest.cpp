@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
 #include "platform/gdi/DeviceContext.h"
 #include "DrawTestSupport.h"
 
@@ -300,4 +304,55 @@ TEST(DeviceContext, ResolutionComesFromTheSurface)
     auto screen = DeviceContext::createScreen();
     EXPECT_EQ(screen->dpiY(), ScreenDpiY());
     EXPECT_GT(screen->width(), 0);
+}
+
+TEST(DeviceContext, APrinterIsDrawnOnButNotRead)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("page.pdf"));
+    {
+        DeviceContext dc(printer);
+        EXPECT_FALSE(dc.isReadable());
+        EXPECT_EQ(dc.getDeviceCaps(LOGPIXELSY), printer.logicalDpiY());
+        EXPECT_GT(dc.width(), 1000);
+        EXPECT_EQ(dc.getPixel(10, 10), 0xFFFFFFFFu);
+        EXPECT_FALSE(dc.readRGB(Rect{0, 0, 10, 10}));
+        dc.selectBrush(Brush::solid(0));
+        EXPECT_FALSE(dc.extFloodFill(100, 100, 0, FLOODFILLBORDER));
+        SelectArial(dc, 100);
+        EXPECT_TRUE(dc.textOut(100, 100, "Printed"));
+        const uint8_t rgb[] = {1, 2, 3};
+        EXPECT_TRUE(dc.stretchRGB(0, 0, 300, 300, rgb, 1, 1, 0, 0, 1, 1, SRCCOPY));
+        // Combining with what is on the page needs reading it back.
+        EXPECT_FALSE(dc.stretchRGB(0, 0, 300, 300, rgb, 1, 1, 0, 0, 1, 1, SRCAND));
+    }
+    EXPECT_GT(QFileInfo(dir.filePath("page.pdf")).size(), 500);
+}
+
+TEST(DeviceContext, APainterOfAPaintEventKeepsItsState)
+{
+    QImage img(30, 30, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    painter.setPen(QPen(Qt::green, 7));
+    {
+        DeviceContext dc(painter);
+        EXPECT_TRUE(dc.isReadable());
+        dc.selectPen(Pen::solid(1, 0));
+        const Point line[] = {{0, 5}, {20, 5}};
+        dc.polyline(line);
+        EXPECT_EQ(dc.getPixel(3, 5), 0u);
+    }
+    EXPECT_EQ(painter.pen().width(), 7);
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+    painter.end();
+
+    // An image of another format is taken to 32 bits so it can be read.
+    QImage packed(10, 10, QImage::Format_RGB888);
+    packed.fill(Qt::white);
+    DeviceContext dc(packed);
+    EXPECT_TRUE(dc.isReadable());
+    EXPECT_EQ(dc.getPixel(1, 1), 0xFFFFFFu);
 }
