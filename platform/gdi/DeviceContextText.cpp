@@ -240,8 +240,10 @@ int32_t DeviceContext::drawText(const std::string& text, Rect& rect, uint32_t fo
                 line = candidate;
                 ++i;
             }
-            // The space at a break belongs to neither line.
             lines.push_back(line);
+            // The spaces at a break belong to neither line.
+            while (i < words.size() && words[i].isEmpty() && i + 1 < words.size())
+                ++i;
         }
     }
 

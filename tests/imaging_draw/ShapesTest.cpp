@@ -97,10 +97,49 @@ TEST(VLDrawShape, MakesTheListedCallsWithTheListedPoints)
         {32, 100, 80, {"Polyline (49,0) (99,39) (49,79) (0,39) (49,0)"}},
         {33, 100, 80, {"Polyline (49,0) (99,12) (99,67) (49,79) (0,67) (0,12) (49,0)"}},
         {31, 10, 80, {"Polyline (4,0) (5,0) (9,39) (5,79) (4,79) (0,39) (4,0)"}},
+        {6, 100, 80, {"PolyBezier (92,0) (99,13) (99,27) (95,39) (92,53) (92,67) (99,79)", "Polyline (99,79) (7,79)",
+                      "PolyBezier (7,79) (0,66) (0,52) (4,39) (7,26) (7,12) (0,0)", "Polyline (0,0) (92,0)"}},
+        {15, 100, 80, {"Polyline (49,79) (0,59) (10,59) (10,0) (89,0) (89,59) (99,59) (49,79)"}},
+        {16, 100, 80, {"Polyline (0,39) (25,0) (25,8) (99,8) (99,71) (25,71) (25,79) (0,39)"}},
+        {19, 100, 80, {"Polyline (99,0) (99,51)", "PolyBezier (99,51) (99,73) (77,79) (49,79) (21,79) (0,73) (0,51)",
+                       "Polyline (0,51) (0,0) (99,0)"}},
         {31, 5, 80, {"Polyline (2,0) (2,0) (4,39) (2,79) (2,79) (0,39) (2,0)"}},
     };
     for (const CallCase& c : cases)
         EXPECT_EQ(Calls(c.shape, 0, 0, c.width, c.height), c.calls) << "shape " << c.shape << " " << c.width;
+}
+
+TEST(VLDrawShape, EveryShapeMakesItsCallsAsOneClosedOutline)
+{
+    const std::vector<std::string> rounded = {"Polyline 2", "PolyBezier 4", "Polyline 2", "PolyBezier 4",
+                                              "Polyline 2", "PolyBezier 4", "Polyline 2", "PolyBezier 4"};
+    const std::vector<std::string> banner = {"PolyBezier 7", "Polyline 2", "PolyBezier 7", "Polyline 2"};
+    const std::vector<std::string> arch = {"Polyline 2", "PolyBezier 7", "Polyline 3"};
+    const std::vector<std::vector<std::string>> expected = {
+        {"Polyline 5"}, {"PolyBezier 13"}, rounded, rounded, rounded, banner, banner, banner, banner,
+        {"PolyBezier 25"}, {"PolyBezier 25"}, {"PolyBezier 49"}, {"PolyBezier 97"},
+        {"Polyline 8"}, {"Polyline 8"}, {"Polyline 8"}, {"Polyline 8"}, arch, arch, arch, arch,
+        {"Polyline 5"}, {"Polyline 5"}, {"Polyline 5"}, {"Polyline 5"},
+        {"Polyline 5"}, {"Polyline 5"}, {"Polyline 5"}, {"Polyline 5"},
+        {"Polyline 7"}, {"Polyline 7"}, {"Polyline 7"}, {"Polyline 5"},
+        {"Polyline 7"}, {"Polyline 7"}, {"Polyline 7"}, {"PolyBezier 7"},
+    };
+    ASSERT_EQ(expected.size(), size_t(kShapeCount));
+    for (int shape = 0; shape < kShapeCount; ++shape) {
+        QImage img(200, 200, QImage::Format_RGB32);
+        DeviceContext dc(img);
+        dc.startRecording();
+        VLDrawShape(shape, dc, 7, 9, 123, 97, 0, 1, false);
+        const auto& calls = dc.recordedCalls();
+        std::vector<std::string> got;
+        for (const RecordedCall& c : calls)
+            got.push_back(c.name + " " + std::to_string(c.points.size()));
+        EXPECT_EQ(got, expected[size_t(shape)]) << shape;
+        for (size_t i = 1; i < calls.size(); ++i)
+            EXPECT_EQ(calls[i].points.front(), calls[i - 1].points.back()) << shape;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().points.back(), calls.front().points.front()) << shape;
+    }
 }
 
 TEST(VLDrawShape, PointsFollowTheBoxOrigin)
