@@ -2,7 +2,6 @@
 // centred, right, or justified by the program's own line layout.
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "imaging/Globals.h"
@@ -13,6 +12,8 @@ namespace {
 
 // The supersampling factor of boxed text.
 constexpr int32_t kBoundScale = 4;
+// The bottom of a box without one: below any device, with room left for sizes.
+constexpr int32_t kNoBottom = 1 << 30;
 
 int32_t whole(double v) { return static_cast<int32_t>(RoundHalfEven(v)); }
 
@@ -85,7 +86,7 @@ void ImgX_Text::BoundText(gdi::DeviceContext* hdc, int32_t X, int32_t Y, int32_t
         if (H <= 0)
             format |= gdi::DT_NOCLIP;
         // A box without a bottom runs as far down as the text needs.
-        gdi::Rect box{X, Y, X + W, H <= 0 ? INT32_MAX : Y + H};
+        gdi::Rect box{X, Y, X + W, H <= 0 ? kNoBottom : Y + H};
         if (alignment == 3) {
             JustifiedLayout(*hdc, text, box);
         } else {

@@ -286,6 +286,29 @@ TEST(ImgXText, RenderDrawsIntoTheContextWithoutChangingTheImage)
     }
 }
 
+TEST(ImgXText, RenderPlacesUnturnedTextWithoutMeasuringAndTurnedTextByItsBox)
+{
+    ImgX img;
+    MakeImage(img, 4, 4);
+    ImgX_Text& t = ArialText(img);
+    auto dc = gdi::DeviceContext::createRecordingOnly(500, 500);
+    t.Render(*dc, 40, 50, "Plain", 12, 0);
+    ASSERT_EQ(dc->recordedCalls().size(), 1u);
+    EXPECT_EQ(dc->recordedCalls()[0].name, "TextOut");
+    EXPECT_EQ(dc->recordedCalls()[0].points[0], (gdi::Point{40, 50}));
+
+    // At 90 degrees the reference point goes to the bottom-left of the box: (X, Y + R).
+    t.SetAngle(90);
+    t.SetAntialias(false);
+    int32_t w = 0, h = 0;
+    t.CalcTextSize("Plain", 12, w, h);
+    dc->startRecording();
+    t.Render(*dc, 40, 50, "Plain", 12, 0);
+    const auto& calls = dc->recordedCalls();
+    ASSERT_EQ(calls.back().name, "TextOut");
+    EXPECT_EQ(calls.back().points[0], (gdi::Point{40, 50 + h}));
+}
+
 namespace {
 
 QImage RenderBoxed(ImgX& img, int alignment, const std::string& text, int boxW, int boxH, int canvasH = 300)
