@@ -459,6 +459,14 @@ bool DeviceContext::extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t 
         x1 = std::min(x1, clip_->right);
         y1 = std::min(y1, clip_->bottom);
     }
+    // The work stays inside the limit, so a small shape on a large page costs little; a
+    // fill that reaches the limit's edge has escaped the outline.
+    if (limit) {
+        x0 = std::max(x0, limit->left);
+        y0 = std::max(y0, limit->top);
+        x1 = std::min(x1, limit->right);
+        y1 = std::min(y1, limit->bottom);
+    }
     if (x < x0 || y < y0 || x >= x1 || y >= y1)
         return false;
     const QRgb target = toQColor(color).rgb() & 0xFFFFFF;
@@ -487,7 +495,7 @@ bool DeviceContext::extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t 
             --l;
         while (r + 1 < x1 && !isDone(r + 1, sy) && fillable(r + 1, sy))
             ++r;
-        if (limit && (l < limit->left || r >= limit->right || sy < limit->top || sy >= limit->bottom))
+        if (limit && (l <= limit->left || r >= limit->right - 1 || sy <= limit->top || sy >= limit->bottom - 1))
             return false;
         for (int i = l; i <= r; ++i)
             isDone(i, sy) = 1;

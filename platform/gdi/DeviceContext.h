@@ -249,8 +249,8 @@ public:
     // Fills with the brush from the seed: FLOODFILLBORDER up to pixels of the colour,
     // FLOODFILLSURFACE over pixels of the colour. Fails on an unreadable surface, a seed
     // outside it, a seed of the border colour (or not of the surface colour). With a limit,
-    // a fill that would reach outside that rectangle fails too, painting nothing: the
-    // caller's outline did not enclose the seed.
+    // the fill works inside that rectangle only, and one that would reach its edge fails
+    // too, painting nothing: the caller's outline did not enclose the seed.
     bool extFloodFill(int32_t x, int32_t y, COLORREF color, uint32_t fillType,
                       const std::optional<Rect>& limit = std::nullopt);
     // Path brackets (BeginPath / EndPath): between them polyline, polyBezier and polygon
