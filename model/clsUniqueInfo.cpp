@@ -88,16 +88,23 @@ void clsUniqueInfo::Load(int32_t id)
                 tblUniqueInfoPutNudgeTwips(settings_["NudgeTwips"].toDouble());
         }
 
-        if (tblCaptionStyleFixedFindByName(kGlobalDefaultFormatName)) {
-            defaultFormatID_ = tblCaptionStyleFixedGetID(isNull);
-            return;
-        }
-        defaultFormatID_ = tblCaptionStyleFixedCreate(kGlobalDefaultFormatName);
         // The first global default is a copy of the first named format.
-        tblCaptionStyleGoToID(1);
-        const auto format = tblCaptionStyle.ReadFields({std::begin(kFormatFields), std::end(kFormatFields)});
-        tblCaptionStyleFixedGoToID(defaultFormatID_);
+        defaultFormatID_ = EnsureDefaultFormatRow(kGlobalDefaultFormatName, tblCaptionStyle, 1);
+    });
+}
+
+int32_t EnsureDefaultFormatRow(const std::string& name, RecordModule& source, int32_t sourceID)
+{
+    return Traced("clsUniqueInfo.EnsureDefaultFormatRow", [&] {
+        bool isNull = false;
+        if (tblCaptionStyleFixedFindByName(name))
+            return tblCaptionStyleFixedGetID(isNull);
+        const int32_t id = tblCaptionStyleFixedCreate(name);
+        source.GoToID(sourceID);
+        const auto format = source.ReadFields({std::begin(kFormatFields), std::end(kFormatFields)});
+        tblCaptionStyleFixedGoToID(id);
         for (const auto& [field, value] : format)
             tblCaptionStyleFixed.Put(field, value);
+        return id;
     });
 }

@@ -30,5 +30,11 @@ private:
 // The printer name and the add-pictures folder are found at load time.
 const std::vector<std::pair<std::string, vldb::Value>>& UniqueInfoFixedDefaults();
 
+class RecordModule;
+
+// The default caption format row of that name in tblCaptionStyleFixed, made when missing as a
+// copy of the thirteen format fields of a row of another format table. Returns its ID.
+int32_t EnsureDefaultFormatRow(const std::string& name, RecordModule& source, int32_t sourceID);
+
 // The name of the program-wide default caption format row.
 inline constexpr const char* kGlobalDefaultFormatName = "Global Default Format";
