@@ -1,5 +1,6 @@
 #include "platform/imglib/ISInfo.h"
 
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <cstdio>
@@ -182,7 +183,9 @@ bool validSize(uint32_t width, uint32_t height)
 
 std::unique_ptr<ISSource> ISSource::OpenFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // A folder opens for reading on Linux but is not a file.
+    struct stat info;
+    std::FILE* file = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? std::fopen(path.c_str(), "rb") : nullptr;
     if (file == nullptr) {
         ISSetLastError(IS_ERR_FILEOPEN);
         return nullptr;

@@ -2,6 +2,7 @@
 // made here.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -211,10 +212,13 @@ TEST_F(ImageInfo, UnsupportedDamagedAndMisnamedFilesGiveZero)
 
 TEST_F(ImageInfo, AFileThatDoesNotOpenRaisesItsError)
 {
-    const VLError e = ErrorOf([&] { Get(Path("missing.jpg")); });
-    EXPECT_EQ(e.number, static_cast<int32_t>(0x8004028Eu));
-    EXPECT_EQ(e.description, "File Open Error");
-    EXPECT_EQ(e.source, "GetImageInfo()");
+    QDir(dir.path()).mkdir("folder.jpg");
+    for (const std::string& path : {Path("missing.jpg"), Path("folder.jpg")}) {
+        const VLError e = ErrorOf([&] { Get(path); });
+        EXPECT_EQ(e.number, static_cast<int32_t>(0x8004028Eu)) << path;
+        EXPECT_EQ(e.description, "File Open Error");
+        EXPECT_EQ(e.source, "GetImageInfo()");
+    }
 }
 
 } // namespace
