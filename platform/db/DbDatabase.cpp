@@ -101,6 +101,12 @@ void LockOrRaise(int fd, const std::string& path)
     RaiseDbError(errno == EWOULDBLOCK ? kErrFileInUse : kErrNoPermission, kSrcEngine, path);
 }
 
+bool LogLeftBeside(const std::string& path)
+{
+    struct stat wal {};
+    return stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+}
+
 // The header of an album database, read without SQLite so that a file of any other kind is
 // refused before anything could write to it. A file shorter than its header says is damaged,
 // unless a write-ahead log beside it still holds pages for it.
@@ -115,9 +121,7 @@ void CheckHeader(int fd, const std::string& path)
     const uint32_t pages = BigEndian32(h + 28);
     const bool sizeValid = BigEndian32(h + 92) == BigEndian32(h + 24);
     struct stat st {};
-    struct stat wal {};
-    const bool walPresent = stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
-    if (fstat(fd, &st) == 0 && sizeValid && !walPresent &&
+    if (fstat(fd, &st) == 0 && sizeValid && !LogLeftBeside(path) &&
         static_cast<uint64_t>(st.st_size) < uint64_t(pages) * pageSize)
         RaiseDbError(kErrDatabaseDamaged, kSrcEngine, path);
 }
@@ -307,17 +311,25 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     // A file without any write permission is read-only for everyone, the super-user included,
     // as a read-only file attribute would be.
     struct stat st {};
-    const bool readOnlyFile = fstat(c->lockFd, &st) == 0 && (st.st_mode & 0222) == 0;
-    if (!c->readOnly && (readOnlyFile || access(path.c_str(), W_OK) != 0 ||
-                         access(ParentFolder(path).c_str(), W_OK) != 0))
+    const bool writable = fstat(c->lockFd, &st) == 0 && (st.st_mode & 0222) != 0 &&
+                          access(path.c_str(), W_OK) == 0 && access(ParentFolder(path).c_str(), W_OK) == 0;
+    if (!c->readOnly && !writable)
         RaiseDbError(kErrNoPermission, kSrcEngine, path);
+    // A log left by a process that ended without closing holds committed rows. A read-only
+    // opener of a writable file reads them through a writing connection that this layer keeps
+    // from writing, and folds the log back on close; SQLite cannot read such a log in
+    // exclusive mode without writing. A file that cannot be written is read as SQLite can.
+    const bool logLeft = LogLeftBeside(path);
+    const bool openWritable = !c->readOnly || (logLeft && writable);
+    const bool exclusiveMode = openWritable || !logLeft;
 
-    const int flags = c->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     const int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK)
         c->raise(rc, kSrcEngine, path);
     sqlite3_extended_result_codes(c->db, 1);
-    c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
+    if (exclusiveMode)
+        c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
     VerifyAlbumDatabase(*c, password);
     if (!c->readOnly) {
         sqlite3_stmt* s = c->prepare("PRAGMA journal_mode=WAL", kSrcEngine);
@@ -330,8 +342,10 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
             RaiseDbError(kErrNoPermission, kSrcEngine, path);
         c->walActive = true;
         c->exec("PRAGMA synchronous=NORMAL", kSrcEngine);
-    } else if (!forCompaction) {
-        c->exec("PRAGMA query_only=1", kSrcEngine);
+    } else {
+        c->walActive = openWritable;
+        if (!forCompaction)
+            c->exec("PRAGMA query_only=1", kSrcEngine);
     }
     return c;
 }
@@ -714,7 +728,7 @@ void Connection::close()
         // Folding the log back leaves one self-contained file that can be copied or opened
         // read-only anywhere.
         if (walActive)
-            sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "PRAGMA query_only=0; PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         db = nullptr;
         walActive = false;

@@ -215,4 +215,65 @@ TEST_F(DbTest, TwoProcessesSecondOpenGets3045AndTheProbeSaysInUse)
     EXPECT_EQ(failure, ProbeFailure::None);
 }
 
+// The crash half of the recovery test: commits rows, leaves a transaction open and ends the
+// process at once, as a power cut or a kill would.
+TEST(DbCrasher, EndsAbruptlyWithATransactionOpen)
+{
+    const QByteArray path = qgetenv("VL_DBTEST_CRASH");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs as the child of CrashLeavesTheCommittedRows";
+    vldb::Database db = vldb::Database::open(path.toStdString(), kPassword);
+    vldb::TableCursor t = db.openTable("tblSample");
+    for (int i = 1; i <= 3; ++i) {
+        t.addNew();
+        t.setField("Name", "committed " + std::to_string(i));
+        t.update();
+    }
+    db.beginTrans();
+    t.addNew();
+    t.setField("Name", "never committed");
+    t.update();
+    std::_Exit(0);
+}
+
+TEST_F(DbTest, CrashLeavesTheCommittedRowsAndNoDamage)
+{
+    makeSample().close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VL_DBTEST_CRASH", QString::fromStdString(pathOf("album.mdb")));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbCrasher.*"});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    {
+        vldb::Database db = vldb::Database::open(pathOf("album.mdb"), kPassword, OpenMode::ReadOnly);
+        EXPECT_EQ(db.openTable("tblSample").recordCount(), 3);
+    }
+    {
+        vldb::Database db = vldb::Database::open(pathOf("album.mdb"), kPassword);
+        vldb::TableCursor t = db.openTable("tblSample");
+        EXPECT_EQ(t.recordCount(), 3);
+        t.moveLast();
+        EXPECT_EQ(t.field("Name").toString(), "committed 3");
+        t.addNew();
+        t.update();
+    }
+    EXPECT_TRUE(SideFiles(pathOf("album.mdb")).empty());
+    vldb::Database db = vldb::Database::open(pathOf("album.mdb"), kPassword);
+    EXPECT_EQ(db.openTable("tblSample").recordCount(), 4);
+}
+
+TEST_F(DbTest, LockHeldByAnotherSQLiteUserGives3356)
+{
+    makeSample().close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(pathOf("album.mdb").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(ErrorNumberOf([&] { vldb::Database::open(pathOf("album.mdb"), kPassword); }), 3356);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
 }  // namespace
