@@ -1,113 +1,90 @@
-// Speed of the effects on a 12-megapixel picture, beside ImageMagick doing the same
-// operation on the same pixels in the same run. Both sides single-threaded unless
-// VL_BENCH_IM_THREADS says otherwise. Figures are input megapixels per second, best of
-// several runs; the ratio is ours over ImageMagick's.
-#include "platform/imglib/ISLib.h"
-#include "platform/imglib/effects/ISEffects.h"
+// Speed of the effects the album runs on every picture, on a 12-megapixel image, through
+// the image object exactly as the album calls them (result buffer, hand-over and all),
+// beside ImageMagick doing the same operation on the same pixels in the same run.
+// Ours runs on one thread; ImageMagick on one thread too, or on VL_BENCH_IM_THREADS.
+// Figures are input megapixels per second, best of several runs.
+#include "bench/BenchCommon.h"
 
-#include <Magick++.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
+#include <cstring>
+
+#include "imaging/ImgX.h"
+#include "imaging/ImgX_Effects.h"
 
 namespace {
 
-constexpr int32_t kW = 4000, kH = 3000;
 constexpr int kRuns = 5;
 
-double bestSeconds(const std::function<void()>& prepare, const std::function<void()>& run)
+// Best time of `runs` runs of op, each on a freshly prepared input (not timed).
+double bestOf(int runs, const std::function<void()>& prepare, const std::function<void()>& op)
 {
-    double best = 1e30;
-    for (int i = 0; i < kRuns; ++i) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
         prepare();
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+        best = std::min(best, bench::TimeBest(1, op));
     }
     return best;
 }
 
-// A photograph-like test picture: smooth gradients with fine texture.
-std::vector<uint8_t> makePicture()
-{
-    std::vector<uint8_t> px(size_t(kW) * kH * 3);
-    uint32_t seed = 12345;
-    for (int32_t y = 0; y < kH; ++y)
-        for (int32_t x = 0; x < kW; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int(seed >> 28) - 8;
-            uint8_t* p = &px[(size_t(y) * kW + x) * 3];
-            p[0] = uint8_t(std::clamp(x * 255 / kW + noise, 0, 255));
-            p[1] = uint8_t(std::clamp(y * 255 / kH + noise, 0, 255));
-            p[2] = uint8_t(std::clamp((x + y) * 255 / (kW + kH) + noise, 0, 255));
-        }
-    return px;
-}
-
-struct Row {
-    std::string name;
-    double ours, magick;
-};
-
 } // namespace
 
-int main()
+int main(int, char** argv)
 {
-    Magick::InitializeMagick(nullptr);
+    bench::InitMagick(argv[0]);
     const char* threads = std::getenv("VL_BENCH_IM_THREADS");
     const long imThreads = threads ? std::max(1L, std::atol(threads)) : 1;
     Magick::ResourceLimits::thread(imThreads);
-
-    const std::vector<uint8_t> picture = makePicture();
-    const double mp = double(kW) * kH / 1e6;
-    std::vector<uint8_t> work(picture.size()), out(picture.size() * 2);
-    const Magick::Image base(kW, kH, "RGB", Magick::CharPixel, picture.data());
-    Magick::Image im;
-    auto freshCopy = [&] { im = base; im.modifyImage(); };
-    auto freshWork = [&] { std::copy(picture.begin(), picture.end(), work.begin()); };
-    auto none = [] {};
-
     // VL_BENCH_ONLY=text runs only the operations whose name contains the text.
     const char* only = std::getenv("VL_BENCH_ONLY");
-    std::vector<Row> rows;
-    auto add = [&](const std::string& name, const std::function<void()>& prepOurs, const std::function<void()>& ours,
-                   const std::function<void()>& theirs) {
-        if (only && name.find(only) == std::string::npos)
-            return;
-        const double a = bestSeconds(prepOurs, ours);
-        const double b = bestSeconds(freshCopy, theirs);
-        rows.push_back({name, mp / a, mp / b});
+
+    const bench::TestImage picture = bench::MakeTestImage();
+    const Magick::Image magickPicture = bench::ToMagick(picture);
+    ImgX img;
+    Magick::Image im;
+    auto freshImgX = [&] {
+        ImgX_Buffer& b = img.f_GetBuffer();
+        b.Allocate(picture.width, picture.height, 24);
+        std::memcpy(b.Pointer(), picture.rgb.data(), picture.rgb.size());
+        b.Refresh();
+    };
+    auto freshMagick = [&] {
+        im = magickPicture;
+        im.modifyImage();
     };
 
-    add("resize to 1000x750 (resample)", none,
-        [&] { islib::ISResizeRGB(picture.data(), kW, kH, out.data(), 1000, 750); },
-        [&] { im.filterType(Magick::CatromFilter); im.resize(Magick::Geometry("1000x750!")); });
-    add("resize to 3300x2550 (resample)", none,
-        [&] { islib::ISResizeRGB(picture.data(), kW, kH, out.data(), 3300, 2550); },
-        [&] { im.filterType(Magick::CatromFilter); im.resize(Magick::Geometry("3300x2550!")); });
-    add("quarter turn", none, [&] { islib::ISQuickRotateRGBTo(picture.data(), kW, kH, out.data(), 0); },
-        [&] { im.rotate(90); });
-    add("flip horizontal", freshWork, [&] { islib::ISFlipHorizontalImage(work.data(), kW, kH, 3); },
-        [&] { im.flop(); });
-    add("flip vertical", freshWork, [&] { islib::ISVertFlipBuf(work.data(), kW * 3, kH); }, [&] { im.flip(); });
-    add("brightness/contrast", freshWork,
-        [&] { islib::ISApplyBrightnessContrastToRGB(work.data(), kW, kH, 0.2, 0.1); },
-        [&] { im.brightnessContrast(20, 10); });
-    add("blur 50% (sigma 2.25)", none, [&] { islib::ISBlurRGB(picture.data(), kW, kH, out.data(), 50); },
-        [&] { im.gaussianBlur(7, 2.25); });
-    add("sharpen 50% (3x3)", none, [&] { islib::ISSharpenRGB(picture.data(), kW, kH, out.data(), 50); },
-        [&] { im.sharpen(1, 0.5); });
+    std::printf("%dx%d (%.0f MP); ours 1 thread, ImageMagick %ld thread(s)\n", picture.width, picture.height,
+                picture.megapixels(), imThreads);
+    bench::PrintHeader();
+    auto row = [&](const std::string& name, const std::function<void()>& ours, const std::function<void()>& theirs,
+                   int theirRuns = kRuns) {
+        if (only && name.find(only) == std::string::npos)
+            return;
+        const double a = bestOf(kRuns, freshImgX, ours);
+        const double b = bestOf(theirRuns, freshMagick, theirs);
+        bench::Report(name, picture.megapixels(), a, b);
+    };
+    ImgX_Effects& fx = img.Effects();
 
-    std::printf("12 MP (%dx%d), input MP/s, best of %d; ours 1 thread, ImageMagick %ld thread(s)\n", kW, kH, kRuns,
-                imThreads);
-    std::printf("%-34s %10s %12s %8s\n", "operation", "ours", "ImageMagick", "ratio");
-    for (const Row& r : rows)
-        std::printf("%-34s %10.1f %12.1f %8.2f\n", r.name.c_str(), r.ours, r.magick, r.ours / r.magick);
+    // Area averaging when both sides shrink: ImageMagick's box filter is the same operation.
+    row("resize 1000x750 (area average)", [&] { fx.Resize(1000, 750); },
+        [&] { im.filterType(Magick::BoxFilter); im.resize(Magick::Geometry("1000x750!")); });
+    row("resize 3300x2550 (area average)", [&] { fx.Resize(3300, 2550); },
+        [&] { im.filterType(Magick::BoxFilter); im.resize(Magick::Geometry("3300x2550!")); });
+    // Cubic resampling (Decimate off), against ImageMagick's Catmull-Rom.
+    row("resize 1000x750 (cubic)", [&] { fx.Resize(1000, 750, false); },
+        [&] { im.filterType(Magick::CatromFilter); im.resize(Magick::Geometry("1000x750!")); });
+    row("resize 3300x2550 (cubic)", [&] { fx.Resize(3300, 2550, false); },
+        [&] { im.filterType(Magick::CatromFilter); im.resize(Magick::Geometry("3300x2550!")); });
+    row("rotate 90", [&] { fx.Rotate(90); }, [&] { im.rotate(90); });
+    row("rotate 180", [&] { fx.Rotate(180); }, [&] { im.rotate(180); });
+    row("flip horizontal", [&] { fx.Flip(0); }, [&] { im.flop(); });
+    row("flip vertical", [&] { fx.Flip(1); }, [&] { im.flip(); });
+    row("brightness 20 contrast 10", [&] { fx.Brightness(20, 10); }, [&] { im.brightnessContrast(20, 10); });
+    // Blur 50%: gaussian sigma 2.25, radius 7, as ours.
+    row("blur 50%", [&] { fx.Blur(50); }, [&] { im.gaussianBlur(7, 2.25); }, 2);
+    // Sharpen 50%: a 3 x 3 kernel; ImageMagick's sharpen with radius 1.
+    row("sharpen 50%", [&] { fx.Sharpen(50); }, [&] { im.sharpen(1, 0.5); });
+    row("grey (Rec. 601)", [&] { fx.GrayScale(); },
+        [&] { im.grayscale(MagickCore::Rec601LumaPixelIntensityMethod); });
     return 0;
 }

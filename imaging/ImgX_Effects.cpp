@@ -108,15 +108,11 @@ void ImgX_Effects::Flip(int32_t Direction, const std::string& UndoText)
     if (Direction != 0 && Direction != 1)
         f.badArgument("Invalid Direction Parameter");
     f.startProgress("Flipping Image");
-    std::unique_ptr<ImgX_Buffer> copy = f.fullCopy(f.source + ".GlobalAlloc");
-    const int32_t w = copy->Width(), h = copy->Height();
-    if (Direction == 0) {
-        f.library(f.source + ".ISFlipHorizontalRGB",
-                  [&] { return islib::ISFlipHorizontalImage(copy->Pointer(), w, h, 3); });
-    } else {
-        f.library(f.source + ".ISVertFlipBuf", [&] { return islib::ISVertFlipBuf(copy->Pointer(), w * 3, h); });
-    }
-    f.handOver(std::move(copy), UndoText, Direction == 0 ? "Flip Horizontal" : "Flip Vertical");
+    auto [result, source] = f.mapTarget(f.source + ".GlobalAlloc");
+    f.library(f.source + (Direction == 0 ? ".ISFlipHorizontalRGB" : ".ISVertFlipBuf"), [&] {
+        return islib::ISFlipRGBTo(source, result->Width(), result->Height(), result->Pointer(), Direction);
+    });
+    f.handOver(std::move(result), UndoText, Direction == 0 ? "Flip Horizontal" : "Flip Vertical");
 }
 
 namespace {
@@ -131,13 +127,13 @@ void toneCurve(ImgX& img, const char* name, int32_t brightness, int32_t contrast
         f.badArgument("Brightness must be in the range of -100 to 100");
     if (contrast < -100 || contrast > 100)
         f.badArgument("Contrast must be in the range of -100 to 100");
-    std::unique_ptr<ImgX_Buffer> copy = f.fullCopy(std::string("ImgX.") + name + ".GlobalAlloc");
+    auto [result, source] = f.mapTarget(std::string("ImgX.") + name + ".GlobalAlloc");
     f.startProgress(progressText);
     f.library(f.source + ".ISApplyBrightnessAndContrast", [&] {
-        return islib::ISApplyBrightnessContrastToRGB(copy->Pointer(), copy->Width(), copy->Height(),
-                                                     brightness / 100.0, contrast / 100.0);
+        return islib::ISApplyBrightnessContrastToRGBTo(source, result->Width(), result->Height(), result->Pointer(),
+                                                       brightness / 100.0, contrast / 100.0);
     });
-    f.handOver(std::move(copy), undoText, defaultUndo);
+    f.handOver(std::move(result), undoText, defaultUndo);
 }
 
 } // namespace

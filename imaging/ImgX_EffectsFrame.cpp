@@ -59,6 +59,17 @@ std::unique_ptr<ImgX_Buffer> EffectFrame::fullCopy(const std::string& errorSourc
     return buffer;
 }
 
+EffectFrame::MapTarget EffectFrame::mapTarget(const std::string& errorSource)
+{
+    if (current().ColorDepth() == 24) {
+        std::unique_ptr<ImgX_Buffer> result = blankCopy(24, errorSource);
+        return {std::move(result), current().Pointer()};
+    }
+    std::unique_ptr<ImgX_Buffer> result = fullCopy(errorSource);
+    const uint8_t* source = result->Pointer();
+    return {std::move(result), source};
+}
+
 ImgX_Buffer& EffectFrame::current24()
 {
     current().ChangeColorDepth(24, true);

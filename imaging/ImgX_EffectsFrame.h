@@ -44,6 +44,14 @@ public:
     // A 24-bit copy of the current buffer with its pixels (Copy raises its own
     // out-of-memory error; errorSource is for a copy that still comes back empty).
     std::unique_ptr<ImgX_Buffer> fullCopy(const std::string& errorSource);
+    // For a step that maps pixels one to one: the result buffer and the pixels to read.
+    // A 24-bit image is read where it lies and the result is a blank buffer (one pass);
+    // an 8-bit image is converted in its copy, which the step then works on in place.
+    struct MapTarget {
+        std::unique_ptr<ImgX_Buffer> result;
+        const uint8_t* source;
+    };
+    MapTarget mapTarget(const std::string& errorSource);
     // The current buffer converted in place to 24 bits, with progress.
     ImgX_Buffer& current24();
 

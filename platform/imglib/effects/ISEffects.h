@@ -53,6 +53,9 @@ PixelBlock ISRotateRGB(const uint8_t* src, int32_t w, int32_t h, double radians,
 bool ISFlipHorizontalImage(uint8_t* pixels, int32_t w, int32_t h, int32_t bytesPerPixel);
 // Reverses the order of the rows in place.
 bool ISVertFlipBuf(uint8_t* pixels, int32_t rowBytes, int32_t h);
+// Mirrors a 24-bit image from src into dst (which may be src): direction 0 left to right,
+// 1 top to bottom. One pass, where a copy and an in-place flip would take two.
+bool ISFlipRGBTo(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t direction);
 
 // Shears src onto a canvas |offset| wider (X) or taller (Y) filled with backColor. In a
 // horizontal shear row y moves right by offset x y / (h - 1) pixels relative to the top
@@ -68,6 +71,9 @@ bool ISShearRGBY(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t
 // contrast c as a slope tan((c + 1) x pi / 4) about the middle grey 0.5; clamped and
 // rounded. (0, 0) leaves every byte as it is; c = -1 gives flat grey, c = 1 a threshold.
 bool ISApplyBrightnessContrastToRGB(uint8_t* pixels, int32_t w, int32_t h, double brightness, double contrast);
+// The same curve from src into dst (which may be src).
+bool ISApplyBrightnessContrastToRGBTo(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, double brightness,
+                                      double contrast);
 
 // Gaussian blur, separable, edges extended: sigma = 0.5 + 0.035 x percent pixels
 // (percent 1..100, so 0.535..4.0), radius ceil(3 sigma).

@@ -83,7 +83,13 @@ inline void symmetricKernel(uint8_t* out, size_t bytes, const int32_t* w, int32_
 
 bool ISApplyBrightnessContrastToRGB(uint8_t* pixels, int32_t w, int32_t h, double brightness, double contrast)
 {
-    if (!validImage(pixels, w, h) || !(brightness >= -1.0 && brightness <= 1.0)
+    return ISApplyBrightnessContrastToRGBTo(pixels, w, h, pixels, brightness, contrast);
+}
+
+bool ISApplyBrightnessContrastToRGBTo(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, double brightness,
+                                      double contrast)
+{
+    if (!validImage(src, w, h) || !dst || !(brightness >= -1.0 && brightness <= 1.0)
         || !(contrast >= -1.0 && contrast <= 1.0)) {
         ISSetLastError(IS_ERR_BADPARAM);
         return false;
@@ -100,9 +106,10 @@ bool ISApplyBrightnessContrastToRGB(uint8_t* pixels, int32_t w, int32_t h, doubl
     for (int32_t y = 0; y < h; ++y) {
         if (!rowProgress(y, h))
             return false;
-        uint8_t* p = pixels + size_t(y) * bytes;
+        const uint8_t* s = src + size_t(y) * bytes;
+        uint8_t* d = dst + size_t(y) * bytes;
         for (size_t b = 0; b < bytes; ++b)
-            p[b] = lut[p[b]];
+            d[b] = lut[s[b]];
     }
     return true;
 }

@@ -94,6 +94,11 @@ void reversePixels(uint8_t* dst, const uint8_t* src, size_t n, int32_t bpp)
         return;
     }
     const uint8_t* s = src + (n - 1) * size_t(bpp);
+    if (bpp == 3) {
+        for (size_t i = 0; i < n; ++i, dst += 3, s -= 3)
+            copyPixel(dst, s);
+        return;
+    }
     for (size_t i = 0; i < n; ++i, dst += bpp, s -= bpp)
         std::memcpy(dst, s, size_t(bpp));
 }
@@ -232,6 +237,26 @@ bool ISVertFlipBuf(uint8_t* pixels, int32_t rowBytesCount, int32_t h)
     const size_t bytes = size_t(rowBytesCount);
     for (int32_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
         swapRows(pixels + size_t(top) * bytes, pixels + size_t(bottom) * bytes, bytes);
+    return true;
+}
+
+bool ISFlipRGBTo(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t direction)
+{
+    if (!validImage(src, w, h) || !dst || (direction != 0 && direction != 1)) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    if (src == dst)
+        return direction == 0 ? ISFlipHorizontalImage(dst, w, h, 3) : ISVertFlipBuf(dst, w * 3, h);
+    const size_t bytes = rowBytes(w);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* s = src + size_t(direction == 0 ? y : h - 1 - y) * bytes;
+        uint8_t* d = dst + size_t(y) * bytes;
+        if (direction == 0)
+            reversePixels(d, s, size_t(w), 3);
+        else
+            std::memcpy(d, s, bytes);
+    }
     return true;
 }
 
