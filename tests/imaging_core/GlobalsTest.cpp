@@ -212,6 +212,12 @@ TEST(PictureObjects, OwnTheirImageAndRefuseUnknownKinds)
     EXPECT_EQ(icon->hotSpot(), QPoint(1, 2));
     EXPECT_EQ(icon->width(), 4);
     EXPECT_FALSE(CreatePictureObject(image, 2));
+    QImage inch(96, 48, QImage::Format_RGB32);
+    inch.setDotsPerMeterX(3780);   // 96 dots per inch
+    inch.setDotsPerMeterY(3780);
+    PictureRef bitmap = CreatePictureObject(inch, Picture::Bitmap);
+    EXPECT_EQ(bitmap->himetricWidth(), 2540);
+    EXPECT_EQ(bitmap->himetricHeight(), 1270);
     EXPECT_FALSE(CreatePictureObject(QImage(), Picture::Bitmap));
 }
 
