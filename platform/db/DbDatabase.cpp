@@ -354,34 +354,30 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
 
 // ---- helpers shared inside the layer ----
 
+namespace {
+unsigned char FoldAscii(char ch)
+{
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+}  // namespace
+
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
             return false;
-    }
     return true;
 }
 
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const
 {
     const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return x < y;
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return FoldAscii(a[i]) < FoldAscii(b[i]);
     return a.size() < b.size();
 }
 

@@ -125,6 +125,9 @@ public:
     // locked by another program 3356, not writable while ReadWrite is asked 3051, a password
     // other than the file's 3031. ReadWrite runs with a write-ahead log and synchronous=NORMAL;
     // closing folds the log back into the file, so a closed database is one self-contained file.
+    // A process that ends without closing leaves the log ("<path>-wal") beside the file; the
+    // next open reads its committed rows. Whoever copies another file over a database path
+    // removes "<path>-wal" first: SQLite would read that log into the copy.
     static Database open(const std::string& path, const std::string& password,
                          OpenMode mode = OpenMode::ReadWrite);
 

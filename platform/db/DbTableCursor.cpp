@@ -228,6 +228,41 @@ struct TableCursorState {
         return fetch(sql, params);
     }
 
+    // moveFirst (first) or moveLast; 3021 on an empty table.
+    void moveToEnd(bool first)
+    {
+        cancelEdit();
+        plan();
+        if (!fetch(first ? firstSql : lastSql, {})) {
+            noRow();
+            bof = eof = true;
+            RaiseDbError(kErrNoCurrentRecord, kSrc);
+        }
+    }
+
+    // moveNext (forward) or movePrevious: past the end the cursor stands at EOF (BOF), and
+    // from there it moves only back in.
+    void move(bool forward)
+    {
+        cancelEdit();
+        plan();
+        bool& passedEnd = forward ? eof : bof;
+        bool& otherEnd = forward ? bof : eof;
+        if (current || anchor) {
+            refreshAnchor();
+            if (!step(forward)) {
+                noRow();
+                passedEnd = true;
+                otherEnd = false;
+            }
+        } else if (otherEnd && !passedEnd) {
+            if (!fetch(forward ? firstSql : lastSql, {}))
+                passedEnd = true;
+        } else {
+            RaiseDbError(kErrNoCurrentRecord, kSrc);
+        }
+    }
+
     void cancelEdit()
     {
         mode = TableCursor::EditMode::None;
@@ -383,66 +418,22 @@ bool TableCursor::noMatch() const
 
 void TableCursor::moveFirst()
 {
-    TableCursorState& s = Open(s_);
-    s.cancelEdit();
-    s.plan();
-    if (!s.fetch(s.firstSql, {})) {
-        s.noRow();
-        s.bof = s.eof = true;
-        RaiseDbError(kErrNoCurrentRecord, kSrc);
-    }
+    Open(s_).moveToEnd(true);
 }
 
 void TableCursor::moveLast()
 {
-    TableCursorState& s = Open(s_);
-    s.cancelEdit();
-    s.plan();
-    if (!s.fetch(s.lastSql, {})) {
-        s.noRow();
-        s.bof = s.eof = true;
-        RaiseDbError(kErrNoCurrentRecord, kSrc);
-    }
+    Open(s_).moveToEnd(false);
 }
 
 void TableCursor::moveNext()
 {
-    TableCursorState& s = Open(s_);
-    s.cancelEdit();
-    s.plan();
-    if (s.current || s.anchor) {
-        s.refreshAnchor();
-        if (!s.step(true)) {
-            s.noRow();
-            s.eof = true;
-            s.bof = false;
-        }
-    } else if (s.bof && !s.eof) {
-        if (!s.fetch(s.firstSql, {}))
-            s.eof = true;
-    } else {
-        RaiseDbError(kErrNoCurrentRecord, kSrc);
-    }
+    Open(s_).move(true);
 }
 
 void TableCursor::movePrevious()
 {
-    TableCursorState& s = Open(s_);
-    s.cancelEdit();
-    s.plan();
-    if (s.current || s.anchor) {
-        s.refreshAnchor();
-        if (!s.step(false)) {
-            s.noRow();
-            s.bof = true;
-            s.eof = false;
-        }
-    } else if (s.eof && !s.bof) {
-        if (!s.fetch(s.lastSql, {}))
-            s.bof = true;
-    } else {
-        RaiseDbError(kErrNoCurrentRecord, kSrc);
-    }
+    Open(s_).move(false);
 }
 
 void TableCursor::moveToLastModified()

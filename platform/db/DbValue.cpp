@@ -6,8 +6,11 @@
 
 #include "platform/VLError.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbInternal.h"
 
 namespace vldb {
+
+using detail::EqualsNoCase;
 
 namespace {
 
@@ -25,22 +28,6 @@ std::string_view Trimmed(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // A number written as text, the whole text; 13 otherwise.
