@@ -1,7 +1,9 @@
 // Finding, probing, opening and closing the album database, and the two schema tests.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -185,6 +187,44 @@ TEST_F(AlbumDatabaseTest, SchemaTestsCompareNamesExactly)
     db.appendField("tblPageElement", vldb::FieldDef("Alignment", vldb::FieldType::Long));
     EXPECT_TRUE(FieldExistsInTable(db, "tblPageElement", "Alignment"));
     EXPECT_EQ(CallStackCount(), 0);
+}
+
+// The child half of the redirect test: started with an album database path on its command line.
+TEST(DbRedirect, OpensTheDatabaseNamedOnTheCommandLine)
+{
+    const QByteArray expected = qgetenv("VL_DBTEST_REDIRECT");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "runs as the child of CommandLineDatabaseIsOpenedAndAnnounced";
+    std::vector<std::pair<std::string, std::string>> boxes;
+    const MessageSink previous = SetMessageSink([&](const std::string& title, const std::string& text) {
+        boxes.emplace_back(title, text);
+    });
+    OverrideProgramFolder("/nonexistent-program-folder");
+    DBOpenResult result;
+    OpenAlbumDatabase(result);
+    EXPECT_TRUE(result.Ok) << result.ErrDescription;
+    EXPECT_EQ(gDatabase.name(), expected.toStdString());
+    EXPECT_EQ(gErrorExtraInfo, "MDB Redirect Done: " + expected.toStdString());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "MDB Redirect");
+    EXPECT_EQ(boxes[0].second, expected.toStdString());
+    CloseDatabase();
+    SetMessageSink(previous);
+}
+
+TEST_F(AlbumDatabaseTest, CommandLineDatabaseIsOpenedAndAnnounced)
+{
+    const std::string path = makeAlbumDatabase(1, "Other Album.MDB");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VL_DBTEST_REDIRECT", QString::fromStdString(path));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=DbRedirect.*", QString::fromStdString(path)});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 }  // namespace
