@@ -160,16 +160,17 @@ void overlayImage(EffectFrame& f, int32_t w, int32_t h, const std::function<std:
     f.handOver(std::move(base), UndoText, "Overlay " + dec(Opacity) + "%");
 }
 
-// Opacity clamped to 1..100 and the transparent colour translated (-1 when it does not
-// translate, so nothing is transparent).
-void overlayArguments(EffectFrame& f, int32_t& Opacity, int32_t& TranspColor)
+// The checks both kinds of Overlay begin with; then opacity clamped to 1..100 and the
+// transparent colour translated (-1 when it does not translate: nothing is transparent).
+void overlayArguments(EffectFrame& f, bool hasTop, int32_t& Opacity, int32_t& TranspColor)
 {
+    f.requireImage();
+    if (!hasTop)
+        f.badArgument("TopImage parameter must be an ImgX object or a Picture object.");
     Opacity = std::clamp(Opacity, 1, 100);
     if (TranspColor != -1)
         TranspColor = f.translate(TranspColor);
 }
-
-constexpr const char* kTopImageMessage = "TopImage parameter must be an ImgX object or a Picture object.";
 
 } // namespace
 
@@ -177,10 +178,7 @@ void ImgX_Effects::Overlay(ImgX* TopImage, int32_t L, int32_t T, int32_t Opacity
                            const std::string& UndoText)
 {
     EffectFrame f(GetImgX(), "Overlay");
-    f.requireImage();
-    if (!TopImage)
-        f.badArgument(kTopImageMessage);
-    overlayArguments(f, Opacity, TranspColor);
+    overlayArguments(f, TopImage != nullptr, Opacity, TranspColor);
     ImgX_Buffer& topBuffer = TopImage->f_GetBuffer();
     if (topBuffer.IsEmpty())
         f.badArgument("Overlay ImgX contains no image data.");
@@ -200,10 +198,7 @@ void ImgX_Effects::Overlay(const PictureRef& TopImage, int32_t L, int32_t T, int
                            const std::string& UndoText)
 {
     EffectFrame f(GetImgX(), "Overlay");
-    f.requireImage();
-    if (!TopImage)
-        f.badArgument(kTopImageMessage);
-    overlayArguments(f, Opacity, TranspColor);
+    overlayArguments(f, TopImage != nullptr, Opacity, TranspColor);
     // A picture is measured in hundredths of a millimetre: through twips to screen pixels.
     const int32_t w = int32_t(RoundHalfEven(TopImage->himetricWidth() * 0.5669292 / ScreenTwipsPerPixelX()));
     const int32_t h = int32_t(RoundHalfEven(TopImage->himetricHeight() * 0.5669292 / ScreenTwipsPerPixelY()));

@@ -34,17 +34,14 @@ void ImgX_Effects::Negative(int32_t Color, const std::string& UndoText)
     f.extractRGB(c, x);
     std::unique_ptr<ImgX_Buffer> result = f.fullCopy(f.source);
     const int32_t W = result->Width(), H = result->Height();
-    LoopProgress progress(f, "Negating image.");
-    for (int32_t y = 0; y < H; ++y) {
-        progress.row(y, H);
+    eachRow(f, "Negating image.", H, true, [&](int32_t y) {
         uint8_t* p = rowOf(*result, y);
         for (int32_t i = 0; i < W; ++i, p += 3) {
             p[0] ^= x[0];
             p[1] ^= x[1];
             p[2] ^= x[2];
         }
-    }
-    progress.finish();
+    });
     f.handOver(std::move(result), UndoText, "Negative (" + rgbText(x) + ")");
 }
 
@@ -64,9 +61,7 @@ void ImgX_Effects::Colorize(int32_t Color, bool ApplyHue, bool ApplySaturation, 
     RGBToHSLValues(rgb[0], rgb[1], rgb[2], h0, s0, l0);
     std::unique_ptr<ImgX_Buffer> result = f.fullCopy(f.source);
     const int32_t W = result->Width(), H = result->Height();
-    LoopProgress progress(f, "Colorizing image.");
-    for (int32_t y = 0; y < H; ++y) {
-        progress.row(y, H);
+    eachRow(f, "Colorizing image.", H, true, [&](int32_t y) {
         uint8_t* p = rowOf(*result, y);
         for (int32_t i = 0; i < W; ++i, p += 3) {
             // A grey pixel has no hue of its own and saturation 0: it stays grey, at its
@@ -83,8 +78,7 @@ void ImgX_Effects::Colorize(int32_t Color, bool ApplyHue, bool ApplySaturation, 
                 l = l0;
             HSLToRGBBytes(h, s, l, p[0], p[1], p[2]);
         }
-    }
-    progress.finish();
+    });
     f.handOver(std::move(result), UndoText, "Colorize");
 }
 
@@ -101,9 +95,7 @@ void ImgX_Effects::ReplaceColor(int32_t OldColor, int32_t NewColor, int32_t Tole
     f.extractRGB(c2, to);
     std::unique_ptr<ImgX_Buffer> result = f.fullCopy(f.source);
     const int32_t W = result->Width(), H = result->Height();
-    LoopProgress progress(f, "Performing color replacement.");
-    for (int32_t y = 0; y < H; ++y) {
-        progress.row(y, H);
+    eachRow(f, "Performing color replacement.", H, true, [&](int32_t y) {
         uint8_t* p = rowOf(*result, y);
         for (int32_t i = 0; i < W; ++i, p += 3) {
             const int32_t distance = std::abs(p[0] - from[0]) + std::abs(p[1] - from[1]) + std::abs(p[2] - from[2]);
@@ -113,8 +105,7 @@ void ImgX_Effects::ReplaceColor(int32_t OldColor, int32_t NewColor, int32_t Tole
                 p[2] = to[2];
             }
         }
-    }
-    progress.finish();
+    });
     f.handOver(std::move(result), UndoText, "Replace RGB(" + rgbText(from) + ") with RGB(" + rgbText(to) + ")");
 }
 
@@ -128,10 +119,7 @@ void ImgX_Effects::ShiftChannels(int32_t Channels, int32_t OffsetX, int32_t Offs
     const int32_t W = f.current().Width(), H = f.current().Height();
     std::unique_ptr<ImgX_Buffer> result = f.blankCopy(24, f.source + ".GlobalAlloc");
     ImgX_Buffer& cur = f.current24();
-    LoopProgress progress(f, "Shifting color channels.");
-    progress.report100OnCancel = false;
-    for (int32_t y = 0; y < H; ++y) {
-        progress.row(y, H);
+    eachRow(f, "Shifting color channels.", H, false, [&](int32_t y) {
         const int64_t sy = int64_t(y) - OffsetY;
         const bool rowInside = sy >= 0 && sy < H;
         const uint8_t* same = rowOf(cur, y);
@@ -143,8 +131,7 @@ void ImgX_Effects::ShiftChannels(int32_t Channels, int32_t OffsetX, int32_t Offs
             for (int c = 0; c < 3; ++c)
                 d[c] = on[c] ? (from ? from[c] : 0) : same[size_t(x) * 3 + size_t(c)];
         }
-    }
-    progress.finish();
+    });
     f.handOver(std::move(result), UndoText, "Shift Channels");
 }
 
@@ -169,11 +156,8 @@ void ImgX_Effects::SwapChannels(int32_t Red, int32_t Green, int32_t Blue, uint8_
         const int32_t s = a + b, v = s >> 1;
         return uint8_t((s & 1) && (v & 1) ? v + 1 : v);
     };
-    LoopProgress progress(f, "Swapping color channels.");
-    progress.report100OnCancel = false;
     uint8_t v[8] = {BlackValue, 0, 0, 0, 0, 0, 0, 0};
-    for (int32_t y = 0; y < H; ++y) {
-        progress.row(y, H);
+    eachRow(f, "Swapping color channels.", H, false, [&](int32_t y) {
         const uint8_t* s = rowOf(cur, y);
         uint8_t* d = rowOf(*result, y);
         for (int32_t x = 0; x < W; ++x, s += 3, d += 3) {
@@ -192,8 +176,7 @@ void ImgX_Effects::SwapChannels(int32_t Red, int32_t Green, int32_t Blue, uint8_
             d[1] = v[Green];
             d[2] = v[Blue];
         }
-    }
-    progress.finish();
+    });
     f.handOver(std::move(result), UndoText, "Swap Channels");
 }
 
@@ -361,12 +344,8 @@ void scramble(ImgX& img, const std::string& Key, const std::string& UndoText, bo
         K[i] = uint8_t(K[i - 1] + K[i] + S);
     std::unique_ptr<ImgX_Buffer> result = f.fullCopy(f.source);
     const int32_t W = result->Width(), H = result->Height();
-    LoopProgress progress(f, encrypt ? "Encrypting image." : "Decrypting image.");
-    for (int32_t y = 0; y < H; ++y) {
-        progress.row(y, H);
-        scrambleRow(rowOf(*result, y), W, K, encrypt);
-    }
-    progress.finish();
+    eachRow(f, encrypt ? "Encrypting image." : "Decrypting image.", H, true,
+            [&](int32_t y) { scrambleRow(rowOf(*result, y), W, K, encrypt); });
     f.handOver(std::move(result), UndoText, encrypt ? "Encrypt" : "Decrypt");
 }
 

@@ -100,5 +100,18 @@ public:
     bool report100OnCancel = true;
 };
 
+// An own pixel loop over rows 0..h-1 with its progress: rowFn(y) does row y.
+template <typename RowFn>
+void eachRow(EffectFrame& frame, const std::string& progressText, int32_t h, bool report100OnCancel, RowFn rowFn)
+{
+    LoopProgress progress(frame, progressText);
+    progress.report100OnCancel = report100OnCancel;
+    for (int32_t y = 0; y < h; ++y) {
+        progress.row(y, h);
+        rowFn(y);
+    }
+    progress.finish();
+}
+
 // Number in plain decimal digits, a minus sign for a negative one.
 inline std::string dec(int64_t v) { return std::to_string(v); }

@@ -1,41 +1,18 @@
 // The imaging library's effect routines on small generated images.
 #include "platform/imglib/effects/ISEffects.h"
 
-#include <gtest/gtest.h>
+#include "EffectsSupport.h"
 
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 using namespace islib;
+using fx::flat;
+using fx::pattern;
+using fx::Pixels;
 
 namespace {
 
-using Pixels = std::vector<uint8_t>;
-
-// Every pixel different: channel c of (x, y) = (x * 7 + y * 13 + c * 50) mod 256.
-Pixels pattern(int32_t w, int32_t h)
-{
-    Pixels p(size_t(w) * h * 3);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c)
-                p[(size_t(y) * w + x) * 3 + c] = uint8_t((x * 7 + y * 13 + c * 50) % 256);
-    return p;
-}
-
-Pixels flat(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b)
-{
-    Pixels p(size_t(w) * h * 3);
-    for (size_t i = 0; i < p.size(); i += 3) {
-        p[i] = r;
-        p[i + 1] = g;
-        p[i + 2] = b;
-    }
-    return p;
-}
-
-const uint8_t* px(const Pixels& p, int32_t w, int32_t x, int32_t y) { return &p[(size_t(y) * w + x) * 3]; }
+const uint8_t* px(const Pixels& p, int32_t w, int32_t x, int32_t y) { return fx::at(p, w, x, y); }
 
 bool samePixel(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
@@ -44,7 +21,7 @@ bool samePixel(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1]
 TEST(ISQuickRotate, EveryModeMovesEveryPixelWhereTheTurnPutsIt)
 {
     // Odd sizes larger than one tile in both directions, so partial tiles are covered.
-    const int32_t w = 601, h = 131;
+    const int32_t w = 301, h = 517;
     const Pixels src = pattern(w, h);
     for (int32_t mode = 0; mode <= 2; ++mode) {
         const int32_t dw = mode == 1 ? w : h;

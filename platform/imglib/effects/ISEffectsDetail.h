@@ -70,6 +70,20 @@ inline bool rowProgress(int32_t y, int32_t h)
     return ISReportProgress(uint32_t(y), uint32_t(h));
 }
 
+// Runs rowFn(sourceRow, destinationRow) over the rows of two 24-bit images of one size,
+// with progress; false when the callback stopped it.
+template <typename RowFn>
+bool eachRow(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, RowFn rowFn)
+{
+    const size_t bytes = rowBytes(w);
+    for (int32_t y = 0; y < h; ++y) {
+        if (!rowProgress(y, h))
+            return false;
+        rowFn(src + size_t(y) * bytes, dst + size_t(y) * bytes);
+    }
+    return true;
+}
+
 inline void splitColor(uint32_t c, uint8_t out[3])
 {
     out[0] = uint8_t(c & 0xFF);

@@ -103,15 +103,10 @@ bool ISApplyBrightnessContrastToRGBTo(const uint8_t* src, int32_t w, int32_t h, 
         lut[i] = clampByte(int32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)));
     }
     const size_t bytes = rowBytes(w);
-    for (int32_t y = 0; y < h; ++y) {
-        if (!rowProgress(y, h))
-            return false;
-        const uint8_t* s = src + size_t(y) * bytes;
-        uint8_t* d = dst + size_t(y) * bytes;
+    return eachRow(src, w, h, dst, [&](const uint8_t* s, uint8_t* d) {
         for (size_t b = 0; b < bytes; ++b)
             d[b] = lut[s[b]];
-    }
-    return true;
+    });
 }
 
 bool ISBlurRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t percent)
@@ -242,12 +237,7 @@ bool ISApplyMatrixToRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, 
     for (int i = 0; i < 9; ++i)
         k[i] = m[i] / divisor;
     const bool on[3] = {(channels & 1) != 0, (channels & 2) != 0, (channels & 4) != 0};
-    const size_t bytes = rowBytes(w);
-    for (int32_t y = 0; y < h; ++y) {
-        if (!rowProgress(y, h))
-            return false;
-        const uint8_t* s = src + size_t(y) * bytes;
-        uint8_t* d = dst + size_t(y) * bytes;
+    return eachRow(src, w, h, dst, [&](const uint8_t* s, uint8_t* d) {
         for (int32_t x = 0; x < w; ++x, s += 3, d += 3) {
             uint8_t in[3] = {s[0], s[1], s[2]};
             uint8_t out[3];
@@ -265,8 +255,7 @@ bool ISApplyMatrixToRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, 
             d[1] = out[1];
             d[2] = out[2];
         }
-    }
-    return true;
+    });
 }
 
 } // namespace islib
