@@ -45,6 +45,8 @@ constexpr Entry kDescriptions[] = {
      "The database engine cannot open the file '|'. It is already opened exclusively by another "
      "user, or you need permission to view its data."},
     {kErrTooFewParameters, "Too few parameters. Expected |."},
+    {kErrCharactersAfterEnd, "Characters found after end of SQL statement."},
+    {kErrInvalidOperation, "Invalid operation."},
     {kErrSyntax, "Syntax error in query expression '|'."},
     {kErrNoSuchTable,
      "The database engine cannot find the input table or query '|'. Make sure it exists and "

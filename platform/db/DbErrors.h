@@ -30,6 +30,8 @@ enum DbErrorNumber : int32_t {
     kErrDatabaseDamaged = 3049,
     kErrNoPermission = 3051,
     kErrTooFewParameters = 3061,
+    kErrCharactersAfterEnd = 3142,
+    kErrInvalidOperation = 3219,
     kErrSyntax = 3075,
     kErrNoSuchTable = 3078,
     kErrFieldCantBeUpdated = 3164,

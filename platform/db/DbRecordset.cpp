@@ -82,17 +82,34 @@ RecordsetState& Open(const std::unique_ptr<RecordsetState>& s)
     return *s;
 }
 
+// One query that only reads: a recordset never changes data by being opened, and text after
+// the statement is refused rather than ignored.
 sqlite3_stmt* PrepareOnce(detail::Connection& c, const std::string& sql, bool raiseOnError)
 {
     sqlite3_stmt* s = nullptr;
-    const int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr);
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(c.db, sql.c_str(), static_cast<int>(sql.size()), &s, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
         if (raiseOnError)
             c.raise(rc, kSrc);
         return nullptr;
     }
-    return s;
+    while (tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';'))
+        ++tail;
+    int refusal = 0;
+    if (!s)
+        refusal = kErrSyntax;
+    else if (tail && *tail)
+        refusal = kErrCharactersAfterEnd;
+    else if (!sqlite3_stmt_readonly(s) || sqlite3_column_count(s) == 0)
+        refusal = kErrInvalidOperation;
+    if (refusal == 0)
+        return s;
+    sqlite3_finalize(s);
+    if (raiseOnError)
+        RaiseDbError(refusal, kSrc, sql);
+    return nullptr;
 }
 
 std::string ColumnTable(sqlite3_stmt* s, int col)
@@ -113,8 +130,6 @@ Recordset Database::openRecordset(const std::string& sql, const std::vector<Valu
     detail::Connection& c = *conn_;
     detail::Finalizer plain;
     plain.s = PrepareOnce(c, sql, true);
-    if (!plain.s)
-        RaiseDbError(kErrSyntax, kSrc, sql);
     const int expected = sqlite3_bind_parameter_count(plain.s);
     if (expected != static_cast<int>(params.size()))
         RaiseDbError(kErrTooFewParameters, kSrc, std::to_string(expected));

@@ -102,6 +102,12 @@ TEST_F(RecordsetTest, QueryErrorsCarryTheEngineNumbers)
 {
     EXPECT_EQ(ErrorNumberOf([&] { db.openRecordset("SELECT * FROM tblMissing"); }), 3078);
     EXPECT_EQ(ErrorNumberOf([&] { db.openRecordset("SELEKT * FROM tblSample"); }), 3075);
+    EXPECT_EQ(ErrorNumberOf([&] { db.openRecordset(""); }), 3075);
+    // Opening a recordset never changes data.
+    EXPECT_EQ(ErrorNumberOf([&] { db.openRecordset("DELETE FROM tblSample"); }), 3219);
+    EXPECT_EQ(ErrorNumberOf([&] { db.openRecordset("SELECT ID FROM tblSample; DELETE FROM tblSample"); }), 3142);
+    EXPECT_EQ(db.openTable("tblSample").recordCount(), 4);
+    EXPECT_EQ(db.openRecordset("SELECT ID FROM tblSample;  ").recordCount(), 4);
 }
 
 TEST_F(DbTest, CompactionKeepsEveryRowThePasswordAndTheSchema)
