@@ -3,7 +3,6 @@
 #include "platform/imglib/effects/ISEffectsDetail.h"
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace islib {
@@ -11,45 +10,6 @@ namespace islib {
 using namespace detail;
 
 namespace {
-
-// A window of image rows prepared one at a time (padded, or already filtered across):
-// row(i) hands out the prepared copy of source row i clamped into 0..h-1, preparing it
-// on first use. Holds `count` rows, enough for every kernel window of that height.
-class RowRing {
-public:
-    using Producer = std::function<void(int32_t row, uint8_t* out)>;
-
-    bool init(size_t bytes, int32_t h, int32_t count, Producer produce)
-    {
-        bytes_ = bytes;
-        h_ = h;
-        count_ = count;
-        produce_ = std::move(produce);
-        if (!reserveScratch(store_, bytes * size_t(count)) || !reserveScratch(tags_, size_t(count)))
-            return false;
-        std::fill(tags_.begin(), tags_.end(), -1);
-        return true;
-    }
-
-    const uint8_t* row(int32_t i)
-    {
-        i = std::clamp(i, 0, h_ - 1);
-        const size_t slot = size_t(i % count_);
-        uint8_t* p = store_.data() + slot * bytes_;
-        if (tags_[slot] != i) {
-            produce_(i, p);
-            tags_[slot] = i;
-        }
-        return p;
-    }
-
-private:
-    size_t bytes_ = 0;
-    int32_t h_ = 0, count_ = 0;
-    Producer produce_;
-    std::vector<uint8_t> store_;
-    std::vector<int32_t> tags_;
-};
 
 // Chunk of a row that the integer kernels accumulate in the first-level cache.
 constexpr size_t kChunk = 512;

@@ -70,50 +70,43 @@ bool buildAxis(int32_t src, int32_t dst, AxisWeights& a)
     return true;
 }
 
-bool horizontalPass(const uint8_t* in, int32_t sw, int32_t rows, uint8_t* out, int32_t dw,
-                    const AxisWeights& a, int32_t progressTotal)
+// One row resampled across: dw output pixels from the source row s.
+void resampleRow(const uint8_t* s, uint8_t* d, int32_t dw, const AxisWeights& a)
 {
-    const size_t inBytes = rowBytes(sw), outBytes = rowBytes(dw);
-    for (int32_t y = 0; y < rows; ++y) {
-        if (!rowProgress(y, progressTotal))
-            return false;
-        const uint8_t* s = in + size_t(y) * inBytes;
-        uint8_t* d = out + size_t(y) * outBytes;
-        for (int32_t x = 0; x < dw; ++x, d += 3) {
-            const int16_t* wt = &a.w[size_t(x) * size_t(a.taps)];
-            const uint8_t* p = s + size_t(a.start[size_t(x)]) * 3;
-            int32_t r = kHalf, g = kHalf, b = kHalf;
-            for (int32_t k = 0, n = a.count[size_t(x)]; k < n; ++k, p += 3) {
-                r += p[0] * wt[k];
-                g += p[1] * wt[k];
-                b += p[2] * wt[k];
-            }
-            d[0] = clampByte(r >> kShift);
-            d[1] = clampByte(g >> kShift);
-            d[2] = clampByte(b >> kShift);
+    for (int32_t x = 0; x < dw; ++x, d += 3) {
+        const int16_t* wt = &a.w[size_t(x) * size_t(a.taps)];
+        const uint8_t* p = s + size_t(a.start[size_t(x)]) * 3;
+        int32_t r = kHalf, g = kHalf, b = kHalf;
+        for (int32_t k = 0, n = a.count[size_t(x)]; k < n; ++k, p += 3) {
+            r += p[0] * wt[k];
+            g += p[1] * wt[k];
+            b += p[2] * wt[k];
         }
+        d[0] = clampByte(r >> kShift);
+        d[1] = clampByte(g >> kShift);
+        d[2] = clampByte(b >> kShift);
     }
-    return true;
 }
 
-bool verticalPass(const uint8_t* in, int32_t w, uint8_t* out, int32_t dh, const AxisWeights& a,
-                  int32_t progressDone, int32_t progressTotal)
+// Output rows 0..dh-1, each from the rows that row(i) hands out (i a source row index),
+// `bytes` bytes wide.
+template <typename Row>
+bool resampleDown(size_t bytes, uint8_t* out, int32_t dh, const AxisWeights& a, Row row)
 {
-    const size_t bytes = rowBytes(w);
     std::vector<int32_t> acc;
     if (!reserveScratch(acc, bytes))
         return false;
     int32_t* ac = acc.data();
     for (int32_t y = 0; y < dh; ++y) {
-        if (!rowProgress(progressDone + y, progressTotal))
+        if (!rowProgress(y, dh))
             return false;
         std::fill(acc.begin(), acc.end(), kHalf);
         const int16_t* wt = &a.w[size_t(y) * size_t(a.taps)];
-        const uint8_t* row = in + size_t(a.start[size_t(y)]) * bytes;
-        for (int32_t k = 0, n = a.count[size_t(y)]; k < n; ++k, row += bytes) {
+        for (int32_t k = 0, n = a.count[size_t(y)]; k < n; ++k) {
+            const uint8_t* r = row(a.start[size_t(y)] + k);
             const int32_t wk = wt[k];
             for (size_t b = 0; b < bytes; ++b)
-                ac[b] += row[b] * wk;
+                ac[b] += r[b] * wk;
         }
         uint8_t* d = out + size_t(y) * bytes;
         for (size_t b = 0; b < bytes; ++b)
@@ -135,16 +128,24 @@ bool ISResizeRGB(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32
     AxisWeights ax, ay;
     if ((sw != dw && !buildAxis(sw, dw, ax)) || (sh != dh && !buildAxis(sh, dh, ay)))
         return false;
-    const int32_t total = (sw != dw ? sh : 0) + (sh != dh ? dh : 0);
-    if (sh == dh)
-        return horizontalPass(src, sw, sh, dst, dw, ax, total);
+    const size_t sBytes = rowBytes(sw), dBytes = rowBytes(dw);
+    if (sh == dh) {
+        for (int32_t y = 0; y < sh; ++y) {
+            if (!rowProgress(y, sh))
+                return false;
+            resampleRow(src + size_t(y) * sBytes, dst + size_t(y) * dBytes, dw, ax);
+        }
+        return true;
+    }
     if (sw == dw)
-        return verticalPass(src, sw, dst, dh, ay, 0, total);
-    PixelBlock mid = PixelBlock::allocate(PixelBlock::imageBytes(dw, sh, 24));
-    if (!mid)
+        return resampleDown(dBytes, dst, dh, ay, [&](int32_t i) { return src + size_t(i) * sBytes; });
+    // Rows resampled across as the vertical pass first needs them, kept for its window:
+    // no intermediate image.
+    RowRing across;
+    if (!across.init(dBytes, sh, ay.taps,
+                     [&](int32_t i, uint8_t* out) { resampleRow(src + size_t(i) * sBytes, out, dw, ax); }))
         return false;
-    return horizontalPass(src, sw, sh, mid.data(), dw, ax, total)
-        && verticalPass(mid.data(), dw, dst, dh, ay, sh, total);
+    return resampleDown(dBytes, dst, dh, ay, [&](int32_t i) { return across.row(i); });
 }
 
 bool ISResizeRGBMasked(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32_t dw, int32_t dh,
