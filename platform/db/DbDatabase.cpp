@@ -328,6 +328,8 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     if (rc != SQLITE_OK)
         c->raise(rc, kSrcEngine, path);
     sqlite3_extended_result_codes(c->db, 1);
+    // Until the open has succeeded, closing must not fold a log left beside the file into it.
+    sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (exclusiveMode)
         c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
     VerifyAlbumDatabase(*c, password);
@@ -347,6 +349,7 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
         if (!forCompaction)
             c->exec("PRAGMA query_only=1", kSrcEngine);
     }
+    sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return c;
 }
 

@@ -24,7 +24,11 @@
 //   3800 "'<name>' isn't an index in this table."   3019 Seek without a current index
 //   3020 Update without Edit or AddNew          3027 write to a read-only database or recordset
 //   3034 commit or rollback without a transaction     3420 use of a closed object
-// The failing file is never modified by a failed open.
+//   3078 no such table (open, SQL)   3075 SQL syntax   3061 parameters do not match the "?"s
+//   3219 SQL that would change data opened as a recordset   3142 text after the statement
+//   3164 the auto-number written   3167 the row was deleted by another cursor
+//   3204 "Database already exists."   94 "Invalid use of Null" (a Null value converted)
+// The file of a failed open is left exactly as it was.
 //
 // Single-threaded, as is the program. Text fields compare without case unless their
 // definition says caseSensitive (file paths: Linux file names are case-sensitive).

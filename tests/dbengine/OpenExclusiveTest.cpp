@@ -247,6 +247,13 @@ TEST_F(DbTest, CrashLeavesTheCommittedRowsAndNoDamage)
     ASSERT_TRUE(child.waitForFinished(20000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 
+    // A refused open leaves the file and the log as they were.
+    const QByteArray file = ReadAll(pathOf("album.mdb"));
+    const QByteArray log = ReadAll(pathOf("album.mdb-wal"));
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_EQ(ErrorNumberOf([&] { vldb::Database::open(pathOf("album.mdb"), "wrong"); }), 3031);
+    EXPECT_EQ(ReadAll(pathOf("album.mdb")), file);
+    EXPECT_EQ(ReadAll(pathOf("album.mdb-wal")), log);
     {
         vldb::Database db = vldb::Database::open(pathOf("album.mdb"), kPassword, OpenMode::ReadOnly);
         EXPECT_EQ(db.openTable("tblSample").recordCount(), 3);
