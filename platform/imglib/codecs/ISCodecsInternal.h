@@ -24,6 +24,10 @@ PixelBlock reduceTo8Bit(const uint8_t* rgb, int32_t width, int32_t height, Palet
 PixelBlock readWmf(std::span<const uint8_t> bytes, int32_t& width, int32_t& height,
                    int32_t defaultWidth, int32_t defaultHeight, uint32_t backColor);
 
+// Asks the system to back a large block with huge pages: a decoder that fills a fresh block
+// of tens of megabytes otherwise spends a good part of its time on page faults.
+void preferHugePages(PixelBlock& block);
+
 // Reports progress for row `row` of `rows` every few rows; false when the host stopped.
 bool rowProgress(int64_t row, int64_t rows);
 

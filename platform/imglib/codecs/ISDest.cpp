@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/imglib/codecs/ISCodecsInternal.h"
@@ -111,6 +112,16 @@ void greyPalette(Palette& palette, int levels)
         const auto v = uint8_t(levels > 1 ? i * 255 / (levels - 1) : 0);
         palette[size_t(i)] = RGBQuad{v, v, v, 0};
     }
+}
+
+void preferHugePages(PixelBlock& block)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(block.data());
+    const uintptr_t start = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (begin + block.size()) & ~(kHugePage - 1);
+    if (block && end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 bool rowProgress(int64_t row, int64_t rows)

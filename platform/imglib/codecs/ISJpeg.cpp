@@ -124,6 +124,7 @@ bool runRead(ReadJob& job)
         job.failure = IS_ERR_MEMORY;
         return false;
     }
+    codec::preferHugePages(job.pixels);
     const size_t stride = size_t(job.width) * 3;
     JSAMPROW rows[4];
     while (job.cinfo.output_scanline < job.cinfo.output_height) {

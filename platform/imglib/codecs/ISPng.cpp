@@ -140,6 +140,7 @@ bool runRead(ReadJob& job)
         job.failure = IS_ERR_MEMORY;
         return false;
     }
+    codec::preferHugePages(job.pixels);
     const int64_t totalRows = int64_t(h) * passes;
     int64_t done = 0;
     for (int pass = 0; pass < passes; ++pass) {
