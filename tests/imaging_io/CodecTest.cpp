@@ -375,20 +375,24 @@ TEST(CodecMetafile, WmfOfOurWriterReadsThroughImageMagick)
     }
 }
 
-TEST(CodecDest, FileDestinationRemovedWhenNotClosed)
+TEST(CodecDest, FileAppearsOnlyWhenClosed)
 {
-    const std::string path = tempPath("dropped.bin");
+    const std::string path = tempPath("dest/picture.bin");
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    writeFileBytes(path, {'o', 'l', 'd'});
     {
         auto dest = ISOpenFileDest(path);
         ASSERT_TRUE(dest);
-        dest->append("abc", 3);
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+        dest->append("new bytes", 9);
     }
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    // Dropped without closing: the file there before is untouched and nothing is left over.
+    EXPECT_EQ(readFileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(QDir(QFileInfo(QString::fromStdString(path)).path()).entryList(QDir::Files).size(), 1);
     auto dest = ISOpenFileDest(path);
     dest->append("abc", 3);
     ASSERT_TRUE(ISCloseDest(dest));
-    EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), 3);
+    EXPECT_EQ(readFileBytes(path), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(QDir(QFileInfo(QString::fromStdString(path)).path()).entryList(QDir::Files).size(), 1);
     EXPECT_FALSE(ISOpenFileDest(tempPath("no/such/folder/x.png")));
     EXPECT_EQ(ISGetLastError(), IS_ERR_FILEOPEN);
 }

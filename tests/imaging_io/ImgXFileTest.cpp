@@ -294,6 +294,10 @@ TEST(ImgXWrite, Failures)
     e = raised([&] { img.Export().ToFile(cancelled, 2, 0); });
     EXPECT_EQ(e.number, IMGX_ERR_ABORTED);
     EXPECT_FALSE(fileExists(cancelled));
+    // A picture already at the path survives a failed write over it.
+    writeFileBytes(cancelled, {'o', 'l', 'd'});
+    e = raised([&] { img.Export().ToFile(cancelled, 2, 0); });
+    EXPECT_EQ(readFileBytes(cancelled), (std::vector<uint8_t>{'o', 'l', 'd'}));
 
     std::vector<uint8_t> buf {1, 2, 3};
     for (int type : {7, 8, 10}) {
@@ -680,4 +684,32 @@ TEST(ImgXImport, ClipboardDeviceContextAndDibs)
     EXPECT_EQ(img.Pixel(1, 0), 0x00FF00);
     e = raised([&] { img.Import().FromPackedDIB(std::span(dib).first(30)); });
     EXPECT_EQ(e.source, "ImgX.Import.FromPackedDIB.ISDIBToRGB");
+}
+
+TEST(ImgXExport, PicturesIconsAndCursors)
+{
+    ImgX empty;
+    for (auto call : {+[](ImgX& i) { i.Export().ToPicture(); }, +[](ImgX& i) { i.Export().ToIcon(0, 0); },
+                      +[](ImgX& i) { i.Export().ToCursor(0, 0, 0, 0); }}) {
+        VLError e = raised([&] { call(empty); });
+        EXPECT_EQ(e.number, 5);
+        EXPECT_EQ(e.description, "No Image Data");
+    }
+    ImgX img;
+    load(img, TestImage::blocks(200, 100));
+    PictureRef first = img.Export().ToPicture();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->type(), Picture::Bitmap);
+    EXPECT_EQ(first->width(), 200);
+    EXPECT_EQ(img.Export().ToPicture(), first);
+    PictureRef icon = img.Export().ToIcon(32, 32);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->type(), Picture::Icon);
+    EXPECT_EQ(icon->image().size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(icon->image().pixel(16, 2)), 0);
+    EXPECT_EQ(qAlpha(icon->image().pixel(16, 16)), 255);
+    PictureRef cursor = img.Export().ToCursor(32, 32, 100, 100);
+    ASSERT_TRUE(cursor);
+    EXPECT_TRUE(cursor->isCursor());
+    EXPECT_EQ(cursor->hotSpot(), QPoint(31, 31));
 }

@@ -37,9 +37,10 @@ struct ISReadInfo {
     std::vector<ISTextEntry> texts;   // in file order
 };
 
-// A write destination. Writers append the encoded file to it; a file destination creates
-// its file when opened and writes it out on close. A destination that is dropped without a
-// successful close removes the file it created, so a failed write leaves no partial file.
+// A write destination. Writers append the encoded file to it; a file destination creates a
+// temporary file beside the target when opened and, on close, writes it out and renames it
+// to the target. A destination dropped without a successful close removes its temporary
+// file: a failed write leaves no partial file, and a file already at the target untouched.
 class ISDest {
 public:
     ~ISDest();
@@ -58,10 +59,11 @@ private:
     friend bool ISCloseDest(std::unique_ptr<ISDest>& dest);
     std::vector<uint8_t> bytes_;
     std::string path_;
+    std::string tempPath_;
     int fd_ = -1;
 };
 
-// Creates (truncates) the file; null and IS_ERR_FILEOPEN when it cannot be created.
+// Null and IS_ERR_FILEOPEN when no file can be created in the target's folder.
 std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path);
 // A memory destination grows as the writer needs.
 std::unique_ptr<ISDest> ISOpenMemoryDest();

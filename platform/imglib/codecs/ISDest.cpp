@@ -12,6 +12,8 @@ namespace islib {
 
 namespace {
 
+uint64_t gTempCounter = 0;
+
 bool writeAll(int fd, const uint8_t* data, size_t count)
 {
     while (count > 0) {
@@ -33,7 +35,7 @@ ISDest::~ISDest()
 {
     if (fd_ >= 0) {
         ::close(fd_);
-        ::unlink(path_.c_str());
+        ::unlink(tempPath_.c_str());
     }
 }
 
@@ -49,7 +51,10 @@ std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path)
         ISSetLastError(IS_ERR_FILEOPEN);
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The file is written beside its final name and renamed over it only when complete, so
+    // a failed write leaves a file of that name as it was.
+    const std::string temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++gTempCounter);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         ISSetLastError(IS_ERR_FILEOPEN);
         return nullptr;
@@ -57,6 +62,7 @@ std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path)
     auto dest = std::unique_ptr<ISDest>(new ISDest);
     dest->fd_ = fd;
     dest->path_ = path;
+    dest->tempPath_ = temp;
     return dest;
 }
 
@@ -79,8 +85,8 @@ bool ISCloseDest(std::unique_ptr<ISDest>& dest)
     const bool written = writeAll(dest->fd_, dest->bytes_.data(), dest->bytes_.size());
     const bool closed = ::close(dest->fd_) == 0;
     dest->fd_ = -1;
-    if (!written || !closed) {
-        ::unlink(dest->path_.c_str());
+    if (!written || !closed || ::rename(dest->tempPath_.c_str(), dest->path_.c_str()) != 0) {
+        ::unlink(dest->tempPath_.c_str());
         dest.reset();
         ISSetLastError(IS_ERR_FILEWRITE);
         return false;
