@@ -265,6 +265,9 @@ private:
 // field reads as a Boolean), computed columns by what SQLite returns. A Dynaset over one table
 // can edit the current row: edit(), setField(), update() write the row at once, with the same
 // conversions and checks as a table cursor. recordCount() is the number of rows of the result.
+// In SQL text a Boolean field compares with True and False (it is stored as 1 and 0, and read
+// as -1 and 0); a date is stored as text "yyyy-MM-dd HH:mm:ss", so bound dates compare in
+// order; text fields compare as their definition says (without case unless caseSensitive).
 class Recordset {
 public:
     Recordset();
