@@ -94,9 +94,11 @@ void RequireNewFile(const std::string& path)
         RaiseDbError(kErrInvalidPath, kSrcEngine, folder);
 }
 
+// A file system without flock() leaves exclusivity to SQLite's own locks, which it takes at
+// the first read.
 void LockOrRaise(int fd, const std::string& path)
 {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP)
         return;
     RaiseDbError(errno == EWOULDBLOCK ? kErrFileInUse : kErrNoPermission, kSrcEngine, path);
 }
