@@ -122,17 +122,7 @@ struct TableCursorState {
     bool fetchRowid(int64_t id)
     {
         plan();
-        sqlite3_stmt* s = conn->prepare(byRowidSql, kSrc);
-        StmtUse use(s);
-        sqlite3_bind_int64(s, 1, id);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            loadFrom(s);
-            return true;
-        }
-        if (rc != SQLITE_DONE)
-            conn->raise(rc, kSrc);
-        return false;
+        return fetch(byRowidSql, {Value(static_cast<int32_t>(id))});
     }
 
     void noRow()
