@@ -14,6 +14,11 @@ namespace islib::codec {
 // otherwise sets errorCode (or IS_ERR_MEMORY for a size over the caps) and answers false.
 bool acceptableSize(int64_t width, int64_t height, int32_t errorCode);
 
+// True when a writer's arguments describe an image (8-bit ones with a palette unless
+// paletteOptional); otherwise sets IS_ERR_BADPARAM.
+bool validWriteArgs(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                    const Palette* palette, bool paletteOptional = false);
+
 // Fills entries 0..255 with the grey ramp for `levels` levels (2, 4, 16 or 256).
 void greyPalette(Palette& palette, int levels);
 

@@ -111,6 +111,17 @@ bool acceptableSize(int64_t width, int64_t height, int32_t errorCode)
     return true;
 }
 
+bool validWriteArgs(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                    const Palette* palette, bool paletteOptional)
+{
+    if (!pixels || width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24)
+        || (bitsPerPixel == 8 && !palette && !paletteOptional)) {
+        ISSetLastError(IS_ERR_BADPARAM);
+        return false;
+    }
+    return true;
+}
+
 void greyPalette(Palette& palette, int levels)
 {
     palette = {};

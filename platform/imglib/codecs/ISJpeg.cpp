@@ -256,8 +256,10 @@ PixelBlock ISReadJPG(std::span<const uint8_t> bytes, int32_t& width, int32_t& he
 bool ISWriteJPG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                 const ISResolution& resolution, const ISJPGWriteOptions& options)
 {
-    if (!pixels || width <= 0 || height <= 0 || width > 65500 || height > 65500
-        || (bitsPerPixel != 8 && bitsPerPixel != 24)) {
+    // JPEG sizes are 16-bit; 8 bits are grey values, with no palette.
+    if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, nullptr, true))
+        return false;
+    if (width > 65500 || height > 65500) {
         ISSetLastError(IS_ERR_BADPARAM);
         return false;
     }

@@ -201,11 +201,8 @@ bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t
                      int colorsUsed, const Palette* palette, const char* magick,
                      MagickCore::CompressionType compression = MagickCore::UndefinedCompression)
 {
-    if (!pixels || width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24)
-        || (bitsPerPixel == 8 && !palette)) {
-        ISSetLastError(IS_ERR_BADPARAM);
+    if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, palette))
         return false;
-    }
     try {
         Magick::Image image;
         image.quiet(true);

@@ -255,16 +255,11 @@ private:
                 }
             }
             break;
-        case 80: // EMR_SETDIBITSTODEVICE
-            if (need(76)) {
-                const QRectF dest(in_.i32(at + 24), in_.i32(at + 28), in_.i32(at + 40), in_.i32(at + 44));
-                drawDib(dest, QRect(in_.i32(at + 32), in_.i32(at + 36), in_.i32(at + 40), in_.i32(at + 44)),
-                        at, in_.u32(at + 48), in_.u32(at + 52), in_.u32(at + 56), in_.u32(at + 60));
-            }
-            break;
-        case 81: // EMR_STRETCHDIBITS
-            if (need(80)) {
-                const QRectF dest(in_.i32(at + 24), in_.i32(at + 28), in_.i32(at + 72), in_.i32(at + 76));
+        case 80:   // EMR_SETDIBITSTODEVICE: drawn at the source's size
+        case 81:   // EMR_STRETCHDIBITS: drawn at its own destination size
+            if (need(type == 81 ? 80 : 76)) {
+                const uint64_t sizeAt = type == 81 ? 72 : 40;
+                const QRectF dest(in_.i32(at + 24), in_.i32(at + 28), in_.i32(at + sizeAt), in_.i32(at + sizeAt + 4));
                 drawDib(dest, QRect(in_.i32(at + 32), in_.i32(at + 36), in_.i32(at + 40), in_.i32(at + 44)),
                         at, in_.u32(at + 48), in_.u32(at + 52), in_.u32(at + 56), in_.u32(at + 60));
             }

@@ -284,11 +284,8 @@ bool ISWritePNG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t heig
                 int colorsUsed, const Palette* palette, const ISResolution& resolution,
                 const ISPNGWriteOptions& options)
 {
-    if (!pixels || width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24)
-        || (bitsPerPixel == 8 && !palette)) {
-        ISSetLastError(IS_ERR_BADPARAM);
+    if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, palette))
         return false;
-    }
     WriteJob job;
     job.dest = &dest;
     job.pixels = pixels;

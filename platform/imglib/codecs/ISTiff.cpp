@@ -209,11 +209,8 @@ PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& h
 bool ISWriteTIFF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                  const Palette* palette, int compression, const ISResolution& resolution)
 {
-    if (!pixels || width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24)
-        || (bitsPerPixel == 8 && !palette)) {
-        ISSetLastError(IS_ERR_BADPARAM);
+    if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, palette))
         return false;
-    }
     const bool indexed = bitsPerPixel == 8;
     uint16_t code = COMPRESSION_NONE;
     switch (compression) {
