@@ -63,6 +63,7 @@ struct ReadJob {
     jpeg_progress_mgr progress {};
     bool created = false;
     PixelBlock pixels;
+    PixelBlock cmykRows;   // four-colour files: the decoder's rows before conversion
     int32_t width = 0, height = 0;
     ISReadInfo info;
     int32_t failure = IS_ERR_INVALIDJPG;
@@ -105,7 +106,9 @@ bool runRead(ReadJob& job)
     jpeg_read_header(&job.cinfo, TRUE);
     collectInfo(job);
 
-    job.cinfo.out_color_space = JCS_RGB;
+    // libjpeg gives four-colour (print) files only as CMYK; they are turned to RGB here.
+    const bool cmyk = job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
+    job.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     job.cinfo.scale_num = 1;
     job.cinfo.scale_denom = unsigned(job.scale);
     // The full-size image is what is checked: a scaled decode still builds full-size
@@ -115,7 +118,7 @@ bool runRead(ReadJob& job)
         return false;
     }
     jpeg_start_decompress(&job.cinfo);
-    if (job.cinfo.output_components != 3)
+    if (job.cinfo.output_components != (cmyk ? 4 : 3))
         return false;
     job.width = int32_t(job.cinfo.output_width);
     job.height = int32_t(job.cinfo.output_height);
@@ -126,13 +129,32 @@ bool runRead(ReadJob& job)
     }
     codec::preferHugePages(job.pixels);
     const size_t stride = size_t(job.width) * 3;
+    if (cmyk) {
+        job.cmykRows = PixelBlock::allocate(uint64_t(job.width) * 4 * 4);
+        if (!job.cmykRows) {
+            job.failure = IS_ERR_MEMORY;
+            return false;
+        }
+    }
+    // Adobe's files hold the inks inverted (0 = full ink).
+    const bool inverted = job.cinfo.saw_Adobe_marker;
     JSAMPROW rows[4];
     while (job.cinfo.output_scanline < job.cinfo.output_height) {
         const JDIMENSION first = job.cinfo.output_scanline;
         const JDIMENSION want = std::min<JDIMENSION>(4, job.cinfo.output_height - first);
         for (JDIMENSION i = 0; i < want; ++i)
-            rows[i] = job.pixels.data() + size_t(first + i) * stride;
-        jpeg_read_scanlines(&job.cinfo, rows, want);
+            rows[i] = cmyk ? job.cmykRows.data() + size_t(i) * size_t(job.width) * 4
+                           : job.pixels.data() + size_t(first + i) * stride;
+        const JDIMENSION got = jpeg_read_scanlines(&job.cinfo, rows, want);
+        for (JDIMENSION i = 0; cmyk && i < got; ++i) {
+            const uint8_t* in = rows[i];
+            uint8_t* out = job.pixels.data() + size_t(first + i) * stride;
+            for (int32_t x = 0; x < job.width; ++x, in += 4, out += 3) {
+                const unsigned k = inverted ? in[3] : 255u - in[3];
+                for (int c = 0; c < 3; ++c)
+                    out[c] = uint8_t(((inverted ? in[c] : 255u - in[c]) * k + 127) / 255);
+            }
+        }
         if (!codec::rowProgress(job.cinfo.output_scanline, job.cinfo.output_height)) {
             job.failure = IS_ERR_ABORTED;
             return false;
