@@ -12,6 +12,9 @@
 #include <png.h>
 
 #include "CodecFixtures.h"
+#include "frame/FrameServices.h"
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "imaging/Globals.h"
 #include "imaging/ImgX.h"
@@ -586,6 +589,27 @@ TEST(ImgXByteArray, ProgramGraphicHeldAsBytes)
     EXPECT_EQ(pixelsOf(*graphic.Image()), t.rgb);
 }
 
+TEST(ImgXByteArray, MissingProgramGraphicIsToldAndEndsTheProgram)
+{
+    QTemporaryDir folder;
+    OverrideProgramFolder(folder.path().toStdString());
+    std::string told;
+    MessageSink previous = SetMessageSink([&](const std::string& title, const std::string& text) { told = title + "|" + text; });
+    auto previousEnd = GetFrameServices().endProgram;
+    struct Ended {};
+    GetFrameServices().endProgram = [] { throw Ended(); };
+    clsByteArrayImage graphic;
+    EXPECT_THROW(graphic.Load("gone.png"), Ended);
+    GetFrameServices().endProgram = previousEnd;
+    SetMessageSink(previous);
+    OverrideProgramFolder("");
+    ClearCallStack();
+    const std::string path = folder.path().toStdString() + "/ProgramGraphics/gone.png";
+    EXPECT_EQ(told, "Velmora Error Message|The graphic file '" + path + "' is required for this program to run, "
+                    "but it is not present. Re-install the program to restore it.");
+    EXPECT_EQ(graphic.Width(), 0);
+}
+
 TEST(ImgXImport, NewCopyAndPictures)
 {
     ImgX img;
@@ -652,6 +676,12 @@ TEST(ImgXImport, ClipboardDeviceContextAndDibs)
         EXPECT_EQ(img.Pixel(0, 0), 0x3264C8);
         EXPECT_EQ(img.UndoText(0), "Paste from ClipBoard");
     }
+
+    img.SetUndoCount(2);
+    img.Import().FromNew(1, 1, 0);
+    img.Import().FromScreen();
+    EXPECT_GT(img.Width(), 0);
+    EXPECT_EQ(img.UndoText(0), "Screen Capture");
 
     QImage surface(100, 50, QImage::Format_RGB32);
     surface.fill(Qt::white);
