@@ -90,6 +90,39 @@ inline std::vector<std::string> DumpFile(const std::string& path)
     return lines;
 }
 
+inline std::vector<std::string> FieldNames(const vldb::TableDef& def)
+{
+    std::vector<std::string> names;
+    for (const vldb::FieldDef& f : def.fields)
+        names.push_back(f.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every table of the current schema, with its fields (by name and type) and indexes.
+inline void ExpectCurrentSchema(vldb::Database& db)
+{
+    for (const SchemaTable& table : AlbumSchema()) {
+        SCOPED_TRACE(table.name);
+        const std::vector<std::string> tables = db.tableNames();
+        ASSERT_NE(std::find(tables.begin(), tables.end(), table.name), tables.end());
+        const vldb::TableDef stored = db.tableDef(table.name);
+        EXPECT_EQ(FieldNames(stored), FieldNames(table.Definition()));
+        for (const SchemaField& f : table.fields) {
+            const vldb::FieldDef* field = stored.field(f.def.name);
+            ASSERT_NE(field, nullptr) << f.def.name;
+            EXPECT_EQ(field->type, f.def.type) << f.def.name;
+        }
+        ASSERT_EQ(stored.indexes.size(), table.indexes.size());
+        for (const vldb::IndexDef& index : table.indexes) {
+            const vldb::IndexDef* found = stored.index(index.name);
+            ASSERT_NE(found, nullptr) << index.name;
+            EXPECT_EQ(found->fields, index.fields);
+            EXPECT_EQ(found->unique, index.unique);
+        }
+    }
+}
+
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -224,3 +224,44 @@ TEST_F(RecordModuleTest, SettingsPutRightAfterInitWritesTheSettingsRow)
 }
 
 }  // namespace
+
+namespace {
+
+class SourceImagePathTest : public dbtest::DatabaseTest {
+protected:
+    bool OpenNewDatabase() const override { return false; }
+};
+
+TEST_F(SourceImagePathTest, FoldersAreStoredRelativeToTheProgramFolderWhenInside)
+{
+    const std::string program = Folder();
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {program, " "},
+        {program + "/", " "},
+        {program + "/SamplePictures", "SamplePictures"},
+        {program + "/Albums/2012", "Albums/2012"},
+        {"/home/user/Pictures", "/home/user/Pictures"},
+        {program + "Other/Pictures", program + "Other/Pictures"},
+    };
+    for (const auto& [folder, stored] : cases)
+        EXPECT_EQ(SourceImageStoredPath(folder), stored) << folder;
+}
+
+TEST_F(SourceImagePathTest, StoredFoldersResolveWithoutLeavingTheProgramFolder)
+{
+    const std::string program = Folder();
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {" ", program},
+        {"", program},
+        {"SamplePictures", program + "/SamplePictures"},
+        {"Albums/../Other", program + "/Other"},
+        {"/home/user/Pictures", "/home/user/Pictures"},
+        {"..", std::nullopt},
+        {"../elsewhere", std::nullopt},
+        {"Albums/../../elsewhere", std::nullopt},
+    };
+    for (const auto& [stored, folder] : cases)
+        EXPECT_EQ(SourceImageFolder(stored), folder) << stored;
+}
+
+}  // namespace

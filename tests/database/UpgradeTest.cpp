@@ -128,38 +128,6 @@ std::vector<StepCase> StepCases()
     };
 }
 
-std::vector<std::string> FieldNames(const vldb::TableDef& def)
-{
-    std::vector<std::string> names;
-    for (const vldb::FieldDef& f : def.fields)
-        names.push_back(f.name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Every table of the current schema, with its fields (by name and type) and indexes.
-void ExpectCurrentSchema(vldb::Database& db)
-{
-    for (const SchemaTable& table : AlbumSchema()) {
-        SCOPED_TRACE(table.name);
-        ASSERT_TRUE(CheckForTableInDb(table.name, db));
-        const vldb::TableDef stored = db.tableDef(table.name);
-        EXPECT_EQ(FieldNames(stored), FieldNames(table.Definition()));
-        for (const SchemaField& f : table.fields) {
-            const vldb::FieldDef* field = stored.field(f.def.name);
-            ASSERT_NE(field, nullptr) << f.def.name;
-            EXPECT_EQ(field->type, f.def.type) << f.def.name;
-        }
-        ASSERT_EQ(stored.indexes.size(), table.indexes.size());
-        for (const vldb::IndexDef& index : table.indexes) {
-            const vldb::IndexDef* found = stored.index(index.name);
-            ASSERT_NE(found, nullptr) << index.name;
-            EXPECT_EQ(found->fields, index.fields);
-            EXPECT_EQ(found->unique, index.unique);
-        }
-    }
-}
-
 TEST_F(UpgradeTest, EachStepAppendsItsFieldsAndWritesItsFirstValues)
 {
     for (const StepCase& c : StepCases()) {
@@ -171,7 +139,7 @@ TEST_F(UpgradeTest, EachStepAppendsItsFieldsAndWritesItsFirstValues)
         const bool hasFirstValue =
             std::any_of(c.firstValues.begin(), c.firstValues.end(), [](const FirstValue& v) { return !v.value.isNull(); });
         EXPECT_EQ(report.initialisedSteps, hasFirstValue || c.step == 21 ? std::vector<int>{c.step} : std::vector<int>{});
-        ExpectCurrentSchema(db);
+        dbtest::ExpectCurrentSchema(db);
         for (const FirstValue& v : c.firstValues) {
             const Value expected = c.step == 21 ? Value(Folder() + "/SamplePictures") : v.value;
             const std::vector<Value> column = Column(v.table, v.field);
@@ -210,7 +178,7 @@ TEST_F(UpgradeTest, WholeTableFirstValuesOnEmptyTablesDoNothing)
     EXPECT_EQ(report.initialisedSteps, (std::vector<int>{11, 12, 14}));
     EXPECT_EQ(RowCount("tblPage"), 0);
     EXPECT_EQ(RowCount("tblAlbum"), 0);
-    ExpectCurrentSchema(db);
+    dbtest::ExpectCurrentSchema(db);
 }
 
 TEST_F(UpgradeTest, AnOldestDatabaseGetsEveryStepWithFirstValuesInTheirOrder)
@@ -224,7 +192,7 @@ TEST_F(UpgradeTest, AnOldestDatabaseGetsEveryStepWithFirstValuesInTheirOrder)
     std::vector<int> everyStep(all.begin(), all.end());
     EXPECT_EQ(report.appendedSteps, everyStep);
     EXPECT_EQ(report.initialisedSteps, (std::vector<int>{1, 2, 3, 4, 5, 6, 9, 10, 7, 11, 12, 13, 14, 19, 20, 21}));
-    ExpectCurrentSchema(db);
+    dbtest::ExpectCurrentSchema(db);
     EXPECT_EQ(RawField("tblUniqueInfo", 1, "SelectRed"), Value(int16_t{255}));
     EXPECT_EQ(RawField("tblUniqueInfo", 1, "LastAlbumID"), Value(int32_t{1}));
 }
