@@ -373,8 +373,9 @@ void TableCursor::seek(const std::vector<Value>& key)
         }
         anyNull = anyNull || params.back().isNull();
     }
-    std::string sql;
+    std::string built;
     std::string& cached = s.seekSql[key.size()];
+    const std::string* sql = &cached;
     if (anyNull || cached.empty()) {
         std::string where = s.filter;
         std::vector<Value> bound;
@@ -384,14 +385,14 @@ void TableCursor::seek(const std::vector<Value>& key)
             if (!params[i].isNull())
                 bound.push_back(params[i]);
         }
-        sql = s.head + " WHERE " + where + s.orderAsc;
+        built = s.head + " WHERE " + where + s.orderAsc;
         if (!anyNull)
-            cached = sql;
+            cached = built;
+        else
+            sql = &built;
         params = std::move(bound);
-    } else {
-        sql = cached;
     }
-    if (s.fetch(sql, params)) {
+    if (s.fetch(*sql, params)) {
         s.noMatch = false;
     } else {
         s.noMatch = true;
