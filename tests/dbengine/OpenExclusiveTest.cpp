@@ -7,7 +7,10 @@
 #include <QProcess>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <iostream>
 
@@ -270,6 +273,59 @@ TEST_F(DbTest, CrashLeavesTheCommittedRowsAndNoDamage)
     EXPECT_TRUE(SideFiles(pathOf("album.mdb")).empty());
     vldb::Database db = vldb::Database::open(pathOf("album.mdb"), kPassword);
     EXPECT_EQ(db.openTable("tblSample").recordCount(), 4);
+}
+
+// The writing half of the full-disk test: writes rows until the files may grow no more, then
+// ends without closing. Prints how many rows were stored and the number of the failure.
+TEST(DbFiller, WritesUntilTheFileCannotGrow)
+{
+    const QByteArray path = qgetenv("VL_DBTEST_FILL");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs as the child of FullDiskKeepsEveryRowStoredBefore";
+    std::signal(SIGXFSZ, SIG_IGN);
+    vldb::Database db = vldb::Database::open(path.toStdString(), kPassword);
+    vldb::TableCursor t = db.openTable("tblSample");
+    rlimit limit{512 * 1024, 512 * 1024};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int stored = 0;
+    try {
+        for (;; ++stored) {
+            t.addNew();
+            t.setField("Ordinal", int32_t(stored + 1));
+            t.setField("Notes", std::string(20000, char('a' + stored % 26)));
+            t.update();
+        }
+    } catch (const VLError& e) {
+        std::cout << "stored " << stored << " failed " << e.number << std::endl;
+    }
+    std::_Exit(0);
+}
+
+TEST_F(DbTest, FullDiskKeepsEveryRowStoredBefore)
+{
+    makeSample().close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VL_DBTEST_FILL", QString::fromStdString(pathOf("album.mdb")));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbFiller.*"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QByteArray out = child.readAllStandardOutput();
+    int stored = -1, failure = 0;
+    const int at = out.indexOf("stored ");
+    ASSERT_GE(at, 0) << out.toStdString();
+    ASSERT_EQ(std::sscanf(out.constData() + at, "stored %d failed %d", &stored, &failure), 2);
+    EXPECT_GT(stored, 0);
+    EXPECT_TRUE(failure == 3026 || failure == 3043) << failure;
+
+    vldb::Database db = vldb::Database::open(pathOf("album.mdb"), kPassword);
+    auto rs = db.openRecordset("SELECT Ordinal, Notes FROM tblSample ORDER BY Ordinal", {},
+                               vldb::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.recordCount(), stored);
+    for (int i = 0; !rs.eof(); ++i, rs.moveNext()) {
+        ASSERT_EQ(rs.field("Ordinal").toInt32(), i + 1);
+        ASSERT_EQ(rs.field("Notes").toString(), std::string(20000, char('a' + i % 26)));
+    }
 }
 
 TEST_F(DbTest, LockHeldByAnotherSQLiteUserGives3356)
