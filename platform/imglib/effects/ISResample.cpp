@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace islib {
 
 using namespace detail;
@@ -70,7 +74,43 @@ bool buildAxis(int32_t src, int32_t dst, AxisWeights& a)
     return true;
 }
 
-// One row resampled across: dw output pixels from the source row s.
+// One row resampled across: dw output pixels from the source row s, whose last pixel
+// must be followed by one readable byte (the pixels are read as 4-byte words).
+#if defined(__SSE2__)
+inline __m128i loadPixel(const uint8_t* p)
+{
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+}
+
+// Two taps at a time: the bytes of neighbouring pixels interleaved as 16-bit pairs
+// (r0 r1 g0 g1 b0 b1) meet their weight pair in one multiply-add.
+void resampleRow(const uint8_t* s, uint8_t* d, int32_t dw, const AxisWeights& a)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t x = 0; x < dw; ++x, d += 3) {
+        const int16_t* wt = &a.w[size_t(x) * size_t(a.taps)];
+        const uint8_t* p = s + size_t(a.start[size_t(x)]) * 3;
+        const int32_t n = a.count[size_t(x)];
+        __m128i acc = _mm_set1_epi32(kHalf);
+        int32_t k = 0;
+        for (; k + 1 < n; k += 2, p += 6) {
+            const __m128i pair = _mm_unpacklo_epi8(_mm_unpacklo_epi8(loadPixel(p), loadPixel(p + 3)), zero);
+            const __m128i w = _mm_set1_epi32(int32_t(uint16_t(wt[k]) | (uint32_t(uint16_t(wt[k + 1])) << 16)));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(pair, w));
+        }
+        if (k < n) {
+            const __m128i one = _mm_unpacklo_epi16(_mm_unpacklo_epi8(loadPixel(p), zero), zero);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(one, _mm_set1_epi32(uint16_t(wt[k]))));
+        }
+        acc = _mm_srai_epi32(acc, kShift);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc, acc), zero);
+        const int32_t v = _mm_cvtsi128_si32(bytes);
+        std::memcpy(d, &v, 3);
+    }
+}
+#else
 void resampleRow(const uint8_t* s, uint8_t* d, int32_t dw, const AxisWeights& a)
 {
     for (int32_t x = 0; x < dw; ++x, d += 3) {
@@ -86,6 +126,18 @@ void resampleRow(const uint8_t* s, uint8_t* d, int32_t dw, const AxisWeights& a)
         d[1] = clampByte(g >> kShift);
         d[2] = clampByte(b >> kShift);
     }
+}
+#endif
+
+// Source row i of a w x h image for resampleRow: the last row is copied into `last`
+// with room for the byte read past its end.
+inline const uint8_t* paddedRow(const uint8_t* src, int32_t w, int32_t h, int32_t i, std::vector<uint8_t>& last)
+{
+    const uint8_t* row = src + size_t(i) * rowBytes(w);
+    if (i < h - 1)
+        return row;
+    std::memcpy(last.data(), row, rowBytes(w));
+    return last.data();
 }
 
 // Output rows 0..dh-1, each from the rows that row(i) hands out (i a source row index),
@@ -129,11 +181,14 @@ bool ISResizeRGB(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32
     if ((sw != dw && !buildAxis(sw, dw, ax)) || (sh != dh && !buildAxis(sh, dh, ay)))
         return false;
     const size_t sBytes = rowBytes(sw), dBytes = rowBytes(dw);
+    std::vector<uint8_t> last;
+    if (sw != dw && !reserveScratch(last, sBytes + 4))
+        return false;
     if (sh == dh) {
         for (int32_t y = 0; y < sh; ++y) {
             if (!rowProgress(y, sh))
                 return false;
-            resampleRow(src + size_t(y) * sBytes, dst + size_t(y) * dBytes, dw, ax);
+            resampleRow(paddedRow(src, sw, sh, y, last), dst + size_t(y) * dBytes, dw, ax);
         }
         return true;
     }
@@ -143,7 +198,7 @@ bool ISResizeRGB(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32
     // no intermediate image.
     RowRing across;
     if (!across.init(dBytes, sh, ay.taps,
-                     [&](int32_t i, uint8_t* out) { resampleRow(src + size_t(i) * sBytes, out, dw, ax); }))
+                     [&](int32_t i, uint8_t* out) { resampleRow(paddedRow(src, sw, sh, i, last), out, dw, ax); }))
         return false;
     return resampleDown(dBytes, dst, dh, ay, [&](int32_t i) { return across.row(i); });
 }
