@@ -248,6 +248,7 @@ void ImgX_Effects::Mosaic(int32_t BlockSizeX, int32_t BlockSizeY, int32_t Channe
         f.badArgument("Mosaic block size cannot be larger than the image.");
     if (BlockSizeX < 1 || BlockSizeY < 1)
         f.badArgument("Invalid Mosaic block size.");
+    // This one source is spelt so, and callers match it as it stands.
     if (Channels < 0 || Channels > 7)
         f.raise(IMGX_ERR_BAD_ARGUMENT, "ImgX.Effects.Moasic", "Invalid Channels Parameter");
     const bool on[3] = {(Channels & 1) != 0, (Channels & 2) != 0, (Channels & 4) != 0};
