@@ -645,7 +645,7 @@ void Connection::reloadTable(TableInfo& info)
             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'vl\\_%' ESCAPE '\\'",
             src);
         StmtUse use(s);
-        sqlite3_bind_text(s, 1, info.name.data(), static_cast<int>(info.name.size()), SQLITE_TRANSIENT);
+        Bind(s, 1, Value(info.name));
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
             info.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -660,7 +660,7 @@ void Connection::reloadTable(TableInfo& info)
     {
         sqlite3_stmt* s = prepare("SELECT name, type, dflt_value FROM pragma_table_xinfo(?1)", src);
         StmtUse use(s);
-        sqlite3_bind_text(s, 1, info.name.data(), static_cast<int>(info.name.size()), SQLITE_TRANSIENT);
+        Bind(s, 1, Value(info.name));
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             FieldDef f;
@@ -689,7 +689,7 @@ void Connection::reloadTable(TableInfo& info)
             "WHERE tbl = ?1 ORDER BY seq",
             src);
         StmtUse use(s);
-        sqlite3_bind_text(s, 1, info.name.data(), static_cast<int>(info.name.size()), SQLITE_TRANSIENT);
+        Bind(s, 1, Value(info.name));
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             IndexDef idx;

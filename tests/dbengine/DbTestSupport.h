@@ -1,6 +1,8 @@
 #pragma once
 // Small generated album-like databases for the engine's contract tests.
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,6 +56,17 @@ int32_t ErrorNumberOf(Body&& body)
         return e.number;
     }
     return 0;
+}
+
+// Starts this test program again as a second process that runs only the tests matching filter,
+// with the environment variable name set to value (the child test skips itself without it).
+inline void StartChildTest(QProcess& child, const char* name, const std::string& value, const QString& filter,
+                           const QStringList& extraArgs = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(name, QString::fromStdString(value));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{"--gtest_filter=" + filter} + extraArgs);
 }
 
 class DbTest : public ::testing::Test {

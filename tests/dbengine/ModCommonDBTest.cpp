@@ -216,11 +216,7 @@ TEST_F(AlbumDatabaseTest, CommandLineDatabaseIsOpenedAndAnnounced)
 {
     const std::string path = makeAlbumDatabase(1, "Other Album.MDB");
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VL_DBTEST_REDIRECT", QString::fromStdString(path));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=DbRedirect.*", QString::fromStdString(path)});
+    StartChildTest(child, "VL_DBTEST_REDIRECT", path, "DbRedirect.*", {QString::fromStdString(path)});
     ASSERT_TRUE(child.waitForFinished(20000));
     const QByteArray out = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

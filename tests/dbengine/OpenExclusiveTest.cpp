@@ -193,11 +193,7 @@ TEST_F(DbTest, TwoProcessesSecondOpenGets3045AndTheProbeSaysInUse)
         db.createTable(t);
     }
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VL_DBTEST_HOLD", QString::fromStdString(path));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=DbHolder.HoldsDatabaseOpenForAnotherProcess"});
+    StartChildTest(child, "VL_DBTEST_HOLD", path, "DbHolder.*");
     ASSERT_TRUE(child.waitForStarted(10000));
     QByteArray out;
     while (!out.contains("held") && child.waitForReadyRead(10000))
@@ -243,10 +239,7 @@ TEST_F(DbTest, CrashLeavesTheCommittedRowsAndNoDamage)
 {
     makeSample().close();
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VL_DBTEST_CRASH", QString::fromStdString(pathOf("album.mdb")));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbCrasher.*"});
+    StartChildTest(child, "VL_DBTEST_CRASH", pathOf("album.mdb"), "DbCrasher.*");
     ASSERT_TRUE(child.waitForFinished(20000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 
@@ -305,10 +298,7 @@ TEST_F(DbTest, FullDiskKeepsEveryRowStoredBefore)
 {
     makeSample().close();
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VL_DBTEST_FILL", QString::fromStdString(pathOf("album.mdb")));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbFiller.*"});
+    StartChildTest(child, "VL_DBTEST_FILL", pathOf("album.mdb"), "DbFiller.*");
     ASSERT_TRUE(child.waitForFinished(30000));
     const QByteArray out = child.readAllStandardOutput();
     int stored = -1, failure = 0;
