@@ -5,6 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace islib {
 
 using namespace detail;
@@ -14,28 +18,59 @@ namespace {
 // Chunk of a row that the integer kernels accumulate in the first-level cache.
 constexpr size_t kChunk = 512;
 
+// Largest blur radius (percent 100: sigma 4, radius 12).
+constexpr int32_t kMaxRadius = 12;
+
 // Symmetric 1-D kernel of 2r + 1 fixed-point taps: out[b] = sum over k of
 // w[k] x in(b + step x (k - r)), where in(...) is read through `at`.
-// Pairs the mirrored taps, so each pair costs one multiply.
+// The mirrored taps are added first, so each pair costs one multiply; the sums of two
+// taps then meet their two weights in one multiply-add of 16-bit lanes.
 template <typename At>
 inline void symmetricKernel(uint8_t* out, size_t bytes, const int32_t* w, int32_t r, At at)
 {
-    int32_t acc[kChunk];
-    for (size_t b0 = 0; b0 < bytes; b0 += kChunk) {
-        const size_t n = std::min(kChunk, bytes - b0);
-        const uint8_t* c = at(0) + b0;
-        const int32_t wc = w[r];
-        for (size_t b = 0; b < n; ++b)
-            acc[b] = kHalf + c[b] * wc;
-        for (int32_t k = 1; k <= r; ++k) {
-            const uint8_t* lo = at(-k) + b0;
-            const uint8_t* hi = at(k) + b0;
-            const int32_t wk = w[r + k];
-            for (size_t b = 0; b < n; ++b)
-                acc[b] += (lo[b] + hi[b]) * wk;
+    // Tap t of the folded kernel: rows lo[t] and hi[t] (the same row for the centre, whose
+    // weight is halved to match), weight wt[t].
+    const uint8_t* lo[kMaxRadius + 2];
+    const uint8_t* hi[kMaxRadius + 2];
+    int32_t wt[kMaxRadius + 2];
+    int32_t taps = 0;
+    for (int32_t k = 0; k <= r; ++k, ++taps) {
+        lo[taps] = at(-k);
+        hi[taps] = at(k);
+        wt[taps] = k == 0 ? w[r] : w[r + k];
+    }
+    size_t b = 0;
+#if defined(__SSE2__)
+    // The centre counts once: its weight goes in the first pair with a zero partner.
+    const __m128i zero = _mm_setzero_si128();
+    for (; b + 8 <= bytes; b += 8) {
+        __m128i acc0 = _mm_set1_epi32(kHalf), acc1 = acc0;
+        const __m128i centre = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo[0] + b)), zero);
+        for (int32_t t = 0; t < taps; t += 2) {
+            const __m128i first = t == 0 ? centre
+                : _mm_add_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo[t] + b)), zero),
+                                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(hi[t] + b)), zero));
+            __m128i second = zero;
+            int32_t w2 = 0;
+            if (t + 1 < taps) {
+                second = _mm_add_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo[t + 1] + b)), zero),
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(hi[t + 1] + b)), zero));
+                w2 = wt[t + 1];
+            }
+            const __m128i weights = _mm_set1_epi32(int32_t(uint16_t(wt[t]) | (uint32_t(uint16_t(w2)) << 16)));
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi16(first, second), weights));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi16(first, second), weights));
         }
-        for (size_t b = 0; b < n; ++b)
-            out[b0 + b] = clampByte(acc[b] >> kShift);
+        const __m128i words = _mm_packs_epi32(_mm_srai_epi32(acc0, kShift), _mm_srai_epi32(acc1, kShift));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b), _mm_packus_epi16(words, zero));
+    }
+#endif
+    for (; b < bytes; ++b) {
+        int32_t acc = kHalf + lo[0][b] * wt[0];
+        for (int32_t t = 1; t < taps; ++t)
+            acc += (lo[t][b] + hi[t][b]) * wt[t];
+        out[b] = clampByte(acc >> kShift);
     }
 }
 
@@ -76,7 +111,7 @@ bool ISBlurRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_t p
         return false;
     }
     const double sigma = 0.5 + 0.035 * percent;
-    const int32_t r = int32_t(std::ceil(3.0 * sigma));
+    const int32_t r = std::min(kMaxRadius, int32_t(std::ceil(3.0 * sigma)));
     std::vector<double> g(size_t(2 * r + 1));
     double sum = 0.0;
     for (int32_t k = -r; k <= r; ++k)
