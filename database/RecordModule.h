@@ -129,6 +129,30 @@ public:
         }
         cursor_.moveFirst();
     }
+    // The rows of one owner in the order of an index on (owner, position), from the row at
+    // position `from` on: their IDs in ids[1..] (ids[0] is unused), visit() on each while it
+    // is current. No row at `from` lists nothing. Answers whether the walk ran past the end
+    // of the table.
+    template <class Visit>
+    bool ListOwnedRows(const char* indexName, std::string_view ownerField, int32_t owner, int32_t from,
+                       std::vector<int32_t>& ids, Visit&& visit)
+    {
+        cursor_.setIndex(indexName);
+        ids.assign(1, 0);
+        cursor_.seek(vldb::Value(owner), vldb::Value(from));
+        if (cursor_.noMatch())
+            return false;
+        const vldb::Value key(owner);
+        for (;;) {
+            ids.push_back(cursor_.field("ID").toInt32());
+            visit();
+            cursor_.moveNext();
+            if (cursor_.eof())
+                return true;
+            if (!(cursor_.field(ownerField) == key))
+                return false;
+        }
+    }
     // A copy of the current row's values of the named fields, Nulls included.
     std::vector<std::pair<std::string_view, vldb::Value>> ReadFields(const std::vector<std::string_view>& fields) const;
     // Adds a copy of the current row for another owner: ownerField takes the owner, the
@@ -151,41 +175,25 @@ std::string RecordNotFoundText(int32_t id);
 
 // The plain members as named callable objects.
 
-class InitMember {
+// A member that is the module's own operation of that name (Init, Finit, GoToID, DeleteByID).
+template <auto Operation>
+class ModuleMember {
 public:
-    constexpr explicit InitMember(RecordModule& m) : m_(&m) {}
-    void operator()(vldb::Database& db) const { m_->Init(db); }
+    constexpr explicit ModuleMember(RecordModule& m) : m_(&m) {}
+    template <class... Args>
+    void operator()(Args&&... args) const
+    {
+        (m_->*Operation)(std::forward<Args>(args)...);
+    }
 
 private:
     RecordModule* m_;
 };
 
-class FinitMember {
-public:
-    constexpr explicit FinitMember(RecordModule& m) : m_(&m) {}
-    void operator()() const { m_->Finit(); }
-
-private:
-    RecordModule* m_;
-};
-
-class GoToIDMember {
-public:
-    constexpr explicit GoToIDMember(RecordModule& m) : m_(&m) {}
-    void operator()(int32_t id) const { m_->GoToID(id); }
-
-private:
-    RecordModule* m_;
-};
-
-class DeleteByIDMember {
-public:
-    constexpr explicit DeleteByIDMember(RecordModule& m) : m_(&m) {}
-    void operator()(int32_t id) const { m_->DeleteByID(id); }
-
-private:
-    RecordModule* m_;
-};
+using InitMember = ModuleMember<&RecordModule::Init>;
+using FinitMember = ModuleMember<&RecordModule::Finit>;
+using GoToIDMember = ModuleMember<&RecordModule::GoToID>;
+using DeleteByIDMember = ModuleMember<&RecordModule::DeleteByID>;
 
 // FindBy<index>: one argument per key field of the index, in key order.
 template <class... Keys>

@@ -6,22 +6,13 @@ int32_t tblPageElementFillArray(std::vector<int32_t>& ids, int32_t pageID)
 {
     return tblPageElement.Trace(tblPageElement.Member("FillArray"), [&] {
         vldb::TableCursor& rows = tblPageElement.Cursor();
-        rows.setIndex("ByPageID");
-        ids.assign(1, 0);
-        rows.seek(vldb::Value(pageID), vldb::Value(int32_t{1}));
-        if (rows.noMatch())
-            return 0;
-        const vldb::Value page(pageID);
-        int32_t highest = 0;
-        for (;;) {
-            ids.push_back(rows.field("ID").toInt32());
-            highest = rows.field("ZOrder").toInt32();
-            rows.moveNext();
-            if (rows.eof() || !(rows.field("PageID") == page))
-                break;
-        }
         // The listed rows come in z-order, so the last one is the highest: the repaired
         // element goes above it even when the z-orders have gaps.
+        int32_t highest = 0;
+        tblPageElement.ListOwnedRows("ByPageID", "PageID", pageID, 1, ids,
+                                     [&] { highest = rows.field("ZOrder").toInt32(); });
+        if (ids.size() == 1)
+            return 0;
         rows.seek(vldb::Value(pageID), vldb::Value(int32_t{0}));
         if (!rows.noMatch()) {
             ids.push_back(rows.field("ID").toInt32());

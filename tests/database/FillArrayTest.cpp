@@ -8,6 +8,15 @@ namespace {
 
 using dbtest::DatabaseTest;
 
+// The list a FillArray gives: element 0 unused, then the rows at the positions, in order.
+std::vector<int32_t> Listed(const std::vector<int32_t>& ids, const std::vector<int>& positions)
+{
+    std::vector<int32_t> list{0};
+    for (int position : positions)
+        list.push_back(ids[position]);
+    return list;
+}
+
 class FillArrayTest : public DatabaseTest {};
 
 struct PageListCase {
@@ -37,12 +46,8 @@ TEST_F(FillArrayTest, PagesFromOrdinalOneUpward)
         tblPageCreate(album + 1, 1, true);
 
         std::vector<int32_t> list{99, 98};
-        const int32_t count = tblPageFillArray(list, album);
-        std::vector<int32_t> expected{0};
-        for (int position : c.listed)
-            expected.push_back(ids[position]);
-        EXPECT_EQ(count, static_cast<int32_t>(c.listed.size()));
-        EXPECT_EQ(list, expected);
+        EXPECT_EQ(tblPageFillArray(list, album), static_cast<int32_t>(c.listed.size()));
+        EXPECT_EQ(list, Listed(ids, c.listed));
         for (size_t i = 0; i < ids.size(); ++i)
             EXPECT_EQ(RawField("tblPage", ids[i], "Ordinal"), vldb::Value(c.ordinals[i]));
     }
@@ -91,12 +96,8 @@ TEST_F(FillArrayTest, ElementsBottomToTopWithOneZeroRepaired)
         tblPageElementCreate(page + 1, 1, 2);
 
         std::vector<int32_t> list{7};
-        const int32_t count = tblPageElementFillArray(list, page);
-        std::vector<int32_t> expected{0};
-        for (int position : c.listed)
-            expected.push_back(ids[position]);
-        EXPECT_EQ(count, static_cast<int32_t>(c.listed.size()));
-        EXPECT_EQ(list, expected);
+        EXPECT_EQ(tblPageElementFillArray(list, page), static_cast<int32_t>(c.listed.size()));
+        EXPECT_EQ(list, Listed(ids, c.listed));
         for (size_t i = 0; i < ids.size(); ++i)
             EXPECT_EQ(RawField("tblPageElement", ids[i], "ZOrder"), vldb::Value(c.zOrdersAfter[i])) << i;
     }
