@@ -56,12 +56,18 @@ int32_t RecordModule::CurrentID() const
     }
 }
 
+void RecordModule::SeekOrFail(const char* indexName, int32_t key, const std::string& missingText,
+                              std::string_view sourceVerb)
+{
+    cursor_.setIndex(indexName);
+    cursor_.seek(vldb::Value(key));
+    if (cursor_.noMatch())
+        ErrorHandler(-1, missingText, Member(sourceVerb));
+}
+
 void RecordModule::SeekIDOrFail(int32_t id, std::string_view sourceVerb)
 {
-    cursor_.setIndex("ByID");
-    cursor_.seek(vldb::Value(id));
-    if (cursor_.noMatch())
-        ErrorHandler(-1, RecordNotFoundText(id), Member(sourceVerb));
+    SeekOrFail("ByID", id, RecordNotFoundText(id), sourceVerb);
 }
 
 void RecordModule::GoToID(int32_t id)

@@ -108,8 +108,10 @@ public:
     void Write(std::string_view field, const vldb::Value& value);
     // The current row's ID, or -1 when no row is current.
     int32_t CurrentID() const;
-    // ByID, then Seek "="; a missing row goes to the central error handler with source
-    // "<table><sourceVerb>".
+    // Seek "=" on the index; a missing row goes to the central error handler with number -1,
+    // the text and the source "<table><sourceVerb>".
+    void SeekOrFail(const char* indexName, int32_t key, const std::string& missingText, std::string_view sourceVerb);
+    // The same on ByID with "Record with ID = <id> not found.".
     void SeekIDOrFail(int32_t id, std::string_view sourceVerb);
     // AddNew, the fields in the given order, Update; the new row becomes current
     // (Bookmark = LastModified) and its ID is returned.

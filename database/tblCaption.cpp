@@ -1,7 +1,5 @@
 #include "database/tblCaption.h"
 
-#include "frame/modError.h"
-
 RecordModule tblCaption{"tblCaption"};
 
 int32_t tblCaptionCreate(int32_t pageElementID)
@@ -12,14 +10,11 @@ int32_t tblCaptionCreate(int32_t pageElementID)
 
 int32_t tblCaptionIDFromPageElementID(int32_t pageElementID)
 {
-    const std::string member = tblCaption.Member("IDFromPageElementID");
-    return tblCaption.Trace(member, [&] {
-        vldb::TableCursor& rows = tblCaption.Cursor();
-        rows.setIndex("ByPageElementID");
-        rows.seek(vldb::Value(pageElementID));
-        if (rows.noMatch())
-            ErrorHandler(-1, RecordNotFoundText(pageElementID), member);
-        return rows.field("ID").toInt32();
+    return tblCaption.Trace(tblCaption.Member("IDFromPageElementID"), [&] {
+        // The text names the element's ID, not a caption's.
+        tblCaption.SeekOrFail("ByPageElementID", pageElementID, RecordNotFoundText(pageElementID),
+                              "IDFromPageElementID");
+        return tblCaption.Read("ID").toInt32();
     });
 }
 

@@ -1,20 +1,14 @@
 #include "database/tblImageClip.h"
 
-#include "frame/modError.h"
-
 RecordModule tblImageClip{"tblImageClip"};
 
 int32_t tblImageClipIDFromPageElementID(int32_t pageElementID)
 {
-    const std::string member = tblImageClip.Member("IDFromPageElementID");
-    return tblImageClip.Trace(member, [&] {
-        vldb::TableCursor& rows = tblImageClip.Cursor();
-        rows.setIndex("ByPageElementID");
-        rows.seek(vldb::Value(pageElementID));
-        if (rows.noMatch())
-            ErrorHandler(-1, "ImageClip Record with PageElementID = " + std::to_string(pageElementID) + " not found.",
-                         member);
-        return rows.field("ID").toInt32();
+    return tblImageClip.Trace(tblImageClip.Member("IDFromPageElementID"), [&] {
+        tblImageClip.SeekOrFail("ByPageElementID", pageElementID,
+                                "ImageClip Record with PageElementID = " + std::to_string(pageElementID) + " not found.",
+                                "IDFromPageElementID");
+        return tblImageClip.Read("ID").toInt32();
     });
 }
 

@@ -2,6 +2,10 @@
 #include "DatabaseTestSupport.h"
 
 #include "database/tblAlbum.h"
+#include "database/tblCaption.h"
+#include "database/tblCaptionExtra.h"
+#include "database/tblImageClip.h"
+#include "database/tblImageFrame.h"
 #include "database/tblCaptionStyle.h"
 #include "database/tblPage.h"
 #include "database/tblSourceImage.h"
@@ -100,6 +104,39 @@ TEST_F(RecordModuleTest, GoToIDRightAfterDeleteByIDSeeks)
     EXPECT_TRUE(fatal.reached);
     EXPECT_EQ(fatal.source, "tblPageGoToID");
     EXPECT_EQ(RowCount("tblPage"), 0);
+}
+
+struct MissingRowCase {
+    std::function<void()> call;
+    std::string description;
+    std::string source;
+};
+
+TEST_F(RecordModuleTest, AMissingRowEndsTheProgramNamingTheMember)
+{
+    tblImageClipCreate(5);
+    tblCaptionCreate(5);
+    const std::vector<MissingRowCase> cases{
+        {[] { tblImageClipIDFromPageElementID(99); }, "ImageClip Record with PageElementID = 99 not found.",
+         "tblImageClipIDFromPageElementID"},
+        {[] { tblCaptionIDFromPageElementID(99); }, "Record with ID = 99 not found.", "tblCaptionIDFromPageElementID"},
+        {[] { tblCaptionStyleDeleteByID(7); }, "Record with ID = 7 not found.", "tblCaptionStyleDeleteByID"},
+        {[] { tblCaptionStyleGoToID(7); }, "Record with ID = 7 not found.", "tblCaptionStyleGoToID"},
+        {[] { tblImageFrameGoToID(8); }, "Record with ID = 8 not found.", "tblImageFrameGoToID"},
+        {[] { tblImageFrameDeleteByID(8); }, "Record with ID = 8 not found.", "tblImageFrameDeleteByID"},
+        {[] { tblImageClipDeleteByID(9); }, "Record with ID = 9 not found.", "tblImageClipDeleteByID"},
+        {[] { tblCaptionExtraDeleteByID(-3); }, "Record with ID = -3 not found.", "tblCaptionExtraDeleteByID"},
+    };
+    for (const MissingRowCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        const dbtest::Fatal fatal = FatalOf(c.call);
+        EXPECT_TRUE(fatal.reached);
+        EXPECT_EQ(fatal.number, "-1");
+        EXPECT_EQ(fatal.description, c.description);
+        EXPECT_EQ(fatal.source, c.source);
+    }
+    EXPECT_EQ(tblImageClipIDFromPageElementID(5), 1);
+    EXPECT_EQ(tblCaptionIDFromPageElementID(5), 1);
 }
 
 TEST_F(RecordModuleTest, DeleteByIDOfAMissingRowIsFatalEvenWithARowCurrent)

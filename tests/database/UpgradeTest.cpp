@@ -75,6 +75,15 @@ protected:
     }
 };
 
+// The oldest database: without the frame table and without every appended field.
+std::set<int> EveryStep()
+{
+    std::set<int> all;
+    for (int step = 0; step <= 21; ++step)
+        all.insert(step);
+    return all;
+}
+
 struct FirstValue {
     const char* table;
     const char* field;
@@ -183,14 +192,11 @@ TEST_F(UpgradeTest, WholeTableFirstValuesOnEmptyTablesDoNothing)
 
 TEST_F(UpgradeTest, AnOldestDatabaseGetsEveryStepWithFirstValuesInTheirOrder)
 {
-    std::set<int> all;
-    for (int step = 0; step <= 21; ++step)
-        all.insert(step);
-    MakeOldDatabase(all);
+    MakeOldDatabase(EveryStep());
     Open();
     const UpgradeReport report = UpgradeAndOpenRecordModules(db);
-    std::vector<int> everyStep(all.begin(), all.end());
-    EXPECT_EQ(report.appendedSteps, everyStep);
+    const std::set<int> all = EveryStep();
+    EXPECT_EQ(report.appendedSteps, std::vector<int>(all.begin(), all.end()));
     EXPECT_EQ(report.initialisedSteps, (std::vector<int>{1, 2, 3, 4, 5, 6, 9, 10, 7, 11, 12, 13, 14, 19, 20, 21}));
     dbtest::ExpectCurrentSchema(db);
     EXPECT_EQ(RawField("tblUniqueInfo", 1, "SelectRed"), Value(int16_t{255}));
@@ -199,10 +205,7 @@ TEST_F(UpgradeTest, AnOldestDatabaseGetsEveryStepWithFirstValuesInTheirOrder)
 
 TEST_F(UpgradeTest, TheUtilitiesUpgradeLeavesOutTheAddPicturesFolder)
 {
-    std::set<int> all;
-    for (int step = 0; step <= 21; ++step)
-        all.insert(step);
-    MakeOldDatabase(all);
+    MakeOldDatabase(EveryStep());
     Open();
     const UpgradeReport report = UpgradeAndOpenRecordModules(db, UpgradeFor::Utilities);
     EXPECT_EQ(report.appendedSteps.back(), 20);
