@@ -5,8 +5,8 @@
 // bookkeeping once (tracing, the error trap, positioning, Null handling, adding rows) so that
 // each table says only what is its own.
 //
-// Members keep the names the program has always used ("tblAlbumGetName"). The plain ones are
-// small callable objects declared in each table's header, one line per member:
+// Members are named table, verb and field ("tblAlbumGetName"). The plain ones are small
+// callable objects declared in each table's header, one line per member:
 //
 //     inline constexpr GetMember<std::string> tblAlbumGetName{tblAlbum, "Name"};
 //
@@ -113,8 +113,8 @@ public:
     void SeekOrFail(const char* indexName, int32_t key, const std::string& missingText, std::string_view sourceVerb);
     // The same on ByID with "Record with ID = <id> not found.".
     void SeekIDOrFail(int32_t id, std::string_view sourceVerb);
-    // AddNew, the fields in the given order, Update; the new row becomes current
-    // (Bookmark = LastModified) and its ID is returned.
+    // AddNew, the fields in the given order, Update; the row last modified, the new one,
+    // becomes current and its ID is returned.
     int32_t AddRow(const std::vector<std::pair<std::string_view, vldb::Value>>& fields);
     // Walks every row in the order of the index, visit() on each, and ends on the first row
     // again; an empty table is not walked (nothing is current afterwards).
