@@ -16,7 +16,6 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISInfo.h"
 #include "platform/imglib/codecs/ISCodecs.h"
-#include "platform/imglib/codecs/ISCodecsInternal.h"
 
 namespace {
 
@@ -232,8 +231,9 @@ void ImgX_Import::FromPicture(const PictureRef& newPicture, const std::string& u
                      "The Picture object contains unknown image data. (" + std::to_string(int32_t(newPicture->type())) + ")");
     }
     islib::ISSetLastError(islib::IS_ERR_OK);
-    islib::PixelBlock block = islib::codec::rgbFromImage(image);
-    InstallRGB(std::move(block), image.width(), image.height(), source + ".ISHBITMAPToRGB",
+    int32_t w = 0, h = 0;
+    islib::PixelBlock block = islib::ISQImageToRGB(image, w, h);
+    InstallRGB(std::move(block), w, h, source + ".ISHBITMAPToRGB",
                undoText.empty() ? "Import Picture Object" : undoText);
 }
 

@@ -13,6 +13,8 @@
 
 #include "platform/imglib/ISLib.h"
 
+class QImage;
+
 namespace islib {
 
 // A resolution as the file records it: x, y and the format's own unit number
@@ -49,6 +51,7 @@ public:
 
     void append(const void* data, size_t count);
     std::vector<uint8_t>& bytes() { return bytes_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
     const std::string& path() const { return path_; }
     bool isFile() const { return !path_.empty(); }
 
@@ -101,6 +104,9 @@ PixelBlock ISReadMetafileToRGB(std::span<const uint8_t> bytes, int32_t& width, i
 PixelBlock ISDIBToRGB(std::span<const uint8_t> dib, int32_t& width, int32_t& height);
 PixelBlock ISDIBPartsToRGB(std::span<const uint8_t> bits, std::span<const uint8_t> header,
                            std::span<const uint8_t> colourTable, int32_t& width, int32_t& height);
+
+// The pixels of a Qt image (any format, alpha dropped) as a 24-bit image.
+PixelBlock ISQImageToRGB(const QImage& image, int32_t& width, int32_t& height);
 
 // ---- writers ----
 // pixels: 24-bit RGB rows, or 8-bit indexes (grey values for JPEG) as bitsPerPixel says.

@@ -73,7 +73,7 @@ std::unique_ptr<ISDest> ISOpenMemoryDest()
 
 uint64_t ISGetSize(const ISDest& dest)
 {
-    return const_cast<ISDest&>(dest).bytes().size();
+    return dest.bytes().size();
 }
 
 bool ISCloseDest(std::unique_ptr<ISDest>& dest)

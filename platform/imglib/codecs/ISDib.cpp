@@ -86,6 +86,17 @@ PixelBlock rgbFromImage(const QImage& image)
 
 } // namespace codec
 
+PixelBlock ISQImageToRGB(const QImage& image, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    PixelBlock pixels = codec::rgbFromImage(image);
+    if (pixels) {
+        width = image.width();
+        height = image.height();
+    }
+    return pixels;
+}
+
 PixelBlock ISDIBToRGB(std::span<const uint8_t> dib, int32_t& width, int32_t& height)
 {
     width = height = 0;
