@@ -323,6 +323,15 @@ TEST(ImgXWrite, PathTrimmedAndNameRecorded)
     EXPECT_EQ(img.Attrib(ixaLastFilePath).toString().toStdString(), path);
     EXPECT_EQ(img.Attrib(ixaLastFileName).toString().toStdString(), "page001.jpg");
     EXPECT_TRUE(fileExists(path));
+
+    // Names beyond ASCII pass to the system as their UTF-8 bytes, both ways.
+    const std::string named = tempPath("Grüße \xE5\x86\x99\xE7\x9C\x9F.png");
+    img.Export().ToFile(named, 2, 0);
+    EXPECT_TRUE(QFile::exists(QString::fromUtf8(named.c_str())));
+    ImgX back;
+    back.Import().FromFile(named);
+    EXPECT_EQ(back.Width(), 4);
+    EXPECT_EQ(back.Attrib(ixaLastFileName).toString().toStdString(), "Grüße \xE5\x86\x99\xE7\x9C\x9F.png");
 }
 
 TEST(ImgXWrite, MemoryFileOfATinyImageWithLargeTexts)
