@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,10 +173,11 @@ inline void writeFileBytes(const std::string& path, const std::vector<uint8_t>& 
     f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
-// A JPEG made with libjpeg directly: JFIF density unit and value, or no JFIF segment at all.
-inline std::vector<uint8_t> makeJpeg(int w, int h, int unit, int density, bool jfif)
+// A JPEG made with libjpeg directly from samples of the given colour space; setup may
+// change the compressor's settings after the defaults.
+inline std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& samples, int w, int h, int components,
+                                       J_COLOR_SPACE space, const std::function<void(jpeg_compress_struct&)>& setup)
 {
-    const TestImage img = TestImage::gradient(w, h);
     jpeg_compress_struct c {};
     jpeg_error_mgr err {};
     c.err = jpeg_std_error(&err);
@@ -185,16 +187,13 @@ inline std::vector<uint8_t> makeJpeg(int w, int h, int unit, int density, bool j
     jpeg_mem_dest(&c, &out, &size);
     c.image_width = JDIMENSION(w);
     c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.input_components = components;
+    c.in_color_space = space;
     jpeg_set_defaults(&c);
-    c.write_JFIF_header = jfif ? TRUE : FALSE;
-    c.density_unit = UINT8(unit);
-    c.X_density = UINT16(density);
-    c.Y_density = UINT16(density);
+    setup(c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&img.rgb[size_t(c.next_scanline) * w * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(&samples[size_t(c.next_scanline) * w * components]);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -202,6 +201,17 @@ inline std::vector<uint8_t> makeJpeg(int w, int h, int unit, int density, bool j
     std::vector<uint8_t> bytes(out, out + size);
     std::free(out);
     return bytes;
+}
+
+// A JPEG with a JFIF density unit and value, or with no JFIF segment at all.
+inline std::vector<uint8_t> makeJpeg(int w, int h, int unit, int density, bool jfif)
+{
+    return encodeJpeg(TestImage::gradient(w, h).rgb, w, h, 3, JCS_RGB, [&](jpeg_compress_struct& c) {
+        c.write_JFIF_header = jfif ? TRUE : FALSE;
+        c.density_unit = UINT8(unit);
+        c.X_density = UINT16(density);
+        c.Y_density = UINT16(density);
+    });
 }
 
 // A TIFF of several RGB pages made with libtiff directly.

@@ -142,35 +142,11 @@ TEST(CodecJpeg, ScaledDecodeGivesTheFractionOfTheSize)
 TEST(CodecJpeg, FourColourFileComesAsRgb)
 {
     // A CMYK file as Adobe writes it (inks inverted): pure cyan and no black.
-    jpeg_compress_struct c {};
-    jpeg_error_mgr err {};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = 16;
-    c.image_height = 8;
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    c.write_Adobe_marker = TRUE;
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(16 * 4);
-    for (int x = 0; x < 16; ++x) {
-        row[size_t(x) * 4] = 0;       // full cyan
-        row[size_t(x) * 4 + 1] = 255;
-        row[size_t(x) * 4 + 2] = 255;
-        row[size_t(x) * 4 + 3] = 255; // no black
-    }
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    const std::vector<uint8_t> file(out, out + size);
-    std::free(out);
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 16 * 8; ++i)
+        samples.insert(samples.end(), {0, 255, 255, 255});
+    const std::vector<uint8_t> file = encodeJpeg(samples, 16, 8, 4, JCS_CMYK,
+                                                 [](jpeg_compress_struct& c) { c.write_Adobe_marker = TRUE; });
     int32_t w = 0, h = 0;
     PixelBlock px = ISReadJPG(file, w, h, 24);
     ASSERT_TRUE(px);

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "platform/imglib/ISLib.h"
+#include "platform/imglib/codecs/ISCodecs.h"
 
 namespace islib::codec {
 
@@ -18,6 +19,16 @@ bool acceptableSize(int64_t width, int64_t height, int32_t errorCode);
 // paletteOptional); otherwise sets IS_ERR_BADPARAM.
 bool validWriteArgs(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                     const Palette* palette, bool paletteOptional = false);
+
+// What a writer is asked to write: where, the pixels with their size and depth, and the
+// resolution to record.
+struct WriteRequest {
+    ISDest* dest = nullptr;
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0;
+    int bits = 24;
+    const ISResolution* resolution = nullptr;
+};
 
 // Fills entries 0..255 with the grey ramp for `levels` levels (2, 4, 16 or 256).
 void greyPalette(Palette& palette, int levels);

@@ -167,11 +167,7 @@ bool runRead(ReadJob& job)
 }
 
 struct WriteJob {
-    ISDest* dest = nullptr;
-    const uint8_t* pixels = nullptr;
-    int32_t width = 0, height = 0;
-    int bits = 24;
-    const ISResolution* resolution = nullptr;
+    codec::WriteRequest in;
     const ISJPGWriteOptions* options = nullptr;
     jpeg_compress_struct cinfo {};
     ErrorManager err {};
@@ -210,20 +206,20 @@ bool runWrite(WriteJob& job)
     jpeg_create_compress(&job.cinfo);
     job.created = true;
     jpeg_mem_dest(&job.cinfo, &job.out, &job.outSize);
-    job.cinfo.image_width = JDIMENSION(job.width);
-    job.cinfo.image_height = JDIMENSION(job.height);
-    job.cinfo.input_components = job.bits == 8 ? 1 : 3;
-    job.cinfo.in_color_space = job.bits == 8 ? JCS_GRAYSCALE : JCS_RGB;
+    job.cinfo.image_width = JDIMENSION(job.in.width);
+    job.cinfo.image_height = JDIMENSION(job.in.height);
+    job.cinfo.input_components = job.in.bits == 8 ? 1 : 3;
+    job.cinfo.in_color_space = job.in.bits == 8 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&job.cinfo);
     jpeg_set_quality(&job.cinfo, std::clamp(job.options->quality, 1, 100), TRUE);
     job.cinfo.dct_method = dctMethod(job.options->dctMethod);
     if (job.options->progressive)
         jpeg_simple_progression(&job.cinfo);
     job.cinfo.write_JFIF_header = TRUE;
-    if (job.resolution->x > 0 && job.resolution->y > 0) {
-        job.cinfo.density_unit = UINT8(job.resolution->unit);
-        job.cinfo.X_density = density(job.resolution->x);
-        job.cinfo.Y_density = density(job.resolution->y);
+    if (job.in.resolution->x > 0 && job.in.resolution->y > 0) {
+        job.cinfo.density_unit = UINT8(job.in.resolution->unit);
+        job.cinfo.X_density = density(job.in.resolution->x);
+        job.cinfo.Y_density = density(job.in.resolution->y);
     }
     jpeg_start_compress(&job.cinfo, TRUE);
     for (const std::string& comment : job.options->comments) {
@@ -235,9 +231,9 @@ bool runWrite(WriteJob& job)
             offset += n;
         } while (offset < comment.size());
     }
-    const size_t stride = size_t(job.width) * size_t(job.cinfo.input_components);
+    const size_t stride = size_t(job.in.width) * size_t(job.cinfo.input_components);
     while (job.cinfo.next_scanline < job.cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(job.pixels + size_t(job.cinfo.next_scanline) * stride);
+        JSAMPROW row = const_cast<JSAMPROW>(job.in.pixels + size_t(job.cinfo.next_scanline) * stride);
         jpeg_write_scanlines(&job.cinfo, &row, 1);
         if (!codec::rowProgress(job.cinfo.next_scanline, job.cinfo.image_height)) {
             job.failure = IS_ERR_ABORTED;
@@ -286,12 +282,7 @@ bool ISWriteJPG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t heig
         return false;
     }
     WriteJob job;
-    job.dest = &dest;
-    job.pixels = pixels;
-    job.width = width;
-    job.height = height;
-    job.bits = bitsPerPixel;
-    job.resolution = &resolution;
+    job.in = {&dest, pixels, width, height, bitsPerPixel, &resolution};
     job.options = &options;
     installErrors(job.err);
     job.cinfo.err = &job.err.pub;

@@ -160,13 +160,9 @@ bool runRead(ReadJob& job)
 }
 
 struct WriteJob {
-    ISDest* dest = nullptr;
-    const uint8_t* pixels = nullptr;
-    int32_t width = 0, height = 0;
-    int bits = 24;
+    codec::WriteRequest in;
     int colorsUsed = 256;
     const Palette* palette = nullptr;
-    const ISResolution* resolution = nullptr;
     const ISPNGWriteOptions* options = nullptr;
     std::vector<png_text> texts;
     std::vector<std::string> keywords;
@@ -185,9 +181,9 @@ bool runWrite(WriteJob& job)
 {
     if (setjmp(png_jmpbuf(job.png)))
         return false;
-    png_set_write_fn(job.png, job.dest, writeData, flushData);
-    const bool indexed = job.bits == 8;
-    png_set_IHDR(job.png, job.pngInfo, png_uint_32(job.width), png_uint_32(job.height), 8,
+    png_set_write_fn(job.png, job.in.dest, writeData, flushData);
+    const bool indexed = job.in.bits == 8;
+    png_set_IHDR(job.png, job.pngInfo, png_uint_32(job.in.width), png_uint_32(job.in.height), 8,
                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                  job.options->interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -200,21 +196,21 @@ bool runWrite(WriteJob& job)
         }
         png_set_PLTE(job.png, job.pngInfo, entries, count);
     }
-    if (job.resolution->x > 0 && job.resolution->y > 0)
-        png_set_pHYs(job.png, job.pngInfo, png_uint_32(job.resolution->x), png_uint_32(job.resolution->y),
-                     job.resolution->unit == 1 ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
+    if (job.in.resolution->x > 0 && job.in.resolution->y > 0)
+        png_set_pHYs(job.png, job.pngInfo, png_uint_32(job.in.resolution->x), png_uint_32(job.in.resolution->y),
+                     job.in.resolution->unit == 1 ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
     if (job.options->gamma > 0)
         png_set_gAMA(job.png, job.pngInfo, job.options->gamma);
     if (!job.texts.empty())
         png_set_text(job.png, job.pngInfo, job.texts.data(), int(job.texts.size()));
     png_write_info(job.png, job.pngInfo);
     const int passes = png_set_interlace_handling(job.png);
-    const size_t stride = size_t(job.width) * (indexed ? 1 : 3);
-    const int64_t totalRows = int64_t(job.height) * passes;
+    const size_t stride = size_t(job.in.width) * (indexed ? 1 : 3);
+    const int64_t totalRows = int64_t(job.in.height) * passes;
     int64_t done = 0;
     for (int pass = 0; pass < passes; ++pass) {
-        for (int32_t y = 0; y < job.height; ++y) {
-            png_write_row(job.png, job.pixels + size_t(y) * stride);
+        for (int32_t y = 0; y < job.in.height; ++y) {
+            png_write_row(job.png, job.in.pixels + size_t(y) * stride);
             if (!codec::rowProgress(++done, totalRows)) {
                 job.failure = IS_ERR_ABORTED;
                 return false;
@@ -287,14 +283,9 @@ bool ISWritePNG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t heig
     if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, palette))
         return false;
     WriteJob job;
-    job.dest = &dest;
-    job.pixels = pixels;
-    job.width = width;
-    job.height = height;
-    job.bits = bitsPerPixel;
+    job.in = {&dest, pixels, width, height, bitsPerPixel, &resolution};
     job.colorsUsed = colorsUsed;
     job.palette = palette;
-    job.resolution = &resolution;
     job.options = &options;
     job.keywords.reserve(options.texts.size());
     for (const ISPNGText& t : options.texts) {
