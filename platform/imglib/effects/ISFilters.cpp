@@ -15,9 +15,6 @@ using namespace detail;
 
 namespace {
 
-// Chunk of a row that the integer kernels accumulate in the first-level cache.
-constexpr size_t kChunk = 512;
-
 // Largest blur radius (percent 100: sigma 4, radius 12).
 constexpr int32_t kMaxRadius = 12;
 
@@ -149,33 +146,45 @@ bool ISSharpenRGB(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, int32_
         ISSetLastError(IS_ERR_BADPARAM);
         return false;
     }
+    // v' = v + s (v - mean of 8) = v + q (8 v - sum of 8) / 2^14 with q = s / 8 in fixed point.
     const double s = percent / 50.0;
     const int32_t q = int32_t(std::lround(s / 8.0 * kOne));
-    const int32_t c = kOne + 8 * q;
     const size_t bytes = rowBytes(w);
     RowRing rows;
     if (!rows.init(bytes + 6, h, 3, [&](int32_t row, uint8_t* out) { padRow(src + size_t(row) * bytes, w, 1, out); }))
         return false;
-    int32_t acc[kChunk];
     for (int32_t y = 0; y < h; ++y) {
         if (!rowProgress(y, h))
             return false;
         // Padded rows: byte b + 3 of each is the pixel above, at, or below output byte b.
-        const uint8_t* up = rows.row(y - 1);
-        const uint8_t* at = rows.row(y);
-        const uint8_t* dn = rows.row(y + 1);
+        const uint8_t* u = rows.row(y - 1);
+        const uint8_t* m = rows.row(y);
+        const uint8_t* d = rows.row(y + 1);
         uint8_t* out = dst + size_t(y) * bytes;
-        for (size_t b0 = 0; b0 < bytes; b0 += kChunk) {
-            const size_t n = std::min(kChunk, bytes - b0);
-            const uint8_t* u = up + b0;
-            const uint8_t* m = at + b0;
-            const uint8_t* d = dn + b0;
-            for (size_t b = 0; b < n; ++b) {
-                const int32_t around = u[b] + u[b + 3] + u[b + 6] + m[b] + m[b + 6] + d[b] + d[b + 3] + d[b + 6];
-                acc[b] = kHalf + m[b + 3] * c - around * q;
-            }
-            for (size_t b = 0; b < n; ++b)
-                out[b0 + b] = clampByte(acc[b] >> kShift);
+        size_t b = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        // (difference, 1) pairs meet (q, rounding half) in one multiply-add.
+        const __m128i weights = _mm_set1_epi32(int32_t(uint32_t(uint16_t(q)) | (uint32_t(kHalf) << 16)));
+        const __m128i ones = _mm_set1_epi16(1);
+        auto load = [&](const uint8_t* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        for (; b + 8 <= bytes; b += 8) {
+            const __m128i centre = load(m + b + 3);
+            const __m128i around = _mm_add_epi16(
+                _mm_add_epi16(_mm_add_epi16(load(u + b), load(u + b + 3)), _mm_add_epi16(load(u + b + 6), load(m + b))),
+                _mm_add_epi16(_mm_add_epi16(load(m + b + 6), load(d + b)), _mm_add_epi16(load(d + b + 3), load(d + b + 6))));
+            const __m128i diff = _mm_sub_epi16(_mm_slli_epi16(centre, 3), around);
+            const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(diff, ones), weights), kShift);
+            const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(diff, ones), weights), kShift);
+            const __m128i sum = _mm_add_epi16(centre, _mm_packs_epi32(lo, hi));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b), _mm_packus_epi16(sum, zero));
+        }
+#endif
+        for (; b < bytes; ++b) {
+            const int32_t around = u[b] + u[b + 3] + u[b + 6] + m[b] + m[b + 6] + d[b] + d[b + 3] + d[b + 6];
+            out[b] = clampByte(m[b + 3] + ((kHalf + (8 * m[b + 3] - around) * q) >> kShift));
         }
     }
     return true;
