@@ -224,6 +224,15 @@ bool ISWriteTIFF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t hei
         return false;
     }
     std::vector<uint8_t> out;
+    const uint64_t rawBytes = PixelBlock::imageBytes(width, height, bitsPerPixel);
+    try {
+        // Uncompressed and PackBits files come near the raw size: no regrowth on the way.
+        if (code == COMPRESSION_NONE || code == COMPRESSION_PACKBITS)
+            out.reserve(size_t(std::min<uint64_t>(rawBytes + rawBytes / 64 + 4096, kMaxBlockBytes)));
+    } catch (const std::bad_alloc&) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return false;
+    }
     Stream stream;
     stream.output = &out;
     bool ok = false;
@@ -284,7 +293,10 @@ bool ISWriteTIFF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t hei
     }
     if (!ok)
         return false;
-    dest.append(out.data(), out.size());
+    if (dest.bytes().empty())
+        dest.bytes() = std::move(out);
+    else
+        dest.append(out.data(), out.size());
     return true;
 }
 
