@@ -75,6 +75,19 @@ TEST_F(RecordModuleTest, GoToIDMakesTheRowCurrentAndAMissingRowIsFatal)
     EXPECT_EQ(fatal.source, "tblAlbumGoToID");
 }
 
+TEST_F(RecordModuleTest, GoToIDOfTheCurrentRowMakesNoSeek)
+{
+    const int32_t a = tblAlbumCreate("A");
+    const int32_t b = tblAlbumCreate("B");
+    // A seek would move the cursor and so cancel the pending edit.
+    vldb::TableCursor& rows = tblAlbum.Cursor();
+    rows.edit();
+    tblAlbumGoToID(b);
+    EXPECT_EQ(rows.editMode(), vldb::TableCursor::EditMode::Edit);
+    tblAlbumGoToID(a);
+    EXPECT_EQ(rows.editMode(), vldb::TableCursor::EditMode::None);
+}
+
 TEST_F(RecordModuleTest, FindByNameAndGoToIDAfterAFailedFind)
 {
     const int32_t a = tblAlbumCreate("Alpha");
