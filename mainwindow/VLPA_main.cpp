@@ -6,8 +6,13 @@
 
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
+#include "frame/modCommonDB.h"
 #include "frame/modError.h"
+#include "imaging/ScreenTwips.h"
 #include "mainwindow/EndProgram.h"
+#include "mainwindow/modMain.h"
+#include "model/clsUniqueInfo.h"
+#include "model/clsUnit.h"
 
 namespace {
 
@@ -35,6 +40,16 @@ int main(int argc, char** argv)
         SetHelpFile();
         if (ForcedFailureRequested())
             RaiseError(-1, "Forced failure.", "modMain.Main");
+        RecordScreenTwipsPerPixel();
+        Traced("modMain.Initialize", [&] {
+            gFatalErrorActive = false;
+            gShuttingDown = false;
+            gDatabaseInitialized = false;
+            MainOpenDB();
+            gUniqueInfo.Load(1);
+            gCurrentUnit = std::make_shared<clsUnit>();
+            gCurrentUnit->Load(gUniqueInfo.Setting("UnitID").toInt32());
+        });
     });
 
     QLabel placeholder(QString::fromStdString(gThisProgramName));

@@ -8,6 +8,8 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 
+clsUniqueInfo gUniqueInfo;
+
 namespace {
 
 // The nudge step in twips when it is first kept in twips: 1/20 inch, or 1 mm.

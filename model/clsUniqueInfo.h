@@ -26,6 +26,9 @@ private:
     int32_t defaultFormatID_ = 0;
 };
 
+// The program-wide settings object, loaded from settings row 1 at start-up.
+extern clsUniqueInfo gUniqueInfo;
+
 // The settings whose default is the same on every machine, in the order Load reads them.
 // The printer name and the add-pictures folder are found at load time.
 const std::vector<std::pair<std::string, vldb::Value>>& UniqueInfoFixedDefaults();
