@@ -20,6 +20,9 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         exe_ = folder_.filePath("VLPA");
         ASSERT_TRUE(QFile::copy(programDir + "/VLPA", exe_));
+        // The program opens its album database at start: give this copy its own.
+        ASSERT_TRUE(QFile::copy(programDir + "/MasterDB/VLPA.mdb", Path("VLPA.mdb")));
+        QFile::setPermissions(Path("VLPA.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     QString Path(const QString& name) const { return folder_.filePath(name); }
