@@ -280,6 +280,8 @@ struct MagickCase {
     const char* qtFormat;   // independent reader, where Qt has one
 };
 
+void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.name; }
+
 bool writeBmp(ISDest& d, const uint8_t* p, int32_t w, int32_t h, int bits, const Palette* pal)
 {
     return ISWriteBMP(d, p, w, h, bits, 256, pal, false);
