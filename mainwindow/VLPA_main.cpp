@@ -1,9 +1,9 @@
 #include <QApplication>
-#include <QLabel>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/ProgramWindow.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
@@ -52,11 +52,6 @@ int main(int argc, char** argv)
         });
     });
 
-    QLabel placeholder(QString::fromStdString(gThisProgramName));
-    placeholder.setTextFormat(Qt::PlainText);
-    placeholder.setAlignment(Qt::AlignCenter);
-    placeholder.resize(400, 200);
-    placeholder.show();
-    app.exec();
+    RunProgramWindow();
     EndProgram();
 }

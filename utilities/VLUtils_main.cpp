@@ -1,6 +1,6 @@
 #include <QApplication>
-#include <QLabel>
 
+#include "frame/ProgramWindow.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modError.h"
@@ -18,11 +18,6 @@ int main(int argc, char** argv)
         ChangeToProgramFolder();
     });
 
-    QLabel placeholder(QString::fromStdString(gThisProgramName));
-    placeholder.setTextFormat(Qt::PlainText);
-    placeholder.setAlignment(Qt::AlignCenter);
-    placeholder.resize(400, 200);
-    placeholder.show();
-    app.exec();
+    RunProgramWindow();
     EndProgram();
 }
