@@ -142,8 +142,11 @@ int32_t RecordModule::DuplicateCurrentRow(std::string_view ownerField, int32_t o
         const vldb::Value value = cursor_.field(field);
         return value.isNull() ? value : vldb::Value(value.toDouble() + offset);
     };
-    std::vector<std::pair<std::string_view, vldb::Value>> row{
-        {ownerField, vldb::Value(owner)}, {topField, moved(topField)}, {leftField, moved(leftField)}};
+    std::vector<std::pair<std::string_view, vldb::Value>> row;
+    row.reserve(3 + copiedFields.size());
+    row.emplace_back(ownerField, vldb::Value(owner));
+    row.emplace_back(topField, moved(topField));
+    row.emplace_back(leftField, moved(leftField));
     for (auto& copied : ReadFields(copiedFields))
         row.push_back(std::move(copied));
     return AddRow(row);
