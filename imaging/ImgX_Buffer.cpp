@@ -13,6 +13,16 @@
 
 namespace {
 
+// The first count palette entries as a QImage colour table.
+QList<QRgb> ColorTable(const islib::Palette& palette, int count)
+{
+    QList<QRgb> table;
+    table.reserve(count);
+    for (int i = 0; i < count; ++i)
+        table.append(qRgb(palette[i].red, palette[i].green, palette[i].blue));
+    return table;
+}
+
 int32_t roundToInt(double value)
 {
     return static_cast<int32_t>(RoundHalfEven(value));
@@ -209,10 +219,7 @@ PictureRef ImgX_Buffer::Picture()
         islib::PixelBlock indexes = islib::PixelBlock::allocate(islib::PixelBlock::imageBytes(width_, height_, 8));
         if (!indexes || !islib::ISQuantizeRGBTo8Bit(Pixels(), width_, height_, indexes.span(), colors, palette))
             RaiseLibraryError("ImgX.Buffer.Picture.ISGet8BitPaletteFromRGB");
-        QList<QRgb> table;
-        for (int i = 0; i < colors; ++i)
-            table.append(qRgb(palette[i].red, palette[i].green, palette[i].blue));
-        image.setColorTable(table);
+        image.setColorTable(ColorTable(palette, colors));
         for (int32_t y = 0; y < height_; ++y)
             std::memcpy(image.scanLine(y), indexes.data() + size_t(y) * width_, width_);
     } else if (depth_ == 24) {
@@ -225,10 +232,7 @@ PictureRef ImgX_Buffer::Picture()
         if (image.isNull())
             RaiseImgXError(IMGX_ERR_OUT_OF_MEMORY, "ImgX.Buffer.Picture.GlobalAlloc",
                                   ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
-        QList<QRgb> table;
-        for (const islib::RGBQuad& entry : palette_)
-            table.append(qRgb(entry.red, entry.green, entry.blue));
-        image.setColorTable(table);
+        image.setColorTable(ColorTable(palette_, int(palette_.size())));
         for (int32_t y = 0; y < height_; ++y)
             std::memcpy(image.scanLine(y), Pointer() + size_t(y) * width_, width_);
     }

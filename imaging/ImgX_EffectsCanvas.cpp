@@ -10,6 +10,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
+#include "platform/imglib/codecs/ISCodecs.h"
 #include "platform/imglib/effects/ISEffects.h"
 
 ImgXDoubleArray ImgXDoubleArray::Make2D(int32_t lower0, int32_t upper0, int32_t lower1, int32_t upper1)
@@ -205,14 +206,12 @@ void ImgX_Effects::Overlay(const PictureRef& TopImage, int32_t L, int32_t T, int
     overlayImage(
         f, w, h,
         [&] {
-            const QImage rgb = TopImage->image().convertToFormat(QImage::Format_RGB888);
-            auto top = std::make_unique<ImgX_Buffer>();
-            islib::ISSetLastError(islib::IS_ERR_MEMORY);
-            if (rgb.isNull() || !top->Allocate(rgb.width(), rgb.height(), 24))
+            int32_t width = 0, height = 0;
+            islib::PixelBlock pixels = islib::ISQImageToRGB(TopImage->image(), width, height);
+            if (!pixels)
                 f.raise(LastImagingError(), f.source + ".ISHBITMAPToRGB");
-            const size_t rowBytes = size_t(rgb.width()) * 3;
-            for (int y = 0; y < rgb.height(); ++y)
-                std::memcpy(top->Pointer() + size_t(y) * rowBytes, rgb.constScanLine(y), rowBytes);
+            auto top = std::make_unique<ImgX_Buffer>();
+            top->SetBuffer(std::move(pixels), width, height, 24);
             return top;
         },
         L, T, Opacity, TranspColor, UndoText);
