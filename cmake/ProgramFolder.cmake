@@ -14,5 +14,8 @@ foreach(page IN LISTS vl_help_pages)
   list(APPEND vl_staged_help ${VL_PROGRAM_DIR}/Help/${name})
 endforeach()
 add_custom_target(vl_help_pages ALL DEPENDS ${vl_staged_help})
-add_dependencies(VLPA vl_help_pages)
-add_dependencies(VLUtils vl_help_pages)
+
+# Both programs start on a staged folder with its help pages and its album databases.
+foreach(program VLPA VLUtils)
+  add_dependencies(${program} vl_help_pages vl_template_db)
+endforeach()

@@ -1,15 +1,40 @@
 #include "database/tblCaptionStyle.h"
 
-#include "model/clsUnit.h"
 #include "platform/VLError.h"
 
 RecordModule tblCaptionStyle{"tblCaptionStyle"};
 
+namespace {
+
+CurrentUnitTwipsProvider& UnitTwipsProvider()
+{
+    static CurrentUnitTwipsProvider provider;
+    return provider;
+}
+
+std::optional<double> CurrentUnitTwips()
+{
+    return UnitTwipsProvider() ? UnitTwipsProvider()() : std::nullopt;
+}
+
+}  // namespace
+
+void SetCurrentUnitTwipsProvider(CurrentUnitTwipsProvider provider)
+{
+    UnitTwipsProvider() = std::move(provider);
+}
+
+bool CurrentUnitLoaded()
+{
+    return CurrentUnitTwips().has_value();
+}
+
 double TenthOfCurrentUnit()
 {
-    if (!gCurrentUnit)
+    const std::optional<double> twips = CurrentUnitTwips();
+    if (!twips)
         RaiseError(91, "Object variable or With block variable not set.", "gCurrentUnit");
-    return gCurrentUnit->TwipsPerThis() * 0.1;
+    return *twips * 0.1;
 }
 
 int32_t AddDefaultCaptionFormat(RecordModule& table, const std::string& name, double margin)

@@ -1,6 +1,8 @@
 #pragma once
 // Record module of tblCaptionStyle: the user's library of named caption formats.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,5 +60,11 @@ void tblCaptionStyleFillList(std::vector<ListItem>& list);
 // format, the given name and margin, and becomes current; its ID is returned (untraced: runs
 // inside the Create member).
 int32_t AddDefaultCaptionFormat(RecordModule& table, const std::string& name, double margin);
+// The twips in one current unit (clsUnit.TwipsPerThis of gCurrentUnit), empty while no unit
+// is loaded. The model registers it; unset, no unit is loaded.
+using CurrentUnitTwipsProvider = std::function<std::optional<double>()>;
+void SetCurrentUnitTwipsProvider(CurrentUnitTwipsProvider provider);
+// Whether a current unit is loaded.
+bool CurrentUnitLoaded();
 // A tenth of the current unit in twips; the unit must be loaded (91 otherwise).
 double TenthOfCurrentUnit();

@@ -1,7 +1,6 @@
 #include "database/tblCaptionStyleFixed.h"
 
 #include "database/tblCaptionStyle.h"
-#include "model/clsUnit.h"
 
 RecordModule tblCaptionStyleFixed{"tblCaptionStyleFixed"};
 
@@ -9,6 +8,6 @@ int32_t tblCaptionStyleFixedCreate(const std::string& name)
 {
     return tblCaptionStyleFixed.Trace(tblCaptionStyleFixed.Member("Create"), [&] {
         // The settings make sure of the program-wide row while they load, before the unit is.
-        return AddDefaultCaptionFormat(tblCaptionStyleFixed, name, gCurrentUnit ? TenthOfCurrentUnit() : 200.0);
+        return AddDefaultCaptionFormat(tblCaptionStyleFixed, name, CurrentUnitLoaded() ? TenthOfCurrentUnit() : 200.0);
     });
 }

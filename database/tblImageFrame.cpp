@@ -1,7 +1,6 @@
 #include "database/tblImageFrame.h"
 
 #include "database/AlbumSchema.h"
-#include "model/clsImageClip.h"
 
 RecordModule tblImageFrame{"tblImageFrame"};
 
@@ -22,13 +21,13 @@ void tblImageFrameCreate(int32_t imageClipID)
     });
 }
 
-void tblImageFrameDuplicate(int32_t newImageClipID, const clsImageClip& source)
+void tblImageFrameDuplicate(int32_t newImageClipID, const ImageFrameValues& source)
 {
     tblImageFrame.Trace(tblImageFrame.Member("Duplicate"), [&] {
         tblImageFrame.AddRow({{"ImageClipID", newImageClipID},
-                              {"Blue", source.FrameBlue()},
-                              {"Green", source.FrameGreen()},
-                              {"Red", source.FrameRed()},
-                              {"Thickness", source.FrameThickness()}});
+                              {"Blue", source.blue},
+                              {"Green", source.green},
+                              {"Red", source.red},
+                              {"Thickness", source.thickness}});
     });
 }

@@ -5,7 +5,13 @@
 
 #include "database/RecordModule.h"
 
-class clsImageClip;
+// A picture clip's frame as the clip holds it in memory.
+struct ImageFrameValues {
+    int32_t red = 128;
+    int32_t green = 128;
+    int32_t blue = 128;
+    double thickness = 0.0;  // twips on each side; 0 = no frame
+};
 
 extern RecordModule tblImageFrame;
 
@@ -35,4 +41,4 @@ void tblImageFrameCreate(int32_t imageClipID);
 
 // Adds a frame row for a new clip with the frame the source clip holds in memory; the new
 // row is current.
-void tblImageFrameDuplicate(int32_t newImageClipID, const clsImageClip& source);
+void tblImageFrameDuplicate(int32_t newImageClipID, const ImageFrameValues& source);

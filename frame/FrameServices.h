@@ -33,6 +33,9 @@ struct FrameServices {
     // The fatal-error dialog, modal; returns when the user has closed it.
     // Unset: a plain message box with the dialog's text.
     std::function<void()> showFatalErrorDialog;
+    // Closes the album database set up by InitDatabase, its record modules first (the
+    // orderly end's last step). Unset: gDatabase is closed.
+    std::function<void()> closeAlbumDatabase;
     // The orderly end (EndProgram); does not return. Unset: the process ends at once.
     std::function<void()> endProgram;
     // Ends the process at once with the exit code, no clean-up. Unset: _Exit.

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "database/SchemaUpgrade.h"
+#include <filesystem>
+#include <system_error>
+
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -131,48 +133,47 @@ void OpenAlbumDatabase(DBOpenResult& result)
     }
 }
 
-void InitDatabase()
+namespace {
+
+void RemoveDatabaseLogs(const std::filesystem::path& database)
 {
-    Traced("modCommonDB.InitDatabase", [] { InitDatabaseDB(gDatabase); });
+    std::error_code ec;
+    std::filesystem::remove(database.string() + "-wal", ec);
+    std::filesystem::remove(database.string() + "-shm", ec);
 }
 
-void CloseDatabase()
+}  // namespace
+
+void ReplaceDatabaseFile(const std::string& from, const std::string& to, const std::string& source)
 {
-    CloseDatabaseDB(gDatabase);
+    namespace fs = std::filesystem;
+    RemoveDatabaseLogs(to);
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        RaiseError(-1, "Failed to copy '" + from + "' to '" + to + "': " + ec.message(), source);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
-void CloseDatabaseDB(vldb::Database& db)
+void DeleteDatabaseFile(const std::string& path, const std::string& source)
 {
-    CloseRecordModules();
-    db.close();
-    gDatabaseInitialized = false;
+    RemoveDatabaseLogs(path);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (ec)
+        RaiseError(-1, "Failed to delete '" + path + "': " + ec.message(), source);
 }
 
 bool CheckForTableInDb(const std::string& tableName, vldb::Database& db)
 {
     return Traced("modCommonDB.CheckForTableInDb", [&] {
-        for (const std::string& name : db.tableNames())
-            if (name == tableName)
-                return true;
-        return false;
+        return db.hasTable(tableName);
     });
 }
 
 bool FieldExistsInTable(vldb::Database& db, const std::string& tableName, const std::string& fieldName)
 {
     return Traced("modCommonDB.FieldExistsInTable", [&] {
-        for (const vldb::FieldDef& field : db.tableDef(tableName).fields)
-            if (field.name == fieldName)
-                return true;
-        return false;
-    });
-}
-
-// The schema upgrade and the opening of every record module's table.
-void InitDatabaseDB(vldb::Database& db)
-{
-    Traced("modCommonDB.InitDatabaseDB", [&] {
-        UpgradeAndOpenRecordModules(db, UpgradeFor::AlbumProgram);
-        gDatabaseInitialized = true;
+        return db.hasField(tableName, fieldName);
     });
 }

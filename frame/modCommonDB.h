@@ -1,6 +1,7 @@
 #pragma once
-// Finding, probing, opening, initialising and closing the album database, and the two schema
-// tests that the upgrade uses.
+// Finding, probing, replacing and opening the album database file, and the two schema tests
+// that the upgrade uses. Bringing it to the current schema, opening the record modules on it
+// and closing it again is the record modules' own work (database/AlbumDatabase.h).
 
 #include <cstdint>
 #include <string>
@@ -51,13 +52,11 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
 // gDatabase. Never raises: a failure comes back in the record.
 void OpenAlbumDatabase(DBOpenResult& result);
 
-// Brings gDatabase to the current schema, opens every record module and sets
-// gDatabaseInitialized (through InitDatabaseDB).
-void InitDatabase();
-void InitDatabaseDB(vldb::Database& db);
-
-void CloseDatabase();
-void CloseDatabaseDB(vldb::Database& db);
+// The one way an album database file is copied over or deleted. A log that a crashed run left
+// beside the old file would be read into the new one, so the "-wal" and "-shm" files go first.
+// A failure raises -1 with the given source; deleting a missing file is no failure.
+void ReplaceDatabaseFile(const std::string& from, const std::string& to, const std::string& source);
+void DeleteDatabaseFile(const std::string& path, const std::string& source);
 
 // Exact (case-sensitive) name tests over the catalogue. FieldExistsInTable of a table that does
 // not exist is an error (3265) for the central error handler.

@@ -65,8 +65,8 @@ private:
 
 void setScreenResolution(QImage& image)
 {
-    image.setDotsPerMeterX(static_cast<int>(std::lround(gdi::ScreenDpiX() / 0.0254)));
-    image.setDotsPerMeterY(static_cast<int>(std::lround(gdi::ScreenDpiY() / 0.0254)));
+    image.setDotsPerMeterX(static_cast<int>(std::lround(ScreenDpiX() / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(ScreenDpiY() / 0.0254)));
 }
 
 } // namespace

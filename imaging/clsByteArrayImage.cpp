@@ -3,7 +3,17 @@
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
-#include "model/modUtilities.h"
+#include "platform/VLError.h"
+
+namespace {
+
+clsByteArrayImage::ProgramGraphicLoader& RegisteredLoader()
+{
+    static clsByteArrayImage::ProgramGraphicLoader loader;
+    return loader;
+}
+
+} // namespace
 
 ByteArray ByteArray::ForImage(int32_t width, int32_t height)
 {
@@ -23,10 +33,17 @@ int32_t ByteArray::UBound(int32_t d) const
     return d >= 1 && d <= Dimensions() ? bounds[size_t(d - 1)].second : -2;
 }
 
+void clsByteArrayImage::SetProgramGraphicLoader(ProgramGraphicLoader loader)
+{
+    RegisteredLoader() = std::move(loader);
+}
+
 void clsByteArrayImage::Load(const std::string& strFileName)
 {
+    if (!RegisteredLoader())
+        RaiseError(-1, "No program-graphic loader is registered.", "clsByteArrayImage.Load");
     ImgX image;
-    LoadProgramImgX(strFileName, image);
+    RegisteredLoader()(strFileName, image);
     width_ = image.Width();
     height_ = image.Height();
     image.Export().ToByteArray(pixels_);

@@ -5,6 +5,7 @@
 // and makes fresh images of it on demand.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,7 +29,13 @@ struct ByteArray {
 
 class clsByteArrayImage {
 public:
-    // Reads the program graphic into a temporary image and keeps its pixels.
+    // Reads a program graphic (by file name) into an image. The program registers it at
+    // start-up; the program folder and its missing-graphic path are not the imaging layer's.
+    using ProgramGraphicLoader = std::function<void(const std::string& fileName, ImgX& image)>;
+    static void SetProgramGraphicLoader(ProgramGraphicLoader loader);
+
+    // Reads the program graphic through the registered loader into a temporary image and
+    // keeps its pixels. Without a loader: error -1.
     void Load(const std::string& strFileName);
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }

@@ -3,16 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/EndProgram.h"
 #include "frame/ProgramWindow.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
 #include "imaging/ScreenTwips.h"
-#include "mainwindow/EndProgram.h"
 #include "mainwindow/modMain.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
+#include "output/modUtilities.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetProgramNames();
     RegisterEndProgram();
+    RegisterProgramGraphicLoader();
 
     Traced("modMain.Main", [&] {
         CheckPrevInstance();

@@ -1,57 +1,36 @@
 #include "mainwindow/modMain.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "database/AlbumDatabase.h"
+#include "frame/FrameServices.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
-#include "frame/FrameServices.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// Copies a backup or the template over the album database. A log that a crashed run left
-// beside the old file would be read into the copy, so it goes first.
-void ReplaceDatabaseFile(const fs::path& from, const fs::path& to)
-{
-    std::error_code ec;
-    fs::remove(fs::path(to.string() + "-wal"), ec);
-    fs::remove(fs::path(to.string() + "-shm"), ec);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        RaiseError(-1, "Failed to copy '" + from.string() + "' to '" + to.string() + "': " + ec.message(),
-                   "modMain.MainOpenDB");
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-}
-
-} // namespace
 
 void MainOpenDB()
 {
-    Traced("modMain.MainOpenDB", [&] {
-        const fs::path folder = ProgramFolder();
-        const fs::path database = folder / "VLPA.mdb";
-        const fs::path backup = folder / "BackupDB" / "LatestVLPA.mdb";
-        const fs::path master = folder / "MasterDB" / "VLPA.mdb";
+    constexpr const char* kSource = "modMain.MainOpenDB";
+    Traced(kSource, [&] {
+        const std::string folder = ProgramFolder();
+        const std::string database = folder + "/VLPA.mdb";
+        const std::string backup = folder + "/BackupDB/LatestVLPA.mdb";
+        const std::string master = folder + "/MasterDB/VLPA.mdb";
 
         ProbeFailure failure = ProbeFailure::None;
-        const int32_t probe = ProbeDatabase(database.string(), failure);
-        if (probe == 0 && FileExists(backup.string())) {
-            ReplaceDatabaseFile(backup, database);
+        const int32_t probe = ProbeDatabase(database, failure);
+        if (probe == 0 && FileExists(backup)) {
+            ReplaceDatabaseFile(backup, database, kSource);
             WriteErrorLog("Your database was empty, a latest Database is being used.");
         } else if (probe == -1 &&
                    (failure == ProbeFailure::Missing || failure == ProbeFailure::NotAlbumDatabase)) {
             // A file that is in use, has another password or cannot be read is someone's data:
             // only a missing or foreign file is replaced.
-            if (FileExists(backup.string())) {
-                ReplaceDatabaseFile(backup, database);
+            if (FileExists(backup)) {
+                ReplaceDatabaseFile(backup, database, kSource);
                 WriteErrorLog("Could not find your database, a latest Database is being used.");
-            } else if (FileExists(master.string())) {
-                ReplaceDatabaseFile(master, database);
+            } else if (FileExists(master)) {
+                ReplaceDatabaseFile(master, database, kSource);
                 WriteErrorLog("Could not find your database, a new Database is being used.");
             }
         }

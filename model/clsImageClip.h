@@ -4,14 +4,11 @@
 
 #include <cstdint>
 
+#include "database/tblImageFrame.h"
+
 class clsImageClip {
 public:
-    struct FrameValues {
-        int32_t red = 128;
-        int32_t green = 128;
-        int32_t blue = 128;
-        double thickness = 0.0;  // twips on each side; 0 = no frame
-    };
+    using FrameValues = ImageFrameValues;
 
     clsImageClip() = default;
     explicit clsImageClip(const FrameValues& frame) : frame_(frame) {}
@@ -20,6 +17,7 @@ public:
     int32_t FrameGreen() const { return frame_.green; }
     int32_t FrameRed() const { return frame_.red; }
     double FrameThickness() const { return frame_.thickness; }
+    const FrameValues& Frame() const { return frame_; }
 
 private:
     FrameValues frame_;

@@ -1,9 +1,25 @@
 #include "model/clsUnit.h"
 
+#include "database/tblCaptionStyle.h"
 #include "database/tblUnit.h"
 #include "frame/modCallStack.h"
 
 std::shared_ptr<clsUnit> gCurrentUnit;
+
+namespace {
+
+// The caption formats take their default margin from the current unit. Registered where
+// gCurrentUnit lives, so every program and test that can set a unit answers for it.
+[[maybe_unused]] const bool kUnitTwipsRegistered = [] {
+    SetCurrentUnitTwipsProvider([]() -> std::optional<double> {
+        if (!gCurrentUnit)
+            return std::nullopt;
+        return gCurrentUnit->TwipsPerThis();
+    });
+    return true;
+}();
+
+}  // namespace
 
 void clsUnit::Load(int32_t unitID)
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/gdi/DeviceContext.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 // Hundredths of a millimetre for `pixels` at `dotsPerMetre` (the screen's when unset).
@@ -15,10 +15,10 @@ int toHimetric(int pixels, int dotsPerMetre, int screenDpi)
 
 int Picture::himetricWidth() const
 {
-    return toHimetric(image_.width(), image_.dotsPerMeterX(), gdi::ScreenDpiX());
+    return toHimetric(image_.width(), image_.dotsPerMeterX(), ScreenDpiX());
 }
 
 int Picture::himetricHeight() const
 {
-    return toHimetric(image_.height(), image_.dotsPerMeterY(), gdi::ScreenDpiY());
+    return toHimetric(image_.height(), image_.dotsPerMeterY(), ScreenDpiY());
 }

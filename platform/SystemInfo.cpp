@@ -1,8 +1,7 @@
 #include "platform/SystemInfo.h"
 
-#include "platform/gdi/DeviceContext.h"
-
 #include <QApplication>
+#include <QScreen>
 #include <QStyle>
 #include <cmath>
 #include <cstring>
@@ -51,8 +50,24 @@ constexpr uint64_t kUserAddressSpace = uint64_t(1) << 47;
 
 } // namespace
 
-int32_t ScreenTwipsPerPixelX() { return twipsPerPixel(gdi::ScreenDpiX()); }
-int32_t ScreenTwipsPerPixelY() { return twipsPerPixel(gdi::ScreenDpiY()); }
+int32_t ScreenDpiX()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen())
+            return int32_t(std::lround(s->logicalDotsPerInchX()));
+    return 96;
+}
+
+int32_t ScreenDpiY()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen())
+            return int32_t(std::lround(s->logicalDotsPerInchY()));
+    return 96;
+}
+
+int32_t ScreenTwipsPerPixelX() { return twipsPerPixel(ScreenDpiX()); }
+int32_t ScreenTwipsPerPixelY() { return twipsPerPixel(ScreenDpiY()); }
 int32_t SystemIconWidth() { return largeIconSize(); }
 int32_t SystemIconHeight() { return largeIconSize(); }
 int32_t SystemCursorWidth() { return 32; }

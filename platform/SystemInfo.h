@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The screen's resolution in dots per inch (96 where no screen is known).
+int32_t ScreenDpiX();
+int32_t ScreenDpiY();
 // Twips (1/1440 inch) per screen pixel, whole numbers as the screen reports them (15 at 96 dpi).
 int32_t ScreenTwipsPerPixelX();
 int32_t ScreenTwipsPerPixelY();

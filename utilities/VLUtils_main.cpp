@@ -1,10 +1,10 @@
 #include <QApplication>
 
+#include "frame/EndProgram.h"
 #include "frame/ProgramWindow.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modError.h"
-#include "mainwindow/EndProgram.h"
 
 int main(int argc, char** argv)
 {

@@ -935,6 +935,22 @@ TableDef Database::tableDef(const std::string& table) const
     return TableDef{info->name, info->fields, info->indexes};
 }
 
+bool Database::hasTable(const std::string& table) const
+{
+    for (const std::string& name : tableNames())
+        if (name == table)
+            return true;
+    return false;
+}
+
+bool Database::hasField(const std::string& table, const std::string& field) const
+{
+    for (const FieldDef& f : tableDef(table).fields)
+        if (f.name == field)
+            return true;
+    return false;
+}
+
 void Database::createTable(const TableDef& def)
 {
     detail::RequireConnection(conn_, kSrcTableDef);

@@ -157,6 +157,10 @@ public:
     // by name without case (3265 when absent).
     std::vector<std::string> tableNames() const;
     TableDef tableDef(const std::string& table) const;
+    // Exact (case-sensitive) name tests over the catalogue. hasField of a table that does not
+    // exist raises 3265, as tableDef does.
+    bool hasTable(const std::string& table) const;
+    bool hasField(const std::string& table, const std::string& field) const;
 
     // Creates a table with its fields (at most one autoIncrement Long) and indexes. 3010
     // "Table '<name>' already exists.".

@@ -46,22 +46,6 @@ bool IsNamedRasterOp(uint32_t rop)
     }
 }
 
-int32_t ScreenDpiX()
-{
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        if (QScreen* s = app->primaryScreen())
-            return int32_t(std::lround(s->logicalDotsPerInchX()));
-    return 96;
-}
-
-int32_t ScreenDpiY()
-{
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        if (QScreen* s = app->primaryScreen())
-            return int32_t(std::lround(s->logicalDotsPerInchY()));
-    return 96;
-}
-
 // ---------------------------------------------------------------- construction
 
 DeviceContext::DeviceContext() = default;

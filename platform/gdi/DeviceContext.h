@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/SystemInfo.h"
 #include "platform/imglib/ISLib.h"
 
 class QPaintDevice;
@@ -162,10 +163,6 @@ struct RecordedCall {
     std::vector<int64_t> args;
     std::string text;
 };
-
-// The screen's resolution in dots per inch (96 where no screen is known).
-int32_t ScreenDpiX();
-int32_t ScreenDpiY();
 
 class DeviceContext {
 public:

@@ -86,7 +86,7 @@ TEST_F(DuplicateTest, AFrameCopyTakesTheFrameTheSourceClipHolds)
     bool isNull = false;
     const int32_t sourceFrame = tblImageFrameGetID(isNull);
     const auto before = Row("tblImageFrame", sourceFrame);
-    tblImageFrameDuplicate(6, clsImageClip({200, 10, 30, 144.0}));
+    tblImageFrameDuplicate(6, clsImageClip({200, 10, 30, 144.0}).Frame());
     const int32_t copy = tblImageFrameGetID(isNull);
     EXPECT_NE(copy, sourceFrame);
     EXPECT_EQ(Row("tblImageFrame", copy),

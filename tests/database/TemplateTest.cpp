@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "database/AlbumDatabase.h"
 #include "database/tblAlbum.h"
 #include "database/tblCaptionStyleFixed.h"
 #include "database/tblPage.h"

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "database/AlbumDatabase.h"
 #include "database/tblAlbum.h"
 #include "database/tblPage.h"
 #include "frame/modCommonDB.h"

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "DbTestSupport.h"
+#include "database/AlbumDatabase.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "FrameFakes.h"
+#include "frame/modCommonDB.h"
 
 namespace {
 
@@ -241,4 +242,43 @@ TEST(IsObjectSet, TellsSetFromEmpty)
     std::shared_ptr<int> empty;
     EXPECT_FALSE(IsObjectSet(empty));
     EXPECT_TRUE(IsObjectSet(std::make_shared<int>(1)));
+}
+
+// An album database file is replaced or deleted with the logs a crashed run left beside it,
+// which the engine would otherwise read into the new file.
+TEST_F(Helpers, DatabaseFileIsReplacedOrDeletedWithItsStaleLogs)
+{
+    const std::string from = Folder() + "/LatestVLPA.mdb";
+    const std::string to = Folder() + "/VLPA.mdb";
+    auto write = [](const std::string& path, const char* text) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    auto read = [](const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
+    };
+    write(from, "backup");
+    for (const char* log : {"-wal", "-shm"})
+        write(to + log, "stale");
+    write(to, "old");
+    ReplaceDatabaseFile(from, to, "modMain.MainOpenDB");
+    EXPECT_EQ(read(to), "backup");
+    EXPECT_EQ(read(to + "-wal"), "<none>");
+    EXPECT_EQ(read(to + "-shm"), "<none>");
+
+    write(to + "-wal", "stale");
+    DeleteDatabaseFile(to, "VLUtils");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(to)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(to + "-wal")));
+    DeleteDatabaseFile(to, "VLUtils");  // already gone: nothing to do
+
+    try {
+        ReplaceDatabaseFile(Folder() + "/gone.mdb", to, "modMain.MainOpenDB");
+        FAIL() << "a missing source was copied";
+    } catch (const VLError& e) {
+        EXPECT_EQ(e.number, -1);
+        EXPECT_EQ(e.source, "modMain.MainOpenDB");
+    }
 }

@@ -4,7 +4,7 @@
 
 #include "FrameFakes.h"
 #include "frame/modCommonDB.h"
-#include "mainwindow/EndProgram.h"
+#include "frame/EndProgram.h"
 #include "platform/db/DbPassword.h"
 
 namespace {

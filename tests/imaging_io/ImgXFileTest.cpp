@@ -23,6 +23,7 @@
 #include "imaging/ImgX_TextBlocks.h"
 #include "imaging/ScreenTwips.h"
 #include "imaging/clsByteArrayImage.h"
+#include "output/modUtilities.h"
 #include "platform/VLError.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/codecs/ISCodecs.h"
@@ -574,6 +575,7 @@ TEST(ImgXByteArray, WrongShapesRefused)
 
 TEST(ImgXByteArray, ProgramGraphicHeldAsBytes)
 {
+    RegisterProgramGraphicLoader();
     QTemporaryDir folder;
     QDir(folder.path()).mkpath("ProgramGraphics");
     OverrideProgramFolder(folder.path().toStdString());
@@ -600,6 +602,7 @@ TEST(ImgXByteArray, ProgramGraphicHeldAsBytes)
 
 TEST(ImgXByteArray, MissingProgramGraphicIsToldAndEndsTheProgram)
 {
+    RegisterProgramGraphicLoader();
     QTemporaryDir folder;
     OverrideProgramFolder(folder.path().toStdString());
     std::string told;

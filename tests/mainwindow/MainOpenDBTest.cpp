@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "database/AlbumDatabase.h"
 #include "frame/FrameFakes.h"
 #include "frame/modCommonDB.h"
 #include "mainwindow/modMain.h"

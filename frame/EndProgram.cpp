@@ -1,4 +1,4 @@
-#include "mainwindow/EndProgram.h"
+#include "frame/EndProgram.h"
 
 #include <exception>
 #include <vector>
@@ -42,8 +42,14 @@ void EndProgram()
     try {
         for (const auto& step : ShutdownSteps())
             step();
-        if (gDatabaseInitialized)
-            CloseDatabase();
+        if (gDatabaseInitialized) {
+            if (GetFrameServices().closeAlbumDatabase) {
+                GetFrameServices().closeAlbumDatabase();
+            } else {
+                gDatabase.close();
+                gDatabaseInitialized = false;
+            }
+        }
     } catch (const std::exception&) {
         EndProcessAtOnce(ExitCode());
     }

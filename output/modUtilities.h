@@ -1,5 +1,6 @@
 #pragma once
-// Utility routines of the album model.
+// Shared routines of the program: what the album model, the windows and the printing
+// layer use alike and that needs no album tree.
 
 #include <string>
 
@@ -9,3 +10,6 @@ class ImgX;
 // (page 1). A missing graphic is told to the user and ends the program; any other failure
 // goes to the central error handler.
 void LoadProgramImgX(const std::string& fileName, ImgX& image);
+
+// Makes LoadProgramImgX the loader of clsByteArrayImage's program graphics.
+void RegisterProgramGraphicLoader();

@@ -1,4 +1,4 @@
-#include "model/modUtilities.h"
+#include "output/modUtilities.h"
 
 #include "frame/FrameServices.h"
 #include "frame/MessageBox.h"
@@ -6,6 +6,7 @@
 #include "frame/modCommon.h"
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Import.h"
+#include "imaging/clsByteArrayImage.h"
 
 void LoadProgramImgX(const std::string& fileName, ImgX& image)
 {
@@ -21,4 +22,9 @@ void LoadProgramImgX(const std::string& fileName, ImgX& image)
         }
         image.Import().FromFile(path, 1, "");
     });
+}
+
+void RegisterProgramGraphicLoader()
+{
+    clsByteArrayImage::SetProgramGraphicLoader(LoadProgramImgX);
 }
