@@ -1,0 +1,215 @@
+#include "utilities/ToolWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "frame/modCallStack.h"
+#include "platform/SystemInfo.h"
+#include "utilities/frmButtonBar.h"
+#include "utilities/frmExplain.h"
+
+namespace {
+
+BeepSink& Beeper()
+{
+    static BeepSink sink;
+    return sink;
+}
+
+enum class Colour { Keep, Black, Red };
+enum class Write { Replace, Append };
+
+// The one routine behind the five status notes.
+void Note(ToolWindow& frm, const std::string& text, Colour colour, Write write, bool beep, bool showAlways)
+{
+    QPlainTextEdit& box = *frm.txtOut;
+    if (beep)
+        Beep();
+    if (colour != Colour::Keep) {
+        QPalette palette = box.palette();
+        palette.setColor(QPalette::Text, colour == Colour::Red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        box.setPalette(palette);
+    }
+    const QString line = QString::fromStdString(text);
+    if (write == Write::Replace || box.toPlainText().trimmed().isEmpty())
+        box.setPlainText(line);
+    else
+        box.setPlainText(box.toPlainText() + "\n" + line);
+    box.moveCursor(QTextCursor::End);
+    box.setVisible(showAlways || !line.isEmpty());
+}
+
+} // namespace
+
+int TwipsToPixelsX(int twips)
+{
+    return twips / ScreenTwipsPerPixelX();
+}
+
+int TwipsToPixelsY(int twips)
+{
+    return twips / ScreenTwipsPerPixelY();
+}
+
+int PixelsToTwipsX(int pixels)
+{
+    return pixels * ScreenTwipsPerPixelX();
+}
+
+int PixelsToTwipsY(int pixels)
+{
+    return pixels * ScreenTwipsPerPixelY();
+}
+
+void PlaceTwips(QWidget& control, int left, int top, int width, int height)
+{
+    control.setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
+}
+
+QFont UtilitiesFont()
+{
+    QFont font("Liberation Sans");
+    font.setPointSizeF(8.0);
+    return font;
+}
+
+ToolWindow::ToolWindow(const QString& caption, ExplainTopic topic, StatusBox statusBox, Pump pump)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      topic_(topic)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    setFont(UtilitiesFont());
+    setWindowIcon(UtilitiesIcon());
+
+    pbuExit = new QPushButton("Exit", this);
+    pbuExit->setToolTip("Exit this dialog");
+    pbuExplain = new QPushButton("Explain", this);
+    pbuExplain->setToolTip("Explain this dialog");
+    connect(pbuExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(pbuExplain, &QPushButton::clicked, this, [this] { ExplainWindow().Explain(*this, topic_); });
+
+    txtOut = new QPlainTextEdit(this);
+    txtOut->setReadOnly(true);
+    txtOut->setObjectName("txtOut");
+    QPalette palette = txtOut->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    txtOut->setPalette(palette);
+    if (statusBox == StatusBox::OneLine) {
+        txtOut->setLineWrapMode(QPlainTextEdit::NoWrap);
+        txtOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        txtOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        txtOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+
+    if (pump == Pump::Counter) {
+        lblPump = new QLabel(this);
+        lblPump->setObjectName("lblPump");
+        lblPump->setTextFormat(Qt::PlainText);
+        lblPump->hide();
+    }
+    GoodNote(*this, "");
+}
+
+ToolWindow::~ToolWindow() = default;
+
+void ToolWindow::SetClientSizeTwips(int width, int height)
+{
+    setFixedSize(TwipsToPixelsX(width), TwipsToPixelsY(height));
+}
+
+void ToolWindow::BumpIt()
+{
+    if (lblPump) {
+        if (lblPump->isHidden()) {
+            lblPump->setText("0");
+            lblPump->show();
+        } else {
+            lblPump->setText(QString::number(lblPump->text().toLongLong() + 1));
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void ToolWindow::closeEvent(QCloseEvent* event)
+{
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+    ReturnToButtonBar();
+}
+
+void GoodNote(ToolWindow& frm, const std::string& text)
+{
+    Traced("modVLUtilities.GoodNote", [&] { Note(frm, text, Colour::Black, Write::Replace, false, false); });
+}
+
+void GoodNoteA(ToolWindow& frm, const std::string& text)
+{
+    Traced("modVLUtilities.GoodNoteA", [&] { Note(frm, text, Colour::Black, Write::Append, false, true); });
+}
+
+void NoteA(ToolWindow& frm, const std::string& text)
+{
+    Traced("modVLUtilities.NoteA", [&] { Note(frm, text, Colour::Keep, Write::Append, false, true); });
+}
+
+void BadNote(ToolWindow& frm, const std::string& text)
+{
+    Traced("modVLUtilities.BadNote", [&] { Note(frm, text, Colour::Red, Write::Replace, true, true); });
+}
+
+void BadNoteA(ToolWindow& frm, const std::string& text)
+{
+    Traced("modVLUtilities.BadNoteA", [&] { Note(frm, text, Colour::Red, Write::Append, true, true); });
+}
+
+int32_t IncrementLong(int32_t& value)
+{
+    return ++value;
+}
+
+int32_t DecrementLong(int32_t& value)
+{
+    return --value;
+}
+
+int32_t CountRecords(vldb::Recordset& rs)
+{
+    if (!rs.bof())
+        rs.moveFirst();
+    if (!rs.eof())
+        rs.moveLast();
+    return rs.recordCount();
+}
+
+bool HasRecords(vldb::Recordset& rs, int32_t& errorCount)
+{
+    if (CountRecords(rs) > 0)
+        return true;
+    ++errorCount;
+    return false;
+}
+
+BeepSink SetBeepSink(BeepSink sink)
+{
+    BeepSink previous = std::move(Beeper());
+    Beeper() = std::move(sink);
+    return previous;
+}
+
+void Beep()
+{
+    if (const BeepSink& sink = Beeper())
+        sink();
+    else
+        QApplication::beep();
+}

@@ -1,0 +1,233 @@
+#include "utilities/modVLUtilities.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "frame/modError.h"
+#include "platform/VLError.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbPassword.h"
+
+namespace fs = std::filesystem;
+
+std::string gPictureFilter;
+std::string gMainDBPath;
+std::string gBackupDBPath;
+std::string gTemplateFileName;
+std::string gTemplateDBPath;
+std::string gProgramDrive;
+
+namespace {
+
+const char* const CRLF = "\r\n";
+
+// The name under which "VLPA.mdb" is found in the folder, in any letter case; empty when
+// there is none.
+std::string FindTemplateName(const fs::path& folder)
+{
+    std::error_code ec;
+    if (fs::is_regular_file(folder / "VLPA.mdb", ec))
+        return "VLPA.mdb";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == 8 && QString::fromStdString(name).compare("VLPA.mdb", Qt::CaseInsensitive) == 0 &&
+            it->is_regular_file(ec))
+            return name;
+    }
+    return {};
+}
+
+std::string PictureFilter()
+{
+    struct Entry {
+        const char* description;
+        const char* pattern;
+    };
+    static constexpr Entry kEntries[] = {
+        {"All Pictures (.jpg .bmp .png .psd .tif .pcx .tga .wmf .emf)",
+         "*.jpg;*.bmp;*.png;*.psd;*.tif;*.pcx;*.tga;*.wmf;*.emf"},
+        {"Joint Photographic Experts Group (.jpg) ", "*.jpg"},
+        {"Windows Bitmap (.bmp) ", "*.bmp"},
+        {"Portable Network Graphics (.png) ", "*.png"},
+        {"Photoshop (.psd) ", "*.psd"},
+        {"Tagged Image File (.tif) ", "*.tif"},
+        {"ZSoft PaintBrush (.pcx) ", "*.pcx"},
+        {"Truevision Targa (.tga) ", "*.tga"},
+        {"Windows Meta File (.wmf) ", "*.wmf"},
+        {"Windows Enhanced Meta File (.emf) ", "*.emf"},
+        {"All Files ", "*"},
+    };
+    std::string filter;
+    for (const Entry& e : kEntries) {
+        if (!filter.empty())
+            filter += "|";
+        filter += std::string(e.description) + "|" + e.pattern;
+    }
+    return filter;
+}
+
+// The user text of a failed open, by the engine's number.
+std::string OpenFailureMessage(const VLError& e, const std::string& path)
+{
+    switch (e.number) {
+    case vldb::kErrInvalidArgument:
+    case vldb::kErrFileNotFound:
+    case vldb::kErrInvalidPath:
+        return "Cannot find the database located on path " + path + ". ";
+    case vldb::kErrFileInUse:
+        return "Check that " + gOtherProgramName + " is not also open. It may be conficting with " +
+               gThisProgramName + ". " + CRLF + e.description;
+    case vldb::kErrNoPermission:
+        return "Database is read only.";
+    case vldb::kErrLockedElsewhere:
+        return "Some other application has locked the database located on path " + path + " . " + CRLF +
+               e.description;
+    case vldb::kErrNotValidPassword:
+    case vldb::kErrNotAlbumDatabase:
+    case vldb::kErrDatabaseDamaged:
+        return e.description;
+    default:
+        return {};
+    }
+}
+
+// Failures for which the engine's own reason is the whole story: the file is not held by
+// another program, so advice to close one would mislead.
+bool FailureIsTheFileItself(int32_t number)
+{
+    return number == vldb::kErrNoPermission || number == vldb::kErrNotValidPassword ||
+           number == vldb::kErrNotAlbumDatabase || number == vldb::kErrDatabaseDamaged;
+}
+
+void UpgradeWhenProgramDatabase(vldb::Database& db)
+{
+    if (db.name() == ProgramFolder() + "/VLPA.mdb")
+        InitDatabaseDB(db);
+}
+
+} // namespace
+
+void SetUtilitiesPaths()
+{
+    const fs::path folder = ProgramFolder();
+    gPictureFilter = PictureFilter();
+    gMainDBPath = (folder / "VLPA.mdb").string();
+    gBackupDBPath = (folder / "BackupDB" / "LatestVLPA.mdb").string();
+    const std::string templateName = FindTemplateName(folder / "MasterDB");
+    gTemplateFileName = templateName.empty() ? std::string() : "/" + templateName;
+    gTemplateDBPath = templateName.empty() ? std::string() : (folder / "MasterDB" / templateName).string();
+    gProgramDrive = DriveLetterOf(folder.string());
+}
+
+DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, bool readOnly)
+{
+    DBOpenResult result;
+    try {
+        db = vldb::Database::open(path, vldb::AlbumDatabasePassword(),
+                                  readOnly ? vldb::OpenMode::ReadOnly : vldb::OpenMode::ReadWrite);
+        result.Ok = true;
+    } catch (const VLError& e) {
+        result.ErrNumber = e.number;
+        result.ErrDescription = e.description;
+        result.ErrSource = e.source;
+        result.Message = OpenFailureMessage(e, path);
+    } catch (const std::exception& e) {
+        result.ErrNumber = -1;
+        result.ErrDescription = e.what();
+        result.ErrSource = "modVLUtilities.DBOpenWithPassword";
+    }
+    return result;
+}
+
+int32_t VLDBOpenReopen(vldb::Database& db, const std::string& path, bool allowReadOnly)
+{
+    return Traced("modVLUtilities.VLDBOpenReopen", [&] {
+        DBOpenResult result = DBOpenWithPassword(db, path, false);
+        if (result.Ok) {
+            UpgradeWhenProgramDatabase(db);
+            return -1;
+        }
+        if (result.ErrNumber == vldb::kErrNoPermission && allowReadOnly) {
+            result = DBOpenWithPassword(db, path, true);
+            if (result.Ok) {
+                UpgradeWhenProgramDatabase(db);
+                return 1;
+            }
+        }
+        std::string text = path + CRLF + CRLF + result.Message;
+        if (!FailureIsTheFileItself(result.ErrNumber))
+            text += std::string(CRLF) + CRLF + "This database file may opened exclusively by Velmoras Velmora." +
+                    CRLF + "Please close Velmoras Velmora if it is open.";
+        ShowMessageBox("Failed to open the database file", text);
+        return 0;
+    });
+}
+
+bool IsDatabaseOpen(const vldb::Database& db)
+{
+    try {
+        return db.isOpen() && !db.name().empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string DriveLetterOf(const std::string& path)
+{
+    try {
+        const std::string trimmed = QString::fromStdString(path).trimmed().toStdString();
+        if (trimmed.empty() || trimmed.front() != '/')
+            return {};
+        const fs::path target = fs::path(trimmed).lexically_normal();
+        std::ifstream mounts("/proc/self/mounts");
+        std::string device, mountPoint, best;
+        std::string rest;
+        while (mounts >> device >> mountPoint) {
+            std::getline(mounts, rest);
+            // Blanks and other awkward characters in a mount point come octal-escaped.
+            std::string point;
+            for (size_t i = 0; i < mountPoint.size(); ++i) {
+                if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
+                    point += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
+                    i += 3;
+                } else {
+                    point += mountPoint[i];
+                }
+            }
+            const fs::path mp(point);
+            const bool isPrefix = std::mismatch(mp.begin(), mp.end(), target.begin(), target.end()).first == mp.end();
+            if (isPrefix && point.size() > best.size())
+                best = point;
+        }
+        return best;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool ProbeFileSystemObject()
+{
+    try {
+        std::error_code ec;
+        fs::directory_iterator listing(ProgramFolder(), ec);
+        if (!ec && fs::path("X").stem() == "X")
+            return true;
+    } catch (const std::exception&) {
+    }
+    WriteErrorLog("ProbeFileSystemObject failed");
+    return false;
+}
+
+void PauseForEvents()
+{
+    for (int i = 0; i < 1000; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The utilities program's start-up, its album database and its program-wide state.
+//
+// VLUtils runs from the program folder of an installation. At start it refuses a second
+// instance, brings the template up to the schema, restores a missing album database from the
+// backup or the template and holds the program folder's album database open, exclusively,
+// until it ends, so the album program cannot work on it at the same time.
+
+#include <cstdint>
+#include <string>
+
+#include "frame/modCommonDB.h"
+#include "platform/db/DbEngine.h"
+
+// "Free VL Utilities 1.0": the version line of the error report.
+inline constexpr const char* kUtilitiesVersionText = "Free VL Utilities 1.0";
+
+// The apostrophe the utilities build some of their texts with.
+inline constexpr char gQuote = '\'';
+
+// The picture-file filter of the file picker: description and pattern pairs, "|" between
+// all of them.
+extern std::string gPictureFilter;
+
+// Program folder + "/VLPA.mdb"; empty when it could not be opened at start-up.
+extern std::string gMainDBPath;
+// Program folder + "/BackupDB/LatestVLPA.mdb".
+extern std::string gBackupDBPath;
+// "/" and the name under which "VLPA.mdb" is found in "MasterDB" (empty when it is not).
+extern std::string gTemplateFileName;
+// Program folder + "/MasterDB" + gTemplateFileName.
+extern std::string gTemplateDBPath;
+// The mount point of the file system that holds the program folder, or empty.
+extern std::string gProgramDrive;
+
+// Builds the paths above from the program folder.
+void SetUtilitiesPaths();
+
+// One attempt to open an album database exclusively with the album database password.
+// Never raises: a failure comes back in the record, with the user text in Message.
+DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, bool readOnly);
+
+// The one road by which the utilities open an album database file. Answers -1 opened for
+// writing, 1 opened read-only (only when allowReadOnly and the file may not be written),
+// 0 not opened, after the "Failed to open the database file" box. The program folder's own
+// "VLPA.mdb" is brought up to the schema and its record modules opened on it; no other file
+// is ever upgraded.
+int32_t VLDBOpenReopen(vldb::Database& db, const std::string& path, bool allowReadOnly);
+
+// True when the database is open and answers for its name.
+bool IsDatabaseOpen(const vldb::Database& db);
+
+// The mount point of the local file system that holds the path, or empty when the path is
+// empty, relative or not on a file system that can be found.
+std::string DriveLetterOf(const std::string& path);
+
+// True when the program folder can be listed; otherwise appends "ProbeFileSystemObject
+// failed" to the error log and answers false.
+bool ProbeFileSystemObject();
+
+// Lets pending window events run 1000 times in a row.
+void PauseForEvents();
