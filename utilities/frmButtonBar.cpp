@@ -7,6 +7,7 @@
 
 #include "frame/FrameServices.h"
 #include "frame/modCallStack.h"
+#include "database/AlbumDatabase.h"
 #include "frame/modCommonDB.h"
 #include "utilities/frmExplain.h"
 #include "utilities/modVLUtilities.h"

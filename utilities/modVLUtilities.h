@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/AlbumDatabase.h"
 #include "frame/modCommonDB.h"
 #include "platform/db/DbEngine.h"
 

@@ -15,6 +15,7 @@
 #include "database/tblAlbum.h"
 #include "database/tblPage.h"
 #include "database/tblUniqueInfo.h"
+#include "database/AlbumDatabase.h"
 #include "frame/modCommonDB.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/ToolWindow.h"
