@@ -15,6 +15,7 @@
 #include "platform/VLError.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISInfo.h"
+#include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecs.h"
 
 namespace {
@@ -39,9 +40,45 @@ int32_t failedLibraryError(int32_t fallbackCode)
     return LastImagingError();
 }
 
+// The decoded picture reduced to 1/reduction across and down (sizes rounded up) by area
+// averaging; the full pixels are freed here. An 8-bit picture (palette given) goes through its
+// palette first. Empty, with the last error set, when memory is short.
+islib::PixelBlock ReducedRGB(islib::PixelBlock full, int32_t& width, int32_t& height, const islib::Palette* palette,
+                             int32_t reduction)
+{
+    using namespace islib;
+    if (palette) {
+        PixelBlock rgb = PixelBlock::allocate(PixelBlock::imageBytes(width, height, 24));
+        if (!rgb || !IS8BitToRGB(full.span(), width, height, *palette, rgb.span()))
+            return {};
+        full = std::move(rgb);
+    }
+    const int32_t reducedWidth = (width + reduction - 1) / reduction;
+    const int32_t reducedHeight = (height + reduction - 1) / reduction;
+    PixelBlock reduced = PixelBlock::allocate(PixelBlock::imageBytes(reducedWidth, reducedHeight, 24));
+    if (!reduced || !ISDecimateRGB(full.span(), width, height, reduced.span(), reducedWidth, reducedHeight))
+        return {};
+    width = reducedWidth;
+    height = reducedHeight;
+    return reduced;
+}
+
 } // namespace
 
 void ImgX_Import::FromFile(const std::string& imagePath, int32_t page, const std::string& undoText)
+{
+    ReadFile(imagePath, page, 1, undoText);
+}
+
+void ImgX_Import::FromFileReduced(const std::string& imagePath, int32_t reduction, int32_t page,
+                                  const std::string& undoText)
+{
+    if (reduction != 1 && reduction != 2 && reduction != 4 && reduction != 8)
+        GetImgX().ErrRaise(IMGX_ERR_BAD_ARGUMENT, "ImgX.Import.FromFileReduced", "Invalid Reduction Parameter");
+    ReadFile(imagePath, page, reduction, undoText);
+}
+
+void ImgX_Import::ReadFile(const std::string& imagePath, int32_t page, int32_t reduction, const std::string& undoText)
 {
     ImgX& img = GetImgX();
     const std::string source = "ImgX.Import.FromFile";
@@ -66,7 +103,7 @@ void ImgX_Import::FromFile(const std::string& imagePath, int32_t page, const std
     }
     const std::string fileName = FileNameOfPath(path);
     std::string undo = undoText.empty() ? "Open " + fileName : undoText;
-    ReadFromSource(*file, page, type, bitDepth, undo);
+    ReadFromSource(*file, page, type, bitDepth, undo, reduction);
     img.f_SetAttrib(ixaLastFilePath, QString::fromStdString(path));
     img.f_SetAttrib(ixaLastFileName, QString::fromStdString(fileName));
     img.f_SetAttrib(ixaLastFileType, QString::number(type));
@@ -92,7 +129,7 @@ void ImgX_Import::FromMemoryFile(const std::vector<uint8_t>& buffer, int32_t ima
 }
 
 void ImgX_Import::ReadFromSource(islib::ISSource& source, int32_t& page, int32_t& fileType, int32_t& bitDepth,
-                                 std::string& undoText)
+                                 std::string& undoText, int32_t reduction)
 {
     using namespace islib;
     ImgX& img = GetImgX();
@@ -107,7 +144,7 @@ void ImgX_Import::ReadFromSource(islib::ISSource& source, int32_t& page, int32_t
     case kWBMP: bitDepth = 8; break;
     default: if (bitDepth == 0) bitDepth = 24; break;
     }
-    const int bits = bitDepth < 24 ? 8 : 24;
+    const int bits = bitDepth < 24 && reduction == 1 ? 8 : 24;
 
     const std::span<const uint8_t> bytes = source.All();
     int32_t width = 0, height = 0;
@@ -116,7 +153,7 @@ void ImgX_Import::ReadFromSource(islib::ISSource& source, int32_t& page, int32_t
     PixelBlock pixels;
     ISSetLastError(IS_ERR_OK);
     switch (fileType) {
-    case kJPEG: pixels = ISReadJPG(bytes, width, height, 24, &info); break;
+    case kJPEG: pixels = ISReadJPG(bytes, width, height, 24, &info, reduction); break;
     case kPNG: pixels = ISReadPNG(bytes, width, height, bits, &palette, &info); break;
     case kTIFF: pixels = ISReadTIFF(bytes, width, height, 24, nullptr, page - 1, &info); break;
     case kPCX: pixels = ISReadPCX(bytes, width, height, bits, &palette); break;
@@ -132,6 +169,8 @@ void ImgX_Import::ReadFromSource(islib::ISSource& source, int32_t& page, int32_t
     }
     for (RGBQuad& entry : palette)
         entry.reserved = 0;
+    if (pixels && reduction > 1 && fileType != kJPEG)
+        pixels = ReducedRGB(std::move(pixels), width, height, fileType == kWBMP ? &palette : nullptr, reduction);
     img.f_EndProgress();
     if (!pixels) {
         const int32_t number = failedLibraryError(IS_ERR_FILEREAD);

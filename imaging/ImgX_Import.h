@@ -26,6 +26,12 @@ public:
 
     // page counts from 1; a page past the last reads the last.
     void FromFile(const std::string& imagePath, int32_t page = 1, const std::string& undoText = "");
+    // As FromFile, the picture reduced to 1/reduction of its size across and down
+    // (reduction 1, 2, 4 or 8; the size rounds up, as the JPEG decoder scales). A JPEG file is
+    // decoded at that scale; any other type is decoded whole, reduced by area averaging and
+    // its full pixels freed before the call returns. Always 24 bits.
+    void FromFileReduced(const std::string& imagePath, int32_t reduction, int32_t page = 1,
+                         const std::string& undoText = "");
     // buffer holds a whole image file; imageType 1 to 6 or 9. Always read at 24 bits.
     void FromMemoryFile(const std::vector<uint8_t>& buffer, int32_t imageType, const std::string& undoText = "");
 
@@ -44,8 +50,9 @@ public:
     void FromByteArray(const ByteArray& bytes, const std::string& undoText = "");
 
 private:
+    void ReadFile(const std::string& imagePath, int32_t page, int32_t reduction, const std::string& undoText);
     void ReadFromSource(islib::ISSource& source, int32_t& page, int32_t& fileType, int32_t& bitDepth,
-                        std::string& undoText);
+                        std::string& undoText, int32_t reduction = 1);
     // Installs a 24-bit block made by a library call; an empty block raises the library's
     // error with the given source.
     void InstallRGB(islib::PixelBlock block, int32_t width, int32_t height, const std::string& source,

@@ -18,6 +18,7 @@
 #include "frame/modCommon.h"
 #include "imaging/Globals.h"
 #include "imaging/ImgX.h"
+#include "platform/imglib/ISPixels.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
 #include "imaging/ImgX_TextBlocks.h"
@@ -754,4 +755,76 @@ TEST(ImgXExport, PicturesIconsAndCursors)
     ASSERT_TRUE(cursor);
     EXPECT_TRUE(cursor->isCursor());
     EXPECT_EQ(cursor->hotSpot(), QPoint(31, 31));
+}
+
+namespace {
+
+// The area average of a full read, reduced as a reduced read reduces (sizes rounded up).
+std::vector<uint8_t> reducedByAveraging(ImgX& full, int32_t reduction, int32_t& w, int32_t& h)
+{
+    const std::vector<uint8_t> rgb = pixelsOf(full);
+    w = (full.Width() + reduction - 1) / reduction;
+    h = (full.Height() + reduction - 1) / reduction;
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 3);
+    islib::ISDecimateRGB(rgb, full.Width(), full.Height(), out, w, h);
+    return out;
+}
+
+}  // namespace
+
+TEST(ImgXReducedRead, EveryTypeGivesTheAreaAverageAtTheRoundedUpSize)
+{
+    // Smooth ramps: the JPEG decoder's scaling and averaging its full decode agree on them.
+    TestImage source = TestImage::gradient(203, 77);
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+            source.rgb[(size_t(y) * source.width + x) * 3 + 2] = uint8_t((x + y) * 255 / (source.width + source.height));
+    const struct {
+        int32_t type, bits;
+        const char* ext;
+        int meanDiff;   // JPEG: the decoder's own scaling against averaging its full decode
+    } cases[] = {{1, 24, ".jpg", 4}, {2, 24, ".png", 1}, {2, 8, ".png", 1}, {3, 24, ".tif", 1}, {6, 24, ".bmp", 1},
+                 {10, 0, ".wbmp", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + " " + std::to_string(c.bits));
+        const std::string path = tempPath(std::string("reduced") + std::to_string(c.bits) + c.ext);
+        {
+            ImgX writer;
+            load(writer, source);
+            writer.Export().ToFile(path, c.type, c.bits);
+        }
+        ImgX full;
+        full.Import().FromFile(path);
+        for (int32_t reduction : {1, 2, 4, 8}) {
+            SCOPED_TRACE(reduction);
+            ImgX reduced;
+            reduced.Import().FromFileReduced(path, reduction);
+            int32_t w = 0, h = 0;
+            const std::vector<uint8_t> expected = reducedByAveraging(full, reduction, w, h);
+            ASSERT_EQ(reduced.Width(), w);
+            ASSERT_EQ(reduced.Height(), h);
+            if (reduction > 1)
+                EXPECT_EQ(reduced.Attrib(ixaBitsPerPixel).toInt(), 24);
+            EXPECT_LE(meanDifference(expected, pixelsOf(reduced).data()), c.meanDiff);
+        }
+    }
+}
+
+TEST(ImgXReducedRead, RefusesOtherReductionsAndUnreadableFiles)
+{
+    ImgX img;
+    const std::string path = tempPath("r.png");
+    load(img, TestImage::gradient(30, 30));
+    img.Export().ToFile(path, 2, 24);
+    for (int32_t reduction : {0, 3, 16}) {
+        const VLError e = raised([&] { img.Import().FromFileReduced(path, reduction); });
+        EXPECT_EQ(e.number, IMGX_ERR_BAD_ARGUMENT) << reduction;
+        EXPECT_EQ(img.Width(), 30);
+    }
+    const std::string cut = tempPath("cut.jpg");
+    load(img, TestImage::gradient(300, 200));
+    img.Export().ToFile(cut, 1, 24);
+    QFile::resize(QString::fromStdString(cut), 500);
+    EXPECT_NE(raised([&] { img.Import().FromFileReduced(cut, 4); }).number, -1);
+    EXPECT_EQ(img.Width(), 300);
 }

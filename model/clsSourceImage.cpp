@@ -1,0 +1,249 @@
+#include "model/clsSourceImage.h"
+
+#include <QString>
+
+#include "database/tblSourceImage.h"
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "imaging/ImgX.h"
+#include "imaging/ImgX_Effects.h"
+#include "imaging/ImgX_Export.h"
+#include "imaging/ImgX_Import.h"
+#include "imaging/ImgX_Support.h"
+#include "output/modUtilities.h"
+#include "platform/VLError.h"
+
+namespace {
+
+constexpr int32_t kMetafileType = 7;
+const char* const kExplanationTitle = "Velmora Explanation";
+
+std::string GifRefusalText(const std::string& path)
+{
+    return "The file requested '" + path + "' is a gif. This image type is patented "
+           "by Unisys, and may not be opened without a licence, which "
+           "we have not purchased, because it would result in a higher "
+           "price for the Velmora program. "
+           "Supported types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
+           "Try converting the file to one of these types. ";
+}
+
+std::string UnknownTypeText(const std::string& path)
+{
+    return "The file requested '" + path + "' is an unkown image type. "
+           "Known types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
+           "Try converting the file to one of these types. ";
+}
+
+std::string TooSmallText(const std::string& path)
+{
+    return "The file requested '" + path + "' is smaller than " + std::to_string(kMinImagePixels) + " by " +
+           std::to_string(kMinImagePixels) + " pixels.\r\nThis program cannot load such a small image.";
+}
+
+bool EndsInGif(const std::string& path)
+{
+    return path.size() >= 3 && QString::fromStdString(path.substr(path.size() - 3)).toUpper() == "GIF";
+}
+
+// Quarter turns clockwise from `from` to `to`; 0 when either lies outside 0 to 3.
+int32_t QuarterTurns(int32_t from, int32_t to)
+{
+    if (from < 0 || from > 3 || to < 0 || to > 3)
+        return 0;
+    return ((to - from) % 4 + 4) % 4;
+}
+
+void Turn(ImgX& image, int32_t quarters)
+{
+    if (quarters > 0)
+        image.Effects().Rotate(float(90 * quarters));
+}
+
+}  // namespace
+
+int32_t ReductionForBox(int32_t cropWidth, int32_t cropHeight, int32_t boxWidth, int32_t boxHeight)
+{
+    for (int32_t reduction : {8, 4, 2})
+        if (cropWidth / reduction >= boxWidth && cropHeight / reduction >= boxHeight)
+            return reduction;
+    return 1;
+}
+
+clsSourceImage::clsSourceImage() = default;
+clsSourceImage::~clsSourceImage() = default;
+
+void clsSourceImage::GoToMe()
+{
+    tblSourceImageGoToID(id_);
+}
+
+void clsSourceImage::Load(int32_t id)
+{
+    Traced("clsSourceImage.Load", [&] {
+        id_ = id;
+        GoToMe();
+        bool isNull = false;
+        fileName_ = tblSourceImageGetFileName(isNull);
+        if (isNull) {
+            fileName_ = "FileNameMissing";
+            tblSourceImagePutFileName(fileName_);
+        }
+        path_ = tblSourceImageGetPath(isNull);
+        if (isNull) {
+            path_ = "PathMissing";
+            tblSourceImagePutPath(path_);
+        }
+        const std::string stored = SourceImageStoredPath(path_);
+        if (stored != path_) {
+            path_ = stored;
+            tblSourceImagePutPath(path_);
+        }
+        const std::optional<std::string> folder = SourceImageFolder(path_);
+        fullPath_ = folder ? *folder + "/" + fileName_ : std::string();
+        fileLoaded_ = false;
+        missing_ = true;
+        unloadable_ = true;
+    });
+}
+
+void clsSourceImage::SetFileName(const std::string& value)
+{
+    Traced("clsSourceImage.Let FileName", [&] {
+        if (value == fileName_)
+            return;
+        fileName_ = value;
+        GoToMe();
+        tblSourceImagePutFileName(fileName_);
+    });
+}
+
+void clsSourceImage::SetPath(const std::string& value)
+{
+    Traced("clsSourceImage.Let Path", [&] {
+        const std::string stored = SourceImageStoredPath(value);
+        if (stored == path_)
+            return;
+        path_ = stored;
+        GoToMe();
+        tblSourceImagePutPath(path_);
+    });
+}
+
+std::unique_ptr<ImgX> clsSourceImage::ImageX() const
+{
+    if (!SourceImageUsable() || picture_.bytes.empty())
+        return nullptr;
+    auto image = std::make_unique<ImgX>();
+    image->Import().FromByteArray(picture_);
+    return image;
+}
+
+std::unique_ptr<ImgX> clsSourceImage::FullImageX() const
+{
+    if (!SourceImageUsable())
+        return nullptr;
+    auto image = std::make_unique<ImgX>();
+    image->Import().FromFile(fullPath_, 1);
+    Turn(*image, QuarterTurns(0, rotation_));
+    return image;
+}
+
+void clsSourceImage::CheckImageFile(const std::string& path)
+{
+    Traced("clsSourceImage.CheckImageFile", [&] {
+        if (path.empty() || !FileExists(path)) {
+            missing_ = true;
+            unloadable_ = false;
+            return;
+        }
+        missing_ = false;
+        unloadable_ = true;
+        if (EndsInGif(path)) {
+            ShowMessageBox(kExplanationTitle, GifRefusalText(path));
+            return;
+        }
+        // A file that cannot be read (no permission, a damaged header or metafile) is refused
+        // as of an unknown type: it is the user's file, not the program's fault.
+        int32_t width = 0, height = 0, bitDepth = 0, pages = 0, type = 0;
+        try {
+            ImgX probe;
+            type = probe.Support().GetImageInfo(path, width, height, bitDepth, pages);
+        } catch (const VLError&) {
+            type = 0;
+        }
+        if (type == kMetafileType && !TestWMFDimensions(path, width, height))
+            type = 0;
+        if (type == 0) {
+            ShowMessageBox(kExplanationTitle, UnknownTypeText(path));
+            return;
+        }
+        if (width < kMinImagePixels || height < kMinImagePixels) {
+            ShowMessageBox(kExplanationTitle, TooSmallText(path));
+            return;
+        }
+        unloadable_ = false;
+        fileType_ = type;
+        pixelsWide_ = width;
+        pixelsHigh_ = height;
+    });
+}
+
+void clsSourceImage::LoadImage(int32_t rotation, int32_t reduction)
+{
+    Traced("clsSourceImage.LoadImage", [&] {
+        fileLoaded_ = true;
+        CheckImageFile(fullPath_);
+        if (!SourceImageUsable())
+            return;
+        rotation_ = 0;
+        if (!ReadPicture(reduction))
+            return;
+        SetRotation(rotation);
+    });
+}
+
+bool clsSourceImage::ReadPicture(int32_t reduction)
+{
+    return Traced("clsSourceImage.ReadPicture", [&] {
+        ByteArray picture;
+        try {
+            ImgX image;
+            image.Import().FromFileReduced(fullPath_, reduction, 1);
+            Turn(image, QuarterTurns(0, rotation_));
+            image.Export().ToByteArray(picture);
+        } catch (const VLError&) {
+            UnLoadImage();
+            unloadable_ = true;
+            return false;
+        }
+        picture_ = std::move(picture);
+        reduction_ = reduction;
+        return true;
+    });
+}
+
+void clsSourceImage::UnLoadImage()
+{
+    picture_ = ByteArray();
+    reduction_ = 0;
+}
+
+void clsSourceImage::SetRotation(int32_t rotation)
+{
+    Traced("clsSourceImage.SetRotation", [&] {
+        if (rotation == rotation_)
+            return;
+        const int32_t quarters = QuarterTurns(rotation_, rotation);
+        rotation_ = rotation;
+        if (quarters % 2 == 1)
+            std::swap(pixelsWide_, pixelsHigh_);
+        if (quarters == 0 || picture_.bytes.empty())
+            return;
+        ImgX image;
+        image.Import().FromByteArray(picture_);
+        Turn(image, quarters);
+        image.Export().ToByteArray(picture_);
+    });
+}

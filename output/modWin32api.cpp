@@ -1,0 +1,19 @@
+#include "output/modWin32api.h"
+
+#include "platform/VLError.h"
+#include "platform/gdi/DeviceContext.h"
+
+QImage VLCreateDIBSection(const gdi::DeviceContext* reference, int32_t width, int32_t height)
+{
+    QImage bitmap;
+    if (width > 0 && height > 0)
+        bitmap = QImage(width, height, QImage::Format_RGB32);
+    if (bitmap.isNull())
+        RaiseError(-1, "Failed", "VLCreateDIBSection");
+    bitmap.fill(Qt::black);
+    const int32_t dpiX = reference ? reference->dpiX() : gdi::ScreenDpiX();
+    const int32_t dpiY = reference ? reference->dpiY() : gdi::ScreenDpiY();
+    bitmap.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
+    bitmap.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
+    return bitmap;
+}
