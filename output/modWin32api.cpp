@@ -1,6 +1,7 @@
 #include "output/modWin32api.h"
 
 #include "platform/VLError.h"
+#include "platform/SystemInfo.h"
 #include "platform/gdi/DeviceContext.h"
 
 QImage VLCreateDIBSection(const gdi::DeviceContext* reference, int32_t width, int32_t height)
@@ -11,8 +12,8 @@ QImage VLCreateDIBSection(const gdi::DeviceContext* reference, int32_t width, in
     if (bitmap.isNull())
         RaiseError(-1, "Failed", "VLCreateDIBSection");
     bitmap.fill(Qt::black);
-    const int32_t dpiX = reference ? reference->dpiX() : gdi::ScreenDpiX();
-    const int32_t dpiY = reference ? reference->dpiY() : gdi::ScreenDpiY();
+    const int32_t dpiX = reference ? reference->dpiX() : ScreenDpiX();
+    const int32_t dpiY = reference ? reference->dpiY() : ScreenDpiY();
     bitmap.setDotsPerMeterX(int(dpiX / 0.0254 + 0.5));
     bitmap.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
     return bitmap;

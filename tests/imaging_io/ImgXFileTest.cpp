@@ -803,8 +803,9 @@ TEST(ImgXReducedRead, EveryTypeGivesTheAreaAverageAtTheRoundedUpSize)
             const std::vector<uint8_t> expected = reducedByAveraging(full, reduction, w, h);
             ASSERT_EQ(reduced.Width(), w);
             ASSERT_EQ(reduced.Height(), h);
-            if (reduction > 1)
+            if (reduction > 1) {
                 EXPECT_EQ(reduced.Attrib(ixaBitsPerPixel).toInt(), 24);
+            }
             EXPECT_LE(meanDifference(expected, pixelsOf(reduced).data()), c.meanDiff);
         }
     }
