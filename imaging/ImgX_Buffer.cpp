@@ -135,18 +135,15 @@ const QImage& ImgX_Buffer::DIB()
 {
     if (!dib_.isNull() || IsEmpty())
         return dib_;
+    // A view of the pixel block, not a copy: drawing a large picture reduced then reads only
+    // the pixels it shows, and the form costs no memory of its own. Every change of the
+    // block drops it (DropCaches) before the block goes.
     if (depth_ == 24 && HasMoreColorsThan(256)) {
-        QImage dib(width_, height_, QImage::Format_RGB32);
-        if (!dib.isNull() &&
-            islib::ISRGBToDIB(Pixels(), width_, height_, {dib.bits(), size_t(dib.sizeInBytes())}, dib.bytesPerLine()))
-            dib_ = std::move(dib);
+        dib_ = QImage(Pointer(), width_, height_, qsizetype(width_) * 3, QImage::Format_RGB888);
     } else {
         ChangeColorDepth(8, false);
-        QImage dib(width_, height_, QImage::Format_RGB32);
-        if (!dib.isNull() &&
-            islib::IS8BitToDIB(Pixels(), width_, height_, palette_, {dib.bits(), size_t(dib.sizeInBytes())},
-                               dib.bytesPerLine()))
-            dib_ = std::move(dib);
+        dib_ = QImage(Pointer(), width_, height_, width_, QImage::Format_Indexed8);
+        dib_.setColorTable(ColorTable(palette_, int(palette_.size())));
     }
     NotifyImgX();
     return dib_;

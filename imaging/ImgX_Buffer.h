@@ -45,9 +45,10 @@ public:
     uint8_t* Pointer() { return block_.data(); }
     const uint8_t* Pointer() const { return block_.data(); }
 
-    // The display form (QImage::Format_RGB32), made once and kept. An image of at most 256
-    // colours is first stored at 8 bits per pixel. A null image when the buffer is empty
-    // or the form could not be made.
+    // The display form: a read-only view of the pixels (RGB888, or Indexed8 with the
+    // palette), made once and kept until the pixels change. An image of at most 256 colours
+    // is first stored at 8 bits per pixel. A null image when the buffer is empty. A copy of
+    // it must not outlive the pixel block.
     const QImage& DIB();
 
     // Drops the caches; with demote, an image of at most 256 colours goes to 8 bits.

@@ -556,17 +556,78 @@ inline uint8_t rop3Byte(uint8_t rop3, uint8_t p, uint8_t s, uint8_t d)
     return out;
 }
 
+// For each of `count` destination cells, the source cell under its centre:
+// first + floor((i + 0.5) * span / count); mirrored, the same cells in reverse order.
+std::vector<int> nearestCells(int first, int span, int count, bool mirrored)
+{
+    std::vector<int> cells(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        cells[size_t(i)] = first + int(((2 * int64_t(i) + 1) * span) / (2 * int64_t(count)));
+    if (mirrored)
+        std::reverse(cells.begin(), cells.end());
+    return cells;
+}
+
+// The source rectangle stretched (nearest pixel, COLORONCOLOR) to |dstW| x |dstH| as an
+// RGB32 image, mirrored where the two sizes differ in sign. Only the pixels kept are read:
+// a 12-megapixel picture drawn at screen size costs a screenful of reads, not a copy of the
+// picture. Sources other than RGB32, RGB888 and Indexed8, or rectangles reaching outside the
+// source (the outside reads as black), are converted first.
 QImage scaledSource(const QImage& src, const QRect& srcRect, int dstW, int dstH)
 {
-    QImage part = src.copy(srcRect.normalized()).convertToFormat(QImage::Format_RGB32);
+    const QRect r = srcRect.normalized();
     const bool flipX = (srcRect.width() < 0) != (dstW < 0);
     const bool flipY = (srcRect.height() < 0) != (dstH < 0);
-    if (flipX || flipY)
-        part = part.mirrored(flipX, flipY);
     const int w = std::abs(dstW), h = std::abs(dstH);
-    if (part.width() != w || part.height() != h)
-        part = part.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return part;
+    const QImage::Format format = src.format();
+    const bool direct = src.rect().contains(r)
+                        && (format == QImage::Format_RGB32 || format == QImage::Format_RGB888
+                            || format == QImage::Format_Indexed8);
+    const QImage base = direct ? src : src.copy(r).convertToFormat(QImage::Format_RGB32);
+    const QRect area = direct ? r : base.rect();
+    if (base.isNull() || area.isEmpty())
+        return {};
+    if (!direct && !flipX && !flipY && w == area.width() && h == area.height())
+        return base;
+    QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    const std::vector<int> cols = nearestCells(area.left(), area.width(), w, flipX);
+    const std::vector<int> rows = nearestCells(area.top(), area.height(), h, flipY);
+    QList<QRgb> table = base.colorTable();
+    table.resize(256, 0);
+    for (QRgb& entry : table)
+        entry |= 0xFF000000u;
+    const QRgb* colours = table.constData();
+    const int* col = cols.data();
+    const size_t rowBytes = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (y > 0 && rows[size_t(y)] == rows[size_t(y) - 1]) {
+            std::memcpy(o, out.constScanLine(y - 1), rowBytes);
+            continue;
+        }
+        const uchar* in = base.constScanLine(rows[size_t(y)]);
+        switch (base.format()) {
+        case QImage::Format_RGB32: {
+            const auto* p = reinterpret_cast<const QRgb*>(in);
+            for (int x = 0; x < w; ++x)
+                o[x] = p[col[x]];
+            break;
+        }
+        case QImage::Format_RGB888:
+            for (int x = 0; x < w; ++x) {
+                const uchar* p = in + size_t(col[x]) * 3;
+                o[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
+            break;
+        default:   // Indexed8
+            for (int x = 0; x < w; ++x)
+                o[x] = colours[in[col[x]]];
+            break;
+        }
+    }
+    return out;
 }
 
 } // namespace

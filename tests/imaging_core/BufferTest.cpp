@@ -111,6 +111,18 @@ TEST(ImgXBuffer, ColorsAndDepthChanges)
     EXPECT_EQ(few->ColorDepth(), 8);
 }
 
+// The display form reads the buffer's own pixels: a large picture on the canvas costs no
+// second copy of itself, and drawing it reduced reads only the pixels shown.
+TEST(ImgXBuffer, DisplayFormIsAViewOfThePixels)
+{
+    for (const int32_t colours : {300, 200}) {
+        auto buffer = MakeRGBBuffer(30, 10, DistinctColours(30, colours));
+        const QImage& dib = buffer->DIB();
+        EXPECT_EQ(dib.constBits(), buffer->Pointer()) << colours;
+        EXPECT_EQ(dib.format(), colours > 256 ? QImage::Format_RGB888 : QImage::Format_Indexed8);
+    }
+}
+
 TEST(ImgXBuffer, ChangeToTheSameOrAnUnknownDepthConvertsNothing)
 {
     auto buffer = MakeRGBBuffer(20, 20, DistinctColours(20, 300));

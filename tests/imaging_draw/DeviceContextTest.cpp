@@ -291,6 +291,51 @@ TEST(DeviceContext, StretchTakesTheNearestPixelAndReadsBackAsRGB)
     EXPECT_EQ(edge.data()[0] | edge.data()[1] | edge.data()[2], 0);
 }
 
+// A reduction takes the pixel under the centre of each destination cell, from every kind of
+// source the program draws (the picture's own RGB888 or Indexed8 pixels, another context's
+// RGB32, anything else through a conversion), and a mirrored one is its exact mirror image.
+TEST(DeviceContext, ReductionTakesTheCentrePixelOfEachCellFromEverySourceKind)
+{
+    const int sw = 9, sh = 6;   // reduced to 3 x 2: cells of 3 x 3, centres at 1, 4, 7
+    auto colour = [](int x, int y) { return qRgb(x * 25, y * 40, 200 - x * 10 - y); };
+    QImage rgb32(sw, sh, QImage::Format_RGB32);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            rgb32.setPixel(x, y, colour(x, y));
+    QImage indexed(sw, sh, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            indexed.setColorCount(int(table.size()) + 1);
+            table.append(colour(x, y));
+            indexed.setColorTable(table);
+            indexed.setPixel(x, y, uint(table.size() - 1));
+        }
+    const struct { const char* name; QImage src; } sources[] = {
+        {"RGB32", rgb32},
+        {"RGB888", rgb32.convertToFormat(QImage::Format_RGB888)},
+        {"Indexed8", indexed},
+        {"ARGB32", rgb32.convertToFormat(QImage::Format_ARGB32)},
+    };
+    for (const auto& source : sources) {
+        for (const bool mirrored : {false, true}) {
+            QImage img(5, 3, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            DeviceContext dc(img);
+            ASSERT_TRUE(mirrored ? dc.stretchImage(3, 0, -3, 2, source.src, 0, 0, sw, sh, SRCCOPY)
+                                 : dc.stretchImage(0, 0, 3, 2, source.src, 0, 0, sw, sh, SRCCOPY));
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x) {
+                    const int from = mirrored ? 2 - x : x;
+                    EXPECT_EQ(img.pixel(x, y), colour(from * 3 + 1, y * 3 + 1))
+                        << source.name << (mirrored ? " mirrored " : " ") << x << "," << y;
+                }
+            EXPECT_EQ(img.pixel(3, 0), qRgb(255, 255, 255)) << source.name;
+            EXPECT_EQ(img.pixel(0, 2), qRgb(255, 255, 255)) << source.name;
+        }
+    }
+}
+
 TEST(DeviceContext, ResolutionComesFromTheSurface)
 {
     QImage img(10, 10, QImage::Format_RGB32);
