@@ -1,8 +1,6 @@
 #include "frame/modError.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
-#include <QPrinterInfo>
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
+#include "platform/print/VLPrint.h"
 
 bool gFatalErrorActive = false;
 std::string gVersionText;
@@ -98,14 +97,10 @@ std::string GetPrinterInfo()
 {
     std::string text = "Not Found";
     try {
-        // The print system is reached through the GUI application's platform plugins.
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        const vlprint::InstalledPrinter printer = vlprint::CurrentSystemPrinter();
+        if (printer.deviceName.empty())
             return text;
-        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-        if (printer.isNull() || printer.printerName().isEmpty())
-            return text;
-        text = "Name = '" + printer.printerName().toStdString() + "'" + CRLF + "Driver = '" +
-               printer.makeAndModel().toStdString() + "'";
+        text = "Name = '" + printer.deviceName + "'" + CRLF + "Driver = '" + printer.driverName + "'";
     } catch (const std::exception&) {
     }
     return text;

@@ -1,12 +1,11 @@
 #include "model/clsUniqueInfo.h"
 
-#include <QPrinterInfo>
-
 #include "database/tblCaptionStyle.h"
 #include "database/tblCaptionStyleFixed.h"
 #include "database/tblUniqueInfo.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
+#include "platform/print/VLPrint.h"
 
 clsUniqueInfo gUniqueInfo;
 
@@ -20,8 +19,8 @@ double DefaultNudgeTwips(const vldb::Value& unitID)
 
 std::string CurrentPrinterName()
 {
-    const QString name = QPrinterInfo::defaultPrinterName();
-    return name.isEmpty() ? std::string("Unknown") : name.toStdString();
+    const std::string name = vlprint::CurrentSystemPrinter().deviceName;
+    return name.empty() ? std::string("Unknown") : name;
 }
 
 // The thirteen format fields, in the order the caption-format copier copies them.

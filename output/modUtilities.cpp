@@ -7,6 +7,7 @@
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Import.h"
 #include "imaging/clsByteArrayImage.h"
+#include "platform/print/VLPrint.h"
 
 namespace {
 
@@ -53,4 +54,14 @@ bool TestWMFDimensions(const std::string& path, int32_t& width, int32_t& height)
         height = image.Height();
         return true;
     });
+}
+
+bool PrintDLLPresent()
+{
+    try {
+        vlprint::VLPrinterDC();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }

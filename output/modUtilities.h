@@ -20,3 +20,7 @@ void RegisterProgramGraphicLoader();
 // read or drawn as a metafile answers False and leaves width and height as they were: a
 // damaged picture file is the user's, and is refused, not fatal.
 bool TestWMFDimensions(const std::string& path, int32_t& width, int32_t& height);
+
+// True when the printing library answers: its device-context call is made once (before any
+// printer is readied its answer means nothing). Never raises.
+bool PrintDLLPresent();

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   fonts-liberation2
   xvfb xauth
+  poppler-utils
 )
 
 missing=()

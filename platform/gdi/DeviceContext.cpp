@@ -136,6 +136,50 @@ std::unique_ptr<DeviceContext> DeviceContext::createRecordingOnly(int32_t width,
     return dc;
 }
 
+std::unique_ptr<DeviceContext> DeviceContext::createDeferred(QPaintDevice& device, const PageGeometry& page)
+{
+    std::unique_ptr<DeviceContext> dc(new DeviceContext());
+    dc->deferredDevice_ = &device;
+    dc->setPageGeometry(page);
+    return dc;
+}
+
+void DeviceContext::setPageGeometry(const PageGeometry& page)
+{
+    page_ = page;
+    width_ = page.printableWidth;
+    height_ = page.printableHeight;
+    if (page.dpiX > 0)
+        dpiX_ = page.dpiX;
+    if (page.dpiY > 0)
+        dpiY_ = page.dpiY;
+}
+
+bool DeviceContext::beginPainting()
+{
+    if (!deferredDevice_ || painter_)
+        return false;
+    begin(*deferredDevice_);
+    if (!painter_)
+        return false;
+    if (page_) {
+        width_ = page_->printableWidth;
+        height_ = page_->printableHeight;
+    }
+    applyClip();
+    return true;
+}
+
+bool DeviceContext::endPainting()
+{
+    if (!deferredDevice_ || !ownedPainter_)
+        return false;
+    const bool ended = ownedPainter_->end();
+    ownedPainter_.reset();
+    painter_ = nullptr;
+    return ended;
+}
+
 std::unique_ptr<DeviceContext> DeviceContext::createScreen()
 {
     std::unique_ptr<DeviceContext> dc(new DeviceContext());
@@ -186,11 +230,14 @@ int32_t DeviceContext::getDeviceCaps(int32_t index) const
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case RASTERCAPS: return 0;              // no palette device
-    case LOGPIXELSX: return dpiX_;
-    case LOGPIXELSY: return dpiY_;
-    case HORZRES: case PHYSICALWIDTH: return width_;
-    case VERTRES: case PHYSICALHEIGHT: return height_;
-    case PHYSICALOFFSETX: case PHYSICALOFFSETY: return 0;
+    case LOGPIXELSX: return page_ ? page_->dpiX : dpiX_;
+    case LOGPIXELSY: return page_ ? page_->dpiY : dpiY_;
+    case HORZRES: return width_;
+    case VERTRES: return height_;
+    case PHYSICALWIDTH: return page_ ? page_->paperWidth : width_;
+    case PHYSICALHEIGHT: return page_ ? page_->paperHeight : height_;
+    case PHYSICALOFFSETX: return page_ ? page_->offsetX : 0;
+    case PHYSICALOFFSETY: return page_ ? page_->offsetY : 0;
     default: return 0;
     }
 }

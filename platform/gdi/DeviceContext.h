@@ -164,6 +164,15 @@ struct RecordedCall {
     std::string text;
 };
 
+// The page of a printer: the sheet, and where on it the printable area lies, in device
+// pixels. The printable area is the surface a printer context draws on.
+struct PageGeometry {
+    int32_t paperWidth = 0, paperHeight = 0;
+    int32_t offsetX = 0, offsetY = 0;          // printable area's top-left corner on the sheet
+    int32_t printableWidth = 0, printableHeight = 0;
+    int32_t dpiX = 0, dpiY = 0;
+};
+
 class DeviceContext {
 public:
     // Draws on an image the caller keeps alive for the context's life. The image is
@@ -182,6 +191,11 @@ public:
     // context of the given size and resolution would (for tests of drawing routines).
     static std::unique_ptr<DeviceContext> createRecordingOnly(int32_t width, int32_t height,
                                                               int32_t dpi = 96);
+    // A context over a device that paints only between beginPainting and endPainting (a
+    // printer between the start and the end of a document); meanwhile it answers
+    // GetDeviceCaps from the page geometry and measures text. Drawing calls outside a
+    // document draw nothing. The device must outlive the context.
+    static std::unique_ptr<DeviceContext> createDeferred(QPaintDevice& device, const PageGeometry& page);
     // The screen: a snapshot of the primary screen (white where none can be grabbed),
     // with the screen's resolution.
     static std::unique_ptr<DeviceContext> createScreen();
@@ -197,6 +211,12 @@ public:
     int32_t dpiY() const { return dpiY_; }
     void setResolution(int32_t dpiX, int32_t dpiY);
     int32_t getDeviceCaps(int32_t index) const;
+    // A deferred context: the page it answers for (after an orientation or paper change);
+    // painting starts on its device, and ends (false: the device did not take it).
+    void setPageGeometry(const PageGeometry& page);
+    bool beginPainting();
+    bool endPainting();
+    bool isPainting() const { return painter_ != nullptr; }
     bool isReadable() const { return image_ != nullptr; }
     // The image drawn on, or null for a device that cannot be read back.
     QImage* image() { return image_; }
@@ -300,6 +320,9 @@ public:
     // Makes the next call of that name answer failure without drawing (tests of the
     // callers' failure paths).
     void failNextCall(const std::string& name) { failNext_ = name; }
+    // True once when failNextCall named this call: for calls made on the context from
+    // outside (a printer's document calls).
+    bool failsNow(const char* name) { return shouldFail(name); }
 
 private:
     DeviceContext();
@@ -317,6 +340,8 @@ private:
     bool blitWithRop(const QRect& dst, const QImage& src, const QRect& srcRect, uint32_t rop);
     void drawTextLine(double x, double y, const std::string& text, const QRect* clip, bool opaque);
 
+    QPaintDevice* deferredDevice_ = nullptr;
+    std::optional<PageGeometry> page_;
     std::unique_ptr<QImage> ownedImage_;
     std::unique_ptr<QPainter> ownedPainter_;
     QImage* image_ = nullptr;

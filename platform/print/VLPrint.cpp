@@ -1,0 +1,491 @@
+#include "platform/print/VLPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/print/PdfSetupDialog.h"
+#include "platform/print/PrinterSettings.h"
+
+namespace vlprint {
+
+namespace {
+
+// How a printer prints: through a print queue, or into PDF files in a folder.
+enum class Kind { Queue, File };
+
+struct Source {
+    InstalledPrinter entry;
+    Kind kind = Kind::File;
+    int32_t dpi = kPdfResolution;
+    bool usable = true;
+};
+
+struct Registry {
+    std::optional<std::vector<TestPrinter>> testPrinters;
+    std::string testDefault;
+    std::optional<InstalledPrinter> current;
+};
+
+Registry& Printers()
+{
+    static Registry registry;
+    return registry;
+}
+
+Source PdfPrinter()
+{
+    return Source{InstalledPrinter{kPdfPrinterName, kPdfDriverName}, Kind::File, kPdfResolution, true};
+}
+
+// The print system is reached through the GUI application's platform plugins.
+bool PrintSystemReachable()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+std::vector<Source> Sources()
+{
+    std::vector<Source> sources;
+    if (const auto& test = Printers().testPrinters) {
+        for (const TestPrinter& p : *test)
+            sources.push_back(p.deviceName == kPdfPrinterName
+                                  ? PdfPrinter()
+                                  : Source{InstalledPrinter{p.deviceName, p.driverName}, Kind::File, p.dpi, p.usable});
+        return sources;
+    }
+    if (PrintSystemReachable())
+        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+            sources.push_back(Source{InstalledPrinter{info.printerName().toStdString(), info.makeAndModel().toStdString()},
+                                     Kind::Queue, 0, true});
+    sources.push_back(PdfPrinter());
+    return sources;
+}
+
+std::optional<Source> FindSource(const std::string& deviceName)
+{
+    for (Source& s : Sources())
+        if (s.entry.deviceName == deviceName)
+            return s;
+    return std::nullopt;
+}
+
+// The user's documents folder, or the home folder where there is none.
+std::string DefaultOutputFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents.toStdString();
+    return QDir::homePath().toStdString();
+}
+
+// The printer a library readies, with its open document.
+struct ReadyPrinter {
+    Source source;
+    QPointer<QWidget> owner;
+    std::string settingsPath;
+    std::string outputFolder;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<gdi::DeviceContext> dc;
+    bool inDocument = false;
+    bool pageOpen = false;
+    int32_t pagesStarted = 0;
+    std::string documentPath;
+};
+
+std::unique_ptr<ReadyPrinter>& Ready()
+{
+    static std::unique_ptr<ReadyPrinter> ready;
+    return ready;
+}
+
+int32_t gJobNumber = 0;
+std::string gLastDocumentPath;
+
+gdi::PageGeometry GeometryOf(const QPrinter& printer)
+{
+    const int dpi = printer.resolution();
+    const QPageLayout layout = printer.pageLayout();
+    const QRect full = layout.fullRectPixels(dpi);
+    const QRect paint = layout.paintRectPixels(dpi);
+    return gdi::PageGeometry{full.width(), full.height(), paint.x(), paint.y(), paint.width(), paint.height(), dpi, dpi};
+}
+
+std::unique_ptr<QPrinter> MakePrinter(const Source& source)
+{
+    if (source.kind == Kind::Queue) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(source.entry.deviceName));
+        if (info.isNull())
+            return nullptr;
+        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        return printer->isValid() ? std::move(printer) : nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setResolution(source.dpi);
+    printer->setCreator(QStringLiteral("VLPA"));
+    PrinterSettings defaults;
+    defaults.paper = LocalePaper();
+    defaults.resolution = source.dpi;
+    defaults.marginLeft = defaults.marginTop = defaults.marginRight = defaults.marginBottom = 0.25;
+    ApplySettings(*printer, defaults);
+    return printer;
+}
+
+void FollowPrinter(ReadyPrinter& ready)
+{
+    if (!ready.dc)
+        ready.dc = gdi::DeviceContext::createDeferred(*ready.printer, GeometryOf(*ready.printer));
+    else
+        ready.dc->setPageGeometry(GeometryOf(*ready.printer));
+}
+
+PrinterSettings CurrentSettings(const ReadyPrinter& ready)
+{
+    PrinterSettings s = SettingsOf(*ready.printer);
+    if (ready.source.kind == Kind::File)
+        s.outputFolder = ready.outputFolder;
+    return s;
+}
+
+void SaveSettings(const ReadyPrinter& ready)
+{
+    if (!ready.settingsPath.empty())
+        WritePrinterSettings(ready.settingsPath, CurrentSettings(ready));
+}
+
+ReadyPrinter* DocumentPrinter(gdi::DeviceContext* dc)
+{
+    ReadyPrinter* ready = Ready().get();
+    return ready && dc && ready->dc.get() == dc ? ready : nullptr;
+}
+
+// A file name free in the folder for the document, taken at once so that no other writer
+// gets it: "<name>.pdf", else "<name> (2).pdf", "<name> (3).pdf", ... Empty when the
+// folder cannot take a file.
+std::string ReserveDocumentFile(const std::string& folder, std::string name)
+{
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::erase(name, '\0');
+    if (name.empty())
+        name = "Document";
+    const QDir dir(QString::fromStdString(folder));
+    if (folder.empty() || !dir.exists())
+        return {};
+    for (int n = 1; n < 10000; ++n) {
+        const QString fileName = QString::fromStdString(name) + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) +
+                                 QStringLiteral(".pdf");
+        const QString path = dir.filePath(fileName);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path.toStdString();
+        if (!QFileInfo::exists(path))
+            return {};
+    }
+    return {};
+}
+
+// A PDF writer that could not write every byte leaves no end-of-file marker behind.
+bool PdfComplete(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 1024));
+    return file.readAll().contains("%%EOF");
+}
+
+void DropDocumentFile(ReadyPrinter& ready)
+{
+    if (!ready.documentPath.empty())
+        QFile::remove(QString::fromStdString(ready.documentPath));
+    ready.documentPath.clear();
+}
+
+void CloseDocument(ReadyPrinter& ready)
+{
+    ready.inDocument = false;
+    ready.pageOpen = false;
+    ready.pagesStarted = 0;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ installed printers
+
+std::vector<InstalledPrinter> InstalledPrinters()
+{
+    std::vector<InstalledPrinter> list;
+    for (const Source& s : Sources())
+        list.push_back(s.entry);
+    return list;
+}
+
+std::string SystemDefaultPrinterName()
+{
+    if (Printers().testPrinters)
+        return Printers().testDefault;
+    if (PrintSystemReachable()) {
+        const std::string name = QPrinterInfo::defaultPrinterName().toStdString();
+        if (!name.empty() && FindSource(name))
+            return name;
+    }
+    return kPdfPrinterName;
+}
+
+InstalledPrinter CurrentSystemPrinter()
+{
+    Registry& r = Printers();
+    if (!r.current) {
+        const std::vector<Source> sources = Sources();
+        if (const auto def = FindSource(SystemDefaultPrinterName()))
+            r.current = def->entry;
+        else if (!sources.empty())
+            r.current = sources.front().entry;
+        else
+            return {};
+    }
+    return *r.current;
+}
+
+bool SetCurrentSystemPrinter(const std::string& deviceName)
+{
+    const auto source = FindSource(deviceName);
+    if (!source)
+        return false;
+    Printers().current = source->entry;
+    return true;
+}
+
+void UseTestPrinters(std::vector<TestPrinter> printers, std::string defaultName)
+{
+    VLReleasePrinter();
+    Printers().testPrinters = std::move(printers);
+    Printers().testDefault = std::move(defaultName);
+    Printers().current.reset();
+}
+
+void UseSystemPrinters()
+{
+    VLReleasePrinter();
+    Printers().testPrinters.reset();
+    Printers().testDefault.clear();
+    Printers().current.reset();
+}
+
+// ------------------------------------------------------------------ the library's calls
+
+int32_t VLReadyPrinter(QWidget* owner, const std::string& deviceName, const std::string&,
+                       const std::string& settingsPath)
+{
+    VLReleasePrinter();
+    const auto source = FindSource(deviceName);
+    if (!source || !source->usable)
+        return 0;
+    auto ready = std::make_unique<ReadyPrinter>();
+    ready->source = *source;
+    ready->owner = owner;
+    ready->settingsPath = settingsPath;
+    ready->printer = MakePrinter(*source);
+    if (!ready->printer)
+        return 0;
+    ready->outputFolder = DefaultOutputFolder();
+    if (!settingsPath.empty() && QFileInfo::exists(QString::fromStdString(settingsPath))) {
+        const auto settings = ReadPrinterSettings(settingsPath);
+        if (!settings || !ApplySettings(*ready->printer, *settings))
+            return 0;
+        if (source->kind == Kind::File && !settings->outputFolder.empty())
+            ready->outputFolder = settings->outputFolder;
+    }
+    FollowPrinter(*ready);
+    Ready() = std::move(ready);
+    return 1;
+}
+
+gdi::DeviceContext* VLPrinterDC()
+{
+    return Ready() ? Ready()->dc.get() : nullptr;
+}
+
+int32_t VLSetupDialog()
+{
+    ReadyPrinter* ready = Ready().get();
+    if (!ready || ready->inDocument)
+        return 2;
+    if (ready->source.kind == Kind::File) {
+        PdfSetupDialog dialog(CurrentSettings(*ready), ready->owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return 2;
+        const PrinterSettings chosen = dialog.settings();
+        if (!ApplySettings(*ready->printer, chosen))
+            return 2;
+        ready->outputFolder = chosen.outputFolder;
+    } else {
+        QPageSetupDialog dialog(ready->printer.get(), ready->owner);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        if (dialog.exec() != QDialog::Accepted)
+            return 2;
+    }
+    FollowPrinter(*ready);
+    SaveSettings(*ready);
+    return 1;
+}
+
+int32_t VLReleasePrinter()
+{
+    if (ReadyPrinter* ready = Ready().get(); ready && ready->inDocument)
+        AbortDoc(ready->dc.get());
+    Ready().reset();
+    return 1;
+}
+
+namespace {
+
+int32_t SetOrientation(QPageLayout::Orientation orientation)
+{
+    ReadyPrinter* ready = Ready().get();
+    if (!ready || ready->inDocument)
+        return 0;
+    ready->printer->setPageOrientation(orientation);
+    FollowPrinter(*ready);
+    return 1;
+}
+
+} // namespace
+
+int32_t VLSetPortrait() { return SetOrientation(QPageLayout::Portrait); }
+int32_t VLSetLandscape() { return SetOrientation(QPageLayout::Landscape); }
+
+int32_t VLDefaultSettings()
+{
+    ReadyPrinter* ready = Ready().get();
+    if (!ready || ready->inDocument)
+        return 0;
+    auto printer = MakePrinter(ready->source);
+    if (!printer)
+        return 0;
+    // The context draws on the printer object: a new object needs a new context.
+    ready->dc.reset();
+    ready->printer = std::move(printer);
+    ready->outputFolder = DefaultOutputFolder();
+    FollowPrinter(*ready);
+    SaveSettings(*ready);
+    return 1;
+}
+
+int32_t VLGetCopies()
+{
+    return Ready() ? Ready()->printer->copyCount() : 1;
+}
+
+int32_t VLSetCopies(int32_t copies)
+{
+    if (Ready() && copies > 0)
+        Ready()->printer->setCopyCount(copies);
+    return copies;
+}
+
+// ------------------------------------------------------------------ documents
+
+int32_t StartDoc(gdi::DeviceContext* dc, const DocInfo& info)
+{
+    ReadyPrinter* ready = DocumentPrinter(dc);
+    if (!ready || ready->inDocument)
+        return 0;
+    gLastDocumentPath.clear();
+    if (dc->failsNow("StartDoc"))
+        return 0;
+    if (ready->source.kind == Kind::File) {
+        ready->documentPath = ReserveDocumentFile(ready->outputFolder, info.docName);
+        if (ready->documentPath.empty())
+            return 0;
+        ready->printer->setOutputFileName(QString::fromStdString(ready->documentPath));
+    } else {
+        ready->printer->setOutputFileName(QString());
+    }
+    ready->printer->setDocName(QString::fromStdString(info.docName));
+    if (!dc->beginPainting()) {
+        DropDocumentFile(*ready);
+        return 0;
+    }
+    ready->inDocument = true;
+    return ++gJobNumber;
+}
+
+int32_t StartPage(gdi::DeviceContext* dc)
+{
+    ReadyPrinter* ready = DocumentPrinter(dc);
+    if (!ready || !ready->inDocument || ready->pageOpen || dc->failsNow("StartPage"))
+        return 0;
+    if (ready->pagesStarted > 0 && !ready->printer->newPage())
+        return 0;
+    ready->pageOpen = true;
+    ++ready->pagesStarted;
+    return 1;
+}
+
+int32_t EndPage(gdi::DeviceContext* dc)
+{
+    ReadyPrinter* ready = DocumentPrinter(dc);
+    if (!ready || !ready->pageOpen || dc->failsNow("EndPage"))
+        return 0;
+    ready->pageOpen = false;
+    return 1;
+}
+
+int32_t EndDoc(gdi::DeviceContext* dc)
+{
+    ReadyPrinter* ready = DocumentPrinter(dc);
+    if (!ready || !ready->inDocument)
+        return 0;
+    if (dc->failsNow("EndDoc")) {
+        AbortDoc(dc);
+        return 0;
+    }
+    bool done = dc->endPainting() && ready->pagesStarted > 0;
+    if (ready->source.kind == Kind::File)
+        done = done && PdfComplete(ready->documentPath);
+    CloseDocument(*ready);
+    if (!done) {
+        DropDocumentFile(*ready);
+        gLastDocumentPath.clear();
+        return 0;
+    }
+    gLastDocumentPath = ready->documentPath;
+    ready->documentPath.clear();
+    return 1;
+}
+
+int32_t AbortDoc(gdi::DeviceContext* dc)
+{
+    ReadyPrinter* ready = DocumentPrinter(dc);
+    if (!ready || !ready->inDocument)
+        return 0;
+    ready->printer->abort();
+    dc->endPainting();
+    CloseDocument(*ready);
+    DropDocumentFile(*ready);
+    return 1;
+}
+
+std::string OutputFolder()
+{
+    return Ready() && Ready()->source.kind == Kind::File ? Ready()->outputFolder : std::string();
+}
+
+std::string LastDocumentPath()
+{
+    return gLastDocumentPath;
+}
+
+} // namespace vlprint
