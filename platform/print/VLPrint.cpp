@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/print/PdfSetupDialog.h"
@@ -21,8 +22,9 @@ namespace vlprint {
 
 namespace {
 
-// How a printer prints: through a print queue, or into PDF files in a folder.
-enum class Kind { Queue, File };
+// How a printer prints: through a print queue, into PDF files in a folder, or (test
+// printers) onto images.
+enum class Kind { Queue, File, Image };
 
 struct Source {
     InstalledPrinter entry;
@@ -61,7 +63,8 @@ std::vector<Source> Sources()
         for (const TestPrinter& p : *test)
             sources.push_back(p.deviceName == kPdfPrinterName
                                   ? PdfPrinter()
-                                  : Source{InstalledPrinter{p.deviceName, p.driverName}, Kind::File, p.dpi, p.usable});
+                                  : Source{InstalledPrinter{p.deviceName, p.driverName},
+                                           p.drawsOnImages ? Kind::Image : Kind::File, p.dpi, p.usable});
         return sources;
     }
     if (PrintSystemReachable())
@@ -96,11 +99,13 @@ struct ReadyPrinter {
     std::string settingsPath;
     std::string outputFolder;
     std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QImage> image;             // the page of a printer drawing on images
     std::unique_ptr<gdi::DeviceContext> dc;
     bool inDocument = false;
     bool pageOpen = false;
     int32_t pagesStarted = 0;
     std::string documentPath;
+    std::string documentName;
 };
 
 std::unique_ptr<ReadyPrinter>& Ready()
@@ -111,6 +116,7 @@ std::unique_ptr<ReadyPrinter>& Ready()
 
 int32_t gJobNumber = 0;
 std::string gLastDocumentPath;
+std::vector<PrintedPage> gPrintedPages;
 
 gdi::PageGeometry GeometryOf(const QPrinter& printer)
 {
@@ -144,6 +150,18 @@ std::unique_ptr<QPrinter> MakePrinter(const Source& source)
 
 void FollowPrinter(ReadyPrinter& ready)
 {
+    if (ready.source.kind == Kind::Image) {
+        const gdi::PageGeometry page = GeometryOf(*ready.printer);
+        ready.dc.reset();
+        ready.image = std::make_unique<QImage>(std::max(page.printableWidth, 1), std::max(page.printableHeight, 1),
+                                               QImage::Format_RGB32);
+        ready.image->fill(Qt::white);
+        ready.image->setDotsPerMeterX(int(std::lround(page.dpiX / 0.0254)));
+        ready.image->setDotsPerMeterY(int(std::lround(page.dpiY / 0.0254)));
+        ready.dc = std::make_unique<gdi::DeviceContext>(*ready.image);
+        ready.dc->setPageGeometry(page);
+        return;
+    }
     if (!ready.dc)
         ready.dc = gdi::DeviceContext::createDeferred(*ready.printer, GeometryOf(*ready.printer));
     else
@@ -153,7 +171,7 @@ void FollowPrinter(ReadyPrinter& ready)
 PrinterSettings CurrentSettings(const ReadyPrinter& ready)
 {
     PrinterSettings s = SettingsOf(*ready.printer);
-    if (ready.source.kind == Kind::File)
+    if (ready.source.kind != Kind::Queue)
         s.outputFolder = ready.outputFolder;
     return s;
 }
@@ -273,6 +291,7 @@ void UseTestPrinters(std::vector<TestPrinter> printers, std::string defaultName)
     Printers().testPrinters = std::move(printers);
     Printers().testDefault = std::move(defaultName);
     Printers().current.reset();
+    gPrintedPages.clear();
 }
 
 void UseSystemPrinters()
@@ -304,7 +323,7 @@ int32_t VLReadyPrinter(QWidget* owner, const std::string& deviceName, const std:
         const auto settings = ReadPrinterSettings(settingsPath);
         if (!settings || !ApplySettings(*ready->printer, *settings))
             return 0;
-        if (source->kind == Kind::File && !settings->outputFolder.empty())
+        if (source->kind != Kind::Queue && !settings->outputFolder.empty())
             ready->outputFolder = settings->outputFolder;
     }
     FollowPrinter(*ready);
@@ -322,7 +341,7 @@ int32_t VLSetupDialog()
     ReadyPrinter* ready = Ready().get();
     if (!ready || ready->inDocument)
         return 2;
-    if (ready->source.kind == Kind::File) {
+    if (ready->source.kind != Kind::Queue) {
         PdfSetupDialog dialog(CurrentSettings(*ready), ready->owner);
         if (dialog.exec() != QDialog::Accepted)
             return 2;
@@ -405,6 +424,12 @@ int32_t StartDoc(gdi::DeviceContext* dc, const DocInfo& info)
     gLastDocumentPath.clear();
     if (dc->failsNow("StartDoc"))
         return 0;
+    if (ready->source.kind == Kind::Image) {
+        ready->image->fill(Qt::white);
+        ready->documentName = info.docName;
+        ready->inDocument = true;
+        return ++gJobNumber;
+    }
     if (ready->source.kind == Kind::File) {
         ready->documentPath = ReserveDocumentFile(ready->outputFolder, info.docName);
         if (ready->documentPath.empty())
@@ -427,7 +452,7 @@ int32_t StartPage(gdi::DeviceContext* dc)
     ReadyPrinter* ready = DocumentPrinter(dc);
     if (!ready || !ready->inDocument || ready->pageOpen || dc->failsNow("StartPage"))
         return 0;
-    if (ready->pagesStarted > 0 && !ready->printer->newPage())
+    if (ready->pagesStarted > 0 && ready->source.kind != Kind::Image && !ready->printer->newPage())
         return 0;
     ready->pageOpen = true;
     ++ready->pagesStarted;
@@ -452,6 +477,13 @@ int32_t EndDoc(gdi::DeviceContext* dc)
         AbortDoc(dc);
         return 0;
     }
+    if (ready->source.kind == Kind::Image) {
+        const bool done = ready->pagesStarted > 0;
+        if (done)
+            gPrintedPages.push_back(PrintedPage{ready->documentName, ready->image->copy()});
+        CloseDocument(*ready);
+        return done ? 1 : 0;
+    }
     bool done = dc->endPainting() && ready->pagesStarted > 0;
     if (ready->source.kind == Kind::File)
         done = done && PdfComplete(ready->documentPath);
@@ -471,8 +503,10 @@ int32_t AbortDoc(gdi::DeviceContext* dc)
     ReadyPrinter* ready = DocumentPrinter(dc);
     if (!ready || !ready->inDocument)
         return 0;
-    ready->printer->abort();
-    dc->endPainting();
+    if (ready->source.kind != Kind::Image) {
+        ready->printer->abort();
+        dc->endPainting();
+    }
     CloseDocument(*ready);
     DropDocumentFile(*ready);
     return 1;
@@ -480,12 +514,17 @@ int32_t AbortDoc(gdi::DeviceContext* dc)
 
 std::string OutputFolder()
 {
-    return Ready() && Ready()->source.kind == Kind::File ? Ready()->outputFolder : std::string();
+    return Ready() && Ready()->source.kind != Kind::Queue ? Ready()->outputFolder : std::string();
 }
 
 std::string LastDocumentPath()
 {
     return gLastDocumentPath;
+}
+
+const std::vector<PrintedPage>& PrintedPages()
+{
+    return gPrintedPages;
 }
 
 } // namespace vlprint

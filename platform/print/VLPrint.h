@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "platform/gdi/DeviceContext.h"
 
 class QWidget;
@@ -46,19 +48,30 @@ InstalledPrinter CurrentSystemPrinter();
 bool SetCurrentSystemPrinter(const std::string& deviceName);
 
 // A printer of the test list. A usable one prints like the PDF printer (a PDF file a
-// document) at its own resolution; one that is not usable cannot be readied, like a queue
-// that went away.
+// document) at its own resolution, or, drawing on images, keeps each document's page as an
+// image; one that is not usable cannot be readied, like a queue that went away.
 struct TestPrinter {
     std::string deviceName;
     std::string driverName = "Test Printer";
     int32_t dpi = 600;
     bool usable = true;
+    // The context is an image of the printable area: readable, and drawn on at once, also
+    // outside a document (as a memory context would be).
+    bool drawsOnImages = false;
 };
 // Replaces the installed printers by this list (the PDF printer included only when it is
 // named in it) and the system default by defaultName; the current printer is chosen anew.
 void UseTestPrinters(std::vector<TestPrinter> printers, std::string defaultName);
 // Back to the print system's printers.
 void UseSystemPrinters();
+
+// A page a test printer that draws on images completed: its document's name and picture.
+struct PrintedPage {
+    std::string docName;
+    QImage image;
+};
+// The pages completed since the test list was set, in order.
+const std::vector<PrintedPage>& PrintedPages();
 
 // --- the library's calls ---
 

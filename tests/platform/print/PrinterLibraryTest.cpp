@@ -271,3 +271,31 @@ TEST_F(PrintTest, DocumentCallsAnswerOnlyOnTheReadyPrintersContext)
     VLReleasePrinter();
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
 }
+
+TEST_F(PrintTest, TestPrinterDrawingOnImagesKeepsEachCompletedPage)
+{
+    UseTestPrinters({{"Image Printer", "Test", 300, true, true}}, "Image Printer");
+    ASSERT_EQ(VLReadyPrinter(nullptr, "Image Printer", "Test", ""), 1);
+    ASSERT_EQ(VLSetLandscape(), 1);
+    gdi::DeviceContext* dc = VLPrinterDC();
+    EXPECT_TRUE(dc->isReadable());
+    EXPECT_EQ(dc->getDeviceCaps(gdi::PHYSICALOFFSETX), 75);
+    ASSERT_GT(StartDoc(dc, DocInfo{12, "VLPage 2"}), 0);
+    ASSERT_EQ(StartPage(dc), 1);
+    dc->fillRect(gdi::Rect{0, 0, 10, 10}, gdi::Brush::solid(gdi::RGB(255, 0, 0)));
+    ASSERT_EQ(EndPage(dc), 1);
+    ASSERT_EQ(EndDoc(dc), 1);
+    // A dropped document keeps nothing.
+    ASSERT_GT(StartDoc(dc, DocInfo{12, "VLPage 3"}), 0);
+    ASSERT_EQ(AbortDoc(dc), 1);
+
+    ASSERT_EQ(PrintedPages().size(), 1u);
+    const PrintedPage& page = PrintedPages().front();
+    EXPECT_EQ(page.docName, "VLPage 2");
+    // The printable area of the landscape sheet.
+    EXPECT_EQ(page.image.size(), QSize(dc->getDeviceCaps(gdi::HORZRES), dc->getDeviceCaps(gdi::VERTRES)));
+    EXPECT_EQ(page.image.width(), dc->getDeviceCaps(gdi::PHYSICALWIDTH) - 150);
+    EXPECT_GT(page.image.width(), page.image.height());
+    EXPECT_EQ(page.image.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(page.image.pixel(15, 5), qRgb(255, 255, 255));
+}
