@@ -327,6 +327,79 @@ INSTANTIATE_TEST_SUITE_P(Formats, CodecMagick,
                     MagickCase{"PSD", ISWritePSD, ISReadPSD, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A 1-bit BMP as other programs write it: file header, BITMAPINFOHEADER, two palette entries
+// (black, white) and bottom-up rows padded to 4 bytes; pixel (x, y) is white when x + y is odd.
+std::vector<uint8_t> oneBitBmp(int32_t w, int32_t h)
+{
+    const uint32_t stride = ((uint32_t(w) + 31) / 32) * 4;
+    const uint32_t bitsAt = 14 + 40 + 8;
+    std::vector<uint8_t> b(bitsAt + stride * uint32_t(h), 0);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, bitsAt);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    put16(26, 1);
+    put16(28, 1);
+    put32(34, stride * uint32_t(h));
+    put32(46, 2);
+    b[54 + 4] = b[54 + 5] = b[54 + 6] = 0xFF;   // entry 1 white
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if ((x + y) % 2)
+                b[bitsAt + size_t(h - 1 - y) * stride + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+    return b;
+}
+
+// Real files carry a file size in their header that misses the file's length by a little;
+// what counts is whether the pixel data is all there.
+TEST(CodecBmp, DeclaredFileSizeMattersLessThanCompletePixelData)
+{
+    const std::vector<uint8_t> exact = oneBitBmp(21, 7);
+    auto withDeclared = [&](int delta) {
+        std::vector<uint8_t> b = exact;
+        const uint32_t size = uint32_t(int64_t(b.size()) + delta);
+        std::memcpy(&b[2], &size, 4);
+        return b;
+    };
+    std::vector<uint8_t> cutPixels = exact;
+    cutPixels.resize(exact.size() - 5);
+    const struct { const char* name; std::vector<uint8_t> file; bool opens; } cases[] = {
+        {"exact", exact, true},
+        {"declared one byte short", withDeclared(-1), true},
+        {"declared longer", withDeclared(+2), true},
+        {"declared size 0", withDeclared(-int(exact.size())), true},
+        {"pixel data cut short", cutPixels, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int bits : {24, 8}) {
+            Palette p {};
+            int32_t w = 0, h = 0;
+            ISSetLastError(IS_ERR_OK);
+            PixelBlock px = ISReadBMP(c.file, w, h, bits, &p);
+            if (!c.opens) {
+                EXPECT_FALSE(px);
+                EXPECT_EQ(ISGetLastError(), IS_ERR_INVALIDBMP);
+                continue;
+            }
+            ASSERT_TRUE(px);
+            ASSERT_EQ(w, 21);
+            ASSERT_EQ(h, 7);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const size_t i = size_t(y) * size_t(w) + size_t(x);
+                    const uint8_t shade = bits == 24 ? px.data()[i * 3] : p[px.data()[i]].red;
+                    ASSERT_EQ(shade, (x + y) % 2 ? 255 : 0) << bits << " bits at " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(CodecWbmp, TwoColoursBothWays)
 {
     std::vector<uint8_t> bits(13 * 7);

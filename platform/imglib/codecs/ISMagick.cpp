@@ -242,6 +242,26 @@ PixelBlock ISReadTGA(std::span<const uint8_t> s, int32_t& w, int32_t& h, int bit
 
 PixelBlock ISReadBMP(std::span<const uint8_t> s, int32_t& w, int32_t& h, int bits, Palette* p)
 {
+    // Writers get the file size in the header wrong often enough (one byte short, padding
+    // left out or added) that viewers ignore it, while ImageMagick refuses any mismatch. It
+    // is handed the file with its true length there; pixel data cut short is still refused.
+    constexpr size_t kFileSizeAt = 2;
+    const codec::In in {s};
+    if (s.size() > kFileSizeAt + 4 && s[0] == 'B' && s[1] == 'M' && in.u32(kFileSizeAt) != s.size()
+        && s.size() <= UINT32_MAX) {
+        std::vector<uint8_t> mended;
+        try {
+            mended.assign(s.begin(), s.end());
+        } catch (const std::bad_alloc&) {
+            ISSetLastError(IS_ERR_MEMORY);
+            w = h = 0;
+            return {};
+        }
+        const auto length = uint32_t(s.size());
+        for (size_t i = 0; i < 4; ++i)
+            mended[kFileSizeAt + i] = uint8_t(length >> (8 * i));
+        return readWithMagick(mended, w, h, bits, p, "BMP", IS_ERR_INVALIDBMP);
+    }
     return readWithMagick(s, w, h, bits, p, "BMP", IS_ERR_INVALIDBMP);
 }
 
