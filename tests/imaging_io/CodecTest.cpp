@@ -273,6 +273,88 @@ TEST(CodecTiff, PageChoiceOfAMultiPageFile)
     EXPECT_FALSE(ISReadTIFF(file, w, h, 24, nullptr, 3, nullptr));
 }
 
+// One picture with transparency (straight colours; alpha from 0 to 255 across it) as a
+// TIFF of four samples, its alpha unassociated, or associated with the colours stored
+// multiplied by it.
+std::vector<uint8_t> rgbaTiff(const std::vector<uint8_t>& rgba, int w, int h, uint16_t alphaKind)
+{
+    const std::string path = tempPath("alpha.tif");
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &alphaKind);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    std::vector<uint8_t> row(size_t(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(&rgba[size_t(y) * w * 4], row.size(), row.begin());
+        if (alphaKind == EXTRASAMPLE_ASSOCALPHA)
+            for (size_t i = 0; i < row.size(); i += 4)
+                for (size_t c = 0; c < 3; ++c)
+                    row[i + c] = uint8_t((row[i + c] * row[i + 3] + 127) / 255);
+        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(t);
+    return readFileBytes(path);
+}
+
+// Transparency is dropped alike by every reader: the same picture as PNG and as TIFF reads
+// as the same colours, never laid on black.
+TEST(CodecTransparency, PngAndTiffWithAlphaReadTheSame)
+{
+    const int w = 32, h = 9;
+    QImage picture(w, h, QImage::Format_ARGB32);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = qRgba(40 + x * 6, 250 - y * 20, (x * y * 7) & 0xFF, x * 255 / (w - 1));
+            picture.setPixel(x, y, c);
+            rgba.insert(rgba.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)), uint8_t(qAlpha(c))});
+        }
+    QByteArray pngBytes;
+    QBuffer buffer(&pngBytes);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const std::vector<uint8_t> png(pngBytes.begin(), pngBytes.end());
+    int32_t pw = 0, ph = 0;
+    const PixelBlock fromPng = ISReadPNG(png, pw, ph, 24, nullptr);
+    ASSERT_TRUE(fromPng);
+    for (int x = 0; x < w; ++x) {   // the PNG reader keeps the stored colours
+        const QRgb c = picture.pixel(x, 3);
+        ASSERT_EQ(pixelAt(fromPng.data(), w, x, 3), uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16) << x;
+    }
+
+    const struct { const char* name; uint16_t kind; bool exact; } tiffs[] = {
+        {"unassociated alpha", EXTRASAMPLE_UNASSALPHA, true},
+        {"associated alpha", EXTRASAMPLE_ASSOCALPHA, false},
+    };
+    for (const auto& t : tiffs) {
+        SCOPED_TRACE(t.name);
+        int32_t tw = 0, th = 0;
+        const PixelBlock fromTiff = ISReadTIFF(rgbaTiff(rgba, w, h, t.kind), tw, th, 24, nullptr, 0, nullptr);
+        ASSERT_TRUE(fromTiff);
+        ASSERT_EQ(tw, w);
+        ASSERT_EQ(th, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 1; x < w; ++x) {   // column 0 is fully transparent: nothing of it is stored when associated
+                const int alpha = x * 255 / (w - 1);
+                // Colours stored multiplied by alpha lose precision: divided back they come
+                // within half a step of 255 / alpha.
+                const int allowed = t.exact ? 0 : (255 + alpha - 1) / alpha / 2 + 1;
+                for (int c = 0; c < 3; ++c) {
+                    const int png = fromPng.data()[(size_t(y) * w + x) * 3 + c];
+                    const int tiff = fromTiff.data()[(size_t(y) * w + x) * 3 + c];
+                    ASSERT_LE(std::abs(png - tiff), allowed) << x << "," << y << " channel " << c;
+                }
+            }
+        if (t.exact) {
+            EXPECT_EQ(std::memcmp(fromTiff.data(), fromPng.data(), fromPng.size()), 0);
+        }
+    }
+}
+
 struct MagickCase {
     const char* name;
     bool (*write)(ISDest&, const uint8_t*, int32_t, int32_t, int, const Palette*);

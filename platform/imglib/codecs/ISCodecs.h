@@ -81,6 +81,8 @@ bool ISCloseDest(std::unique_ptr<ISDest>& dest);
 // Each reader decodes a whole file held in memory (a source's bytes).
 // bitsPerPixel 8 asks for a palette image (palette filled, fourth bytes 0), 24 for RGB.
 // scaleDenominator 1, 2, 4 or 8 decodes at that fraction of the size (libjpeg's DCT scaling).
+// Transparency is dropped by every reader alike: a pixel reads as its own colour, never as
+// that colour laid on a background (colours stored multiplied by alpha are divided back).
 PixelBlock ISReadJPG(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
                      ISReadInfo* info = nullptr, int scaleDenominator = 1);
 PixelBlock ISReadPNG(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,

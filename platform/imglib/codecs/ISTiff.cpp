@@ -110,6 +110,34 @@ int32_t roundResolution(float value)
     return int32_t(std::nearbyint(std::min(value, 1e9f)));
 }
 
+// Transparency is dropped as the PNG reader drops it: a pixel reads as its own colour,
+// never as that colour laid on black. libtiff multiplies an unassociated alpha into the
+// colour, so such extra samples are declared unspecified for this read (the file is not
+// changed) and their colours come as stored. True when the colours are stored multiplied
+// by an associated alpha, which the caller then divides out.
+bool readAlphaAsStored(TIFF* tif)
+{
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 || !kinds)
+        return false;
+    std::vector<uint16_t> asRead(kinds, kinds + count);
+    const bool associated = asRead.front() == EXTRASAMPLE_ASSOCALPHA;
+    std::replace(asRead.begin(), asRead.end(), uint16_t(EXTRASAMPLE_UNASSALPHA), uint16_t(EXTRASAMPLE_UNSPECIFIED));
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, asRead.data());
+    return associated;
+}
+
+// One RGB pixel stored multiplied by alpha, brought back to its own colour (rounded); a
+// fully transparent pixel keeps what is stored, as nothing else is known of it.
+void unpremultiply(uint8_t* rgb, uint32_t alpha)
+{
+    if (alpha == 0 || alpha >= 255)
+        return;
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = uint8_t(std::min<uint32_t>(255, (uint32_t(rgb[c]) * 255 + alpha / 2) / alpha));
+}
+
 } // namespace
 
 int32_t ISGetTIFFPageCount(std::span<const uint8_t> bytes)
@@ -158,6 +186,7 @@ PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& h
             info->resolution = {roundResolution(rx), roundResolution(ry), int32_t(unit)};
         }
     }
+    const bool premultiplied = readAlphaAsStored(h.tif);
     char message[1024] = {};
     if (!TIFFRGBAImageOK(h.tif, message)) {
         ISSetLastError(IS_ERR_INVALIDTIFF);
@@ -191,6 +220,8 @@ PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& h
                 out[0] = uint8_t(TIFFGetR(in[x]));
                 out[1] = uint8_t(TIFFGetG(in[x]));
                 out[2] = uint8_t(TIFFGetB(in[x]));
+                if (premultiplied)
+                    unpremultiply(out, TIFFGetA(in[x]));
                 out += 3;
             }
         }
