@@ -3,6 +3,7 @@
 // by such readers' writers.
 #include <gtest/gtest.h>
 
+#include <Magick++.h>
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -408,6 +409,37 @@ INSTANTIATE_TEST_SUITE_P(Formats, CodecMagick,
                     MagickCase{"TGA", ISWriteTGA, ISReadTGA, nullptr},
                     MagickCase{"PSD", ISWritePSD, ISReadPSD, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A PSD holds the image once (no layer beside the composite) and no resolution record, and
+// ImageMagick reads it back exactly, as our reader does.
+TEST(CodecPsd, ImageOnceNoResolutionReadBackExactly)
+{
+    const int w = 301, h = 203;
+    const TestImage img = TestImage::gradient(w, h);
+    auto dest = ISOpenMemoryDest();
+    ASSERT_TRUE(ISWritePSD(*dest, img.rgb.data(), w, h, 24, nullptr));
+    const std::vector<uint8_t>& file = dest->bytes();
+    // Header, three empty sections, the compression word and the three planes.
+    EXPECT_EQ(file.size(), 26u + 3 * 4 + 2 + size_t(w) * h * 3);
+
+    Magick::InitializeMagick(nullptr);
+    Magick::Image theirs;
+    theirs.magick("PSD");
+    theirs.read(Magick::Blob(file.data(), file.size()));
+    ASSERT_EQ(theirs.columns(), size_t(w));
+    ASSERT_EQ(theirs.rows(), size_t(h));
+    EXPECT_EQ(theirs.xResolution(), 0.0);
+    EXPECT_EQ(theirs.yResolution(), 0.0);
+    std::vector<uint8_t> theirPixels(img.rgb.size());
+    theirs.write(0, 0, size_t(w), size_t(h), "RGB", Magick::CharPixel, theirPixels.data());
+    EXPECT_EQ(theirPixels, img.rgb);
+
+    int32_t rw = 0, rh = 0;
+    Palette p {};
+    const PixelBlock ours = ISReadPSD(file, rw, rh, 24, &p);
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(maxDifference(img.rgb, ours.data()), 0);
+}
 
 // A 1-bit BMP as other programs write it: file header, BITMAPINFOHEADER, two palette entries
 // (black, white) and bottom-up rows padded to 4 bytes; pixel (x, y) is white when x + y is odd.

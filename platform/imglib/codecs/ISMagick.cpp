@@ -1,6 +1,7 @@
-// BMP, PCX, TGA, PSD, WBMP and WMF through Magick++. Every read names its coder, so content
-// is never handed to another of ImageMagick's coders by its magic bytes; resource limits
-// bound what a hostile header can make it allocate; every exception is caught here.
+// BMP, PCX, TGA, WBMP and WMF, and PSD reading, through Magick++. Every read names its
+// coder, so content is never handed to another of ImageMagick's coders by its magic bytes;
+// resource limits bound what a hostile header can make it allocate; every exception is
+// caught here.
 #include "platform/imglib/codecs/ISCodecs.h"
 
 #include <algorithm>
@@ -302,25 +303,6 @@ bool ISWritePCX(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, co
 bool ISWriteTGA(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, const Palette* p)
 {
     return writeWithMagick(d, px, w, h, bits, 256, p, "TGA");
-}
-
-bool ISWritePSD(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, const Palette* p)
-{
-    if (bits != 8 || !px || !p || w <= 0 || h <= 0)
-        return writeWithMagick(d, px, w, h, bits, 256, p, "PSD");
-    // ImageMagick writes indexed PSD files that it cannot read back; the palette image is
-    // written in its colours instead, which every reader takes.
-    PixelBlock rgb = PixelBlock::allocate(PixelBlock::imageBytes(w, h, 24));
-    if (!rgb)
-        return false;
-    const uint64_t count = uint64_t(w) * uint64_t(h);
-    for (uint64_t i = 0; i < count; ++i) {
-        const RGBQuad& q = (*p)[px[i]];
-        rgb.data()[i * 3] = q.red;
-        rgb.data()[i * 3 + 1] = q.green;
-        rgb.data()[i * 3 + 2] = q.blue;
-    }
-    return writeWithMagick(d, rgb.data(), w, h, 24, 256, nullptr, "PSD");
 }
 
 bool ISWriteBMP(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, int colorsUsed,
