@@ -1,5 +1,5 @@
 // Copies of picture clips, frames and captions for a duplicated page element.
-#include "DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 
 #include "database/tblCaption.h"
 #include "database/tblImageClip.h"

@@ -1,5 +1,5 @@
 // The album's page list and the page's element list, with the z-order 0 repair.
-#include "DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 
 #include "database/tblPage.h"
 #include "database/tblPageElement.h"

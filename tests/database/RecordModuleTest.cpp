@@ -1,5 +1,5 @@
 // The record-module frame, shown on the album, page and caption-format modules.
-#include "DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 
 #include "database/tblAlbum.h"
 #include "database/tblCaption.h"
@@ -225,7 +225,7 @@ TEST_F(RecordModuleTest, AFailingMemberStaysOnTheTraceStackForTheReport)
     const auto stackOf = [&](const std::function<void()>& body) {
         try {
             body();
-        } catch (const dbtest::OrderlyEnd&) {
+        } catch (const OrderlyEnd&) {
         }
         std::vector<std::string> entries = CallStackEntries();
         ClearCallStack();

@@ -1,5 +1,5 @@
 // Every field of every table through its Get and Put members, and the keyed look-ups.
-#include "DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 
 #include "database/tblAlbum.h"
 #include "database/tblCaption.h"

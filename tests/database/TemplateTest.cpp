@@ -1,5 +1,5 @@
 // The template album database the build puts in the program folder's MasterDB.
-#include "DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>

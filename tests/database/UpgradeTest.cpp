@@ -1,5 +1,5 @@
 // The schema upgrade on generated databases as older versions left them.
-#include "DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 
 #include <set>
 

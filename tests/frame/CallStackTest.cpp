@@ -1,4 +1,4 @@
-#include "FrameFakes.h"
+#include "common/FrameFakes.h"
 
 TEST(CallStack, DumpListsEntriesOldestFirst)
 {

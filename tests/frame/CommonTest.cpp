@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "FrameFakes.h"
+#include "common/FrameFakes.h"
 #include "frame/modCommonDB.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "FrameFakes.h"
+#include "common/FrameFakes.h"
 #include "frame/modCommonDB.h"
 #include "frame/EndProgram.h"
 #include "platform/db/DbPassword.h"

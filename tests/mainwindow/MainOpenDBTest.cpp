@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "database/AlbumDatabase.h"
-#include "frame/FrameFakes.h"
+#include "common/FrameFakes.h"
 #include "frame/modCommonDB.h"
 #include "mainwindow/modMain.h"
 #include "platform/db/DbEngine.h"

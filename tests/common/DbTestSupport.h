@@ -1,0 +1,74 @@
+#pragma once
+// Small generated album-like databases for the engine's contract tests.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/ErrorOf.h"
+#include "platform/db/DbEngine.h"
+
+namespace dbtest {
+
+inline const std::string kPassword = "Test-pw1";
+
+// One table with every field type, the auto-number and the kinds of index the record modules
+// use: the primary key, a two-field key, a key without case (names), an exact key (paths) and a
+// unique key.
+inline vldb::TableDef SampleTable(const std::string& name = "tblSample")
+{
+    using vldb::FieldType;
+    vldb::TableDef t;
+    t.name = name;
+    t.fields = {
+        vldb::FieldDef::AutoNumber("ID"),
+        {"AlbumID", FieldType::Long},
+        {"Ordinal", FieldType::Long},
+        {"Red", FieldType::Integer},
+        {"Locked", FieldType::Boolean},
+        {"Name", FieldType::Text, 64},
+        vldb::FieldDef("Path", FieldType::Text, 128).exact(),
+        {"Code", FieldType::Long},
+        {"Width", FieldType::Double},
+        {"WhenCreated", FieldType::Date},
+        {"Notes", FieldType::Memo},
+    };
+    t.indexes = {
+        {"ByID", {"ID"}, true, true, false},
+        {"ByPageInAlbum", {"AlbumID", "Ordinal"}},
+        {"ByName", {"Name"}},
+        {"ByPathName", {"Path", "Name"}},
+        {"ByCode", {"Code"}, false, true, true},
+    };
+    return t;
+}
+
+// Starts this test program again as a second process that runs only the tests matching filter,
+// with the environment variable name set to value (the child test skips itself without it).
+inline void StartChildTest(QProcess& child, const char* name, const std::string& value, const QString& filter,
+                           const QStringList& extraArgs = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(name, QString::fromStdString(value));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{"--gtest_filter=" + filter} + extraArgs);
+}
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    std::string pathOf(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    vldb::Database makeSample(const std::string& name = "album.mdb")
+    {
+        vldb::Database db = vldb::Database::create(pathOf(name), kPassword);
+        db.createTable(SampleTable());
+        return db;
+    }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace dbtest
