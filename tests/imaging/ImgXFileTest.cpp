@@ -804,7 +804,7 @@ TEST(ImgXReducedRead, RefusesOtherReductionsAndUnreadableFiles)
     load(img, TestImage::gradient(30, 30));
     img.Export().ToFile(path, 2, 24);
     for (int32_t reduction : {0, 3, 16}) {
-        const VLError e = raised([&] { img.Import().FromFileReduced(path, reduction); });
+        const VLError e = ErrorOf([&] { img.Import().FromFileReduced(path, reduction); });
         EXPECT_EQ(e.number, IMGX_ERR_BAD_ARGUMENT) << reduction;
         EXPECT_EQ(img.Width(), 30);
     }
@@ -812,6 +812,6 @@ TEST(ImgXReducedRead, RefusesOtherReductionsAndUnreadableFiles)
     load(img, TestImage::gradient(300, 200));
     img.Export().ToFile(cut, 1, 24);
     QFile::resize(QString::fromStdString(cut), 500);
-    EXPECT_NE(raised([&] { img.Import().FromFileReduced(cut, 4); }).number, -1);
+    EXPECT_NE(ErrorOf([&] { img.Import().FromFileReduced(cut, 4); }).number, -1);
     EXPECT_EQ(img.Width(), 300);
 }

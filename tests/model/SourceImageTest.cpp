@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "database/DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 #include "database/tblSourceImage.h"
 #include "imaging/ImgX.h"
 #include "model/PictureFiles.h"

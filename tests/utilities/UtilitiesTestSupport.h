@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "database/DatabaseTestSupport.h"
+#include "common/DatabaseTestSupport.h"
 #include "database/tblAlbum.h"
 #include "database/tblPage.h"
 #include "database/tblUniqueInfo.h"
