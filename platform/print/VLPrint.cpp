@@ -114,6 +114,10 @@ std::unique_ptr<ReadyPrinter>& Ready()
     return ready;
 }
 
+// A test printer of resolution 0 reports 0 pixels per inch, as a broken driver would; its
+// pages are laid out at this resolution.
+constexpr int32_t kBrokenDriverResolution = 72;
+
 int32_t gJobNumber = 0;
 std::string gLastDocumentPath;
 std::vector<PrintedPage> gPrintedPages;
@@ -138,20 +142,28 @@ std::unique_ptr<QPrinter> MakePrinter(const Source& source)
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setResolution(source.dpi);
     printer->setCreator(QStringLiteral("VLPA"));
     PrinterSettings defaults;
-    defaults.paper = LocalePaper();
-    defaults.resolution = source.dpi;
+    // Test printers keep one sheet whatever the locale, so that tests see one geometry.
+    defaults.paper = source.entry.deviceName == kPdfPrinterName ? LocalePaper() : "Letter";
+    defaults.resolution = source.dpi > 0 ? source.dpi : kBrokenDriverResolution;
     defaults.marginLeft = defaults.marginTop = defaults.marginRight = defaults.marginBottom = 0.25;
     ApplySettings(*printer, defaults);
     return printer;
 }
 
+gdi::PageGeometry ReportedGeometry(const ReadyPrinter& ready)
+{
+    gdi::PageGeometry page = GeometryOf(*ready.printer);
+    if (ready.source.kind != Kind::Queue && ready.source.dpi == 0)
+        page.dpiX = page.dpiY = 0;
+    return page;
+}
+
 void FollowPrinter(ReadyPrinter& ready)
 {
     if (ready.source.kind == Kind::Image) {
-        const gdi::PageGeometry page = GeometryOf(*ready.printer);
+        const gdi::PageGeometry page = ReportedGeometry(ready);
         ready.dc.reset();
         ready.image = std::make_unique<QImage>(std::max(page.printableWidth, 1), std::max(page.printableHeight, 1),
                                                QImage::Format_RGB32);
@@ -163,9 +175,9 @@ void FollowPrinter(ReadyPrinter& ready)
         return;
     }
     if (!ready.dc)
-        ready.dc = gdi::DeviceContext::createDeferred(*ready.printer, GeometryOf(*ready.printer));
+        ready.dc = gdi::DeviceContext::createDeferred(*ready.printer, ReportedGeometry(ready));
     else
-        ready.dc->setPageGeometry(GeometryOf(*ready.printer));
+        ready.dc->setPageGeometry(ReportedGeometry(ready));
 }
 
 PrinterSettings CurrentSettings(const ReadyPrinter& ready)

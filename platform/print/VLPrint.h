@@ -47,8 +47,8 @@ InstalledPrinter CurrentSystemPrinter();
 // Makes the installed printer of that device name (exact case) current; false when there is none.
 bool SetCurrentSystemPrinter(const std::string& deviceName);
 
-// A printer of the test list. A usable one prints like the PDF printer (a PDF file a
-// document) at its own resolution, or, drawing on images, keeps each document's page as an
+// A printer of the test list, on Letter paper. A usable one prints like the PDF printer (a
+// PDF file a document) at its own resolution (0: a driver that reports none), or, drawing on images, keeps each document's page as an
 // image; one that is not usable cannot be readied, like a queue that went away.
 struct TestPrinter {
     std::string deviceName;
