@@ -8,59 +8,16 @@
 // path, when given and missing, receives a copy, so a staged program folder starts with an
 // album database of its own.
 
-#include <QString>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "database/AlbumSchema.h"
 #include "database/SchemaUpgrade.h"
-#include "database/tblAlbum.h"
-#include "database/tblCaptionStyle.h"
-#include "database/tblCaptionStyleFixed.h"
-#include "database/tblPage.h"
-#include "database/tblUniqueInfo.h"
-#include "database/tblUnit.h"
 #include "frame/modCallStack.h"
-#include "model/clsUniqueInfo.h"
-#include "model/clsUnit.h"
+#include "frame/modCommonDB.h"
+#include "model/NewAlbumDatabase.h"
 #include "platform/db/DbPassword.h"
-
-namespace {
-
-constexpr double kTwipsPerInch = 1440.0;
-constexpr double kCentimetresPerInch = 2.54;
-
-void FillTemplate()
-{
-    tblUnit.AddRow({{"Name", "Inches"}, {"Abbreviation", "in"}, {"TwipsPerThis", kTwipsPerInch}});
-    tblUnit.AddRow(
-        {{"Name", "Centimetres"}, {"Abbreviation", "cm"}, {"TwipsPerThis", kTwipsPerInch / kCentimetresPerInch}});
-    gCurrentUnit = std::make_shared<clsUnit>();
-    gCurrentUnit->Load(1);
-
-    // The printer and the add-pictures folder are the user's machine's: the first load of the
-    // settings fills them, as it fills every field left empty.
-    std::vector<std::pair<std::string_view, vldb::Value>> settings;
-    for (const auto& [field, value] : UniqueInfoFixedDefaults())
-        settings.emplace_back(field, field == "OfferTutorial" ? vldb::Value(true) : value);
-    tblUniqueInfo.AddRow(settings);
-
-    const int32_t firstFormat = tblCaptionStyleCreate("Default");
-    tblCaptionStylePutAlignment(1);
-    tblCaptionStylePutInUse(false);
-    EnsureDefaultFormatRow(kGlobalDefaultFormatName, tblCaptionStyle, firstFormat);
-
-    const int32_t album = tblAlbumCreate("My Album");
-    const QString albumFormat = QString("Album%1DefaultFormat").arg(album, 6, 10, QChar('0'));
-    tblCaptionStyleFixedFindByName(kGlobalDefaultFormatName);
-    bool isNull = false;
-    EnsureDefaultFormatRow(albumFormat.toStdString(), tblCaptionStyleFixed, tblCaptionStyleFixedGetID(isNull));
-    tblPageCreate(album, 1, true);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,12 +32,12 @@ int main(int argc, char** argv)
     fs::remove(partial);
 
     Traced("MakeTemplate.Main", [&] {
-        vldb::Database db = vldb::Database::create(partial.string(), vldb::AlbumDatabasePassword());
-        CreateAlbumTables(db);
-        UpgradeAndOpenRecordModules(db);
-        FillTemplate();
+        gDatabase = vldb::Database::create(partial.string(), vldb::AlbumDatabasePassword());
+        CreateAlbumTables(gDatabase);
+        UpgradeAndOpenRecordModules(gDatabase);
+        FillNewAlbumDatabase();
         CloseRecordModules();
-        db.close();
+        gDatabase.close();
     });
     fs::rename(partial, target);
 

@@ -11,6 +11,7 @@
 #include "frame/modError.h"
 #include "imaging/ScreenTwips.h"
 #include "mainwindow/modMain.h"
+#include "model/ModelServices.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
 #include "output/modUtilities.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     SetProgramNames();
     RegisterEndProgram();
     RegisterProgramGraphicLoader();
+    RegisterModelFrameServices();
 
     Traced("modMain.Main", [&] {
         CheckPrevInstance();
@@ -50,7 +52,7 @@ int main(int argc, char** argv)
             MainOpenDB();
             gUniqueInfo.Load(1);
             gCurrentUnit = std::make_shared<clsUnit>();
-            gCurrentUnit->Load(gUniqueInfo.Setting("UnitID").toInt32());
+            gCurrentUnit->Load(gUniqueInfo.UnitID());
         });
     });
 

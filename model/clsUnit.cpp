@@ -2,7 +2,7 @@
 
 #include "database/tblCaptionStyle.h"
 #include "database/tblUnit.h"
-#include "frame/modCallStack.h"
+#include "model/WriteThrough.h"
 
 std::shared_ptr<clsUnit> gCurrentUnit;
 
@@ -21,12 +21,17 @@ namespace {
 
 }  // namespace
 
+void clsUnit::GoToMe()
+{
+    Traced("clsUnit.GoToMe", [&] { tblUnitGoToID(id_); });
+}
+
 void clsUnit::Load(int32_t unitID)
 {
     Traced("clsUnit.Load", [&] {
         id_ = unitID;
         bool isNull = false;
-        tblUnitGoToID(unitID);
+        GoToMe();
         name_ = tblUnitGetName(isNull);
         if (isNull) {
             name_ = "Unnamed Unit " + std::to_string(unitID);
@@ -42,5 +47,29 @@ void clsUnit::Load(int32_t unitID)
             twipsPerThis_ = 100.0;
             tblUnitPutTwipsPerThis(twipsPerThis_);
         }
+    });
+}
+
+void clsUnit::Name(const std::string& v)
+{
+    LetField("clsUnit.Let Name", name_, v, [&] {
+        GoToMe();
+        tblUnitPutName(name_);
+    });
+}
+
+void clsUnit::Abbreviation(const std::string& v)
+{
+    LetField("clsUnit.Let Abbreviation", abbreviation_, v, [&] {
+        GoToMe();
+        tblUnitPutAbbreviation(abbreviation_);
+    });
+}
+
+void clsUnit::TwipsPerThis(double v)
+{
+    LetField("clsUnit.Let TwipsPerThis", twipsPerThis_, v, [&] {
+        GoToMe();
+        tblUnitPutTwipsPerThis(twipsPerThis_);
     });
 }

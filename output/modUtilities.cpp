@@ -1,15 +1,51 @@
 #include "output/modUtilities.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/tblSourceImage.h"
 #include "frame/FrameServices.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Import.h"
+#include "imaging/ImgX_Support.h"
 #include "imaging/clsByteArrayImage.h"
 #include "platform/print/VLPrint.h"
 
+WorkAreaRect gWorkArea;
+bool gCursorClipped = false;
+bool gDelayActive = false;
+bool gDebugLogOn = false;
+bool gCancelRequested = false;
+bool gCopyingCaptionFormat = false;
+
 namespace {
+
+QEventLoop* gDelayLoop = nullptr;
+
+constexpr int32_t kMaxDialogNames = 50;
+
+// Windows virtual-key codes the program posts, as Qt keys.
+int QtKeyFor(int32_t keyCode)
+{
+    if (keyCode >= 112 && keyCode <= 123)
+        return Qt::Key_F1 + (keyCode - 112);
+    return keyCode;
+}
+
 
 // A file the program cannot run without is gone: say so and end.
 void EndForMissingGraphic(const std::string& path)
@@ -64,4 +100,156 @@ bool PrintDLLPresent()
     } catch (...) {
         return false;
     }
+}
+
+bool ImgSourcePresent()
+{
+    try {
+        ImgX image;
+        const std::string version = image.Support().ImgSourceVersion();
+        return version.find_first_not_of(" \t") != std::string::npos;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string SplitUpFullPath(const std::string& fullPath, std::string& folder)
+{
+    return Traced("modUtilities.SplitUpFullPath", [&] {
+        folder = fullPath;
+        const size_t p = fullPath.rfind('/');
+        if (p == std::string::npos || p == 0 || p + 1 >= fullPath.size())
+            return std::string();
+        folder = fullPath.substr(0, p);
+        return fullPath.substr(p + 1);
+    });
+}
+
+std::string StripAppPath(const std::string& folder)
+{
+    return SourceImageStoredPath(folder);
+}
+
+int32_t CDlgParseNames(std::vector<std::string>& names, const std::string& fileNameText)
+{
+    return Traced("modDialog.CDlgParseNames", [&] {
+        names.assign(1, std::string());
+        size_t nul = fileNameText.find('\0');
+        if (nul == std::string::npos) {
+            names.push_back(fileNameText);
+            return int32_t{1};
+        }
+        const std::string prefix = fileNameText.substr(0, nul) + "/";
+        for (int32_t n = 0; n < kMaxDialogNames; ++n) {
+            const size_t next = fileNameText.find('\0', nul + 1);
+            if (next == std::string::npos) {
+                names.push_back(prefix + fileNameText.substr(nul + 1));
+                break;
+            }
+            names.push_back(prefix + fileNameText.substr(nul + 1, next - nul - 1));
+            nul = next;
+        }
+        return static_cast<int32_t>(names.size() - 1);
+    });
+}
+
+bool IsNotNearZero(double value)
+{
+    return std::fabs(value) > 0.0001;
+}
+
+void InitUtilities()
+{
+    StopDelay();
+    gCursorClipped = false;
+    DebugOff();
+}
+
+void Delay(int32_t milliseconds)
+{
+    if (gDelayActive || !QCoreApplication::instance())
+        return;
+    gDelayActive = true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [] { StopDelay(); });
+    gDelayLoop = &loop;
+    timer.start(std::max(milliseconds, 0));
+    if (gDelayActive)
+        loop.exec();
+    gDelayLoop = nullptr;
+}
+
+void StopDelay()
+{
+    gDelayActive = false;
+    if (gDelayLoop)
+        gDelayLoop->quit();
+}
+
+void ReleaseCursorClip()
+{
+    gCursorClipped = false;
+}
+
+void GetWorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    gWorkArea = WorkAreaRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+}
+
+void MakeTopmost(QWidget* form)
+{
+    const bool shown = form->isVisible();
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (shown)
+        form->show();
+}
+
+void PostKeyDown(QWidget* form, int32_t keyCode)
+{
+    QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, QtKeyFor(keyCode), Qt::NoModifier));
+}
+
+void TileBackground(QPainter& target, int32_t width, int32_t height, const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    for (int32_t y = 0; y < height; y += picture.height()) {
+        const int32_t h = std::min(picture.height(), height - y);
+        for (int32_t x = 0; x < width; x += picture.width()) {
+            const int32_t w = std::min(picture.width(), width - x);
+            target.drawImage(QPoint(x, y), picture, QRect(0, 0, w, h));
+        }
+    }
+}
+
+void ImgXCreated()
+{
+    DebugLog("ImgX created. Count = " + std::to_string(ImgX::LiveCount()));
+}
+
+void ImgXDestroyed()
+{
+    DebugLog("ImgX destroyed. Count = " + std::to_string(ImgX::LiveCount()));
+}
+
+void DebugLog(const std::string& message)
+{
+    if (!gDebugLogOn)
+        return;
+    QFile log(QString::fromStdString(ProgramFolder() + "/VLDebug.Log"));
+    if (!log.open(QIODevice::Append | QIODevice::WriteOnly))
+        return;
+    const std::string entry = "\r\n\r\n" + DateTimeStamp(QDateTime::currentDateTime()) + "\r\n" + message;
+    log.write(entry.data(), static_cast<qint64>(entry.size()));
+}
+
+void DebugOff()
+{
+    gDebugLogOn = false;
 }

@@ -4,8 +4,35 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ImgX;
+class QImage;
+class QPainter;
+class QWidget;
+
+// The desktop work area (screen without the task bar), pixels.
+struct WorkAreaRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+extern WorkAreaRect gWorkArea;
+// Whether the mouse is held to a rectangle. Nothing here clips the cursor (the sizing
+// handles clamp their drags); the flag is kept for the code that sets it.
+extern bool gCursorClipped;
+// A delay is running.
+extern bool gDelayActive;
+// The debug-log switch; nothing in the program sets it.
+extern bool gDebugLogOn;
+// The global cancel flag: cleared when the progress window starts an operation, set by its
+// Cancel button and by a failed print.
+extern bool gCancelRequested;
+// True while a caption copies in a named format (its format's font setters then do not
+// refit the screen font).
+extern bool gCopyingCaptionFormat;
+
 
 // Reads the program graphic fileName from the program's ProgramGraphics folder into image
 // (page 1). A missing graphic is told to the user and ends the program; any other failure
@@ -24,3 +51,65 @@ bool TestWMFDimensions(const std::string& path, int32_t& width, int32_t& height)
 // True when the printing library answers: its device-context call is made once (before any
 // printer is readied its answer means nothing). Never raises.
 bool PrintDLLPresent();
+
+// True when the imaging library answers a version text that is not blank.
+bool ImgSourcePresent();
+
+// Splits a full path at its last "/": the file name is returned, the folder goes to folder.
+// Without a "/" past the first character and before the last, the folder is the whole text
+// and the file name is "".
+std::string SplitUpFullPath(const std::string& fullPath, std::string& folder);
+// The stored form of a picture folder: " " for the program folder, the part below it for a
+// folder inside it, otherwise the folder unchanged.
+std::string StripAppPath(const std::string& folder);
+// The full paths in the file-name text of a multi-select open dialog: one path, or a folder
+// and names separated by NULs; at most 50 (further names are dropped). names[1..n] are
+// filled (names[0] is unused); n is returned.
+int32_t CDlgParseNames(std::vector<std::string>& names, const std::string& fileNameText);
+// |value| > 0.0001.
+bool IsNotNearZero(double value);
+
+// Copies the thirteen caption-format properties from source to target, each through the
+// target's setter, in the order Alignment, BgBlue, BgGreen, BgRed, BgTransparent, FgBlue,
+// FgGreen, FgRed, FontBold, FontItalic, FontName, FontSize, Margin. The two may be of any of
+// the classes that carry a caption format.
+template <class Target, class Source>
+void CopyCaptionFormat(Target& target, const Source& source)
+{
+    target.Alignment(source.Alignment());
+    target.BgBlue(source.BgBlue());
+    target.BgGreen(source.BgGreen());
+    target.BgRed(source.BgRed());
+    target.BgTransparent(source.BgTransparent());
+    target.FgBlue(source.FgBlue());
+    target.FgGreen(source.FgGreen());
+    target.FgRed(source.FgRed());
+    target.FontBold(source.FontBold());
+    target.FontItalic(source.FontItalic());
+    target.FontName(source.FontName());
+    target.FontSize(source.FontSize());
+    target.Margin(source.Margin());
+}
+
+// Start-up of the module: no delay running, cursor not clipped, debug log off.
+void InitUtilities();
+// Lets window events run for the milliseconds (a single-shot timer), or until StopDelay.
+// Delays do not nest: one asked for while another runs returns at once.
+void Delay(int32_t milliseconds);
+void StopDelay();
+void ReleaseCursorClip();
+// Reads the primary screen's available geometry into gWorkArea.
+void GetWorkArea();
+// Keeps the window above the others.
+void MakeTopmost(QWidget* form);
+// Posts a key press of the Windows key code to the window (112 = F1).
+void PostKeyDown(QWidget* form, int32_t keyCode);
+// Tiles the picture over a width x height area from its top-left corner, cutting the last
+// column and row.
+void TileBackground(QPainter& target, int32_t width, int32_t height, const QImage& picture);
+// Diagnostics of live image objects (ImgX::LiveCount), written to the debug log while it is on.
+void ImgXCreated();
+void ImgXDestroyed();
+// Appends the message to "VLDebug.Log" in the program folder while gDebugLogOn is set.
+void DebugLog(const std::string& message);
+void DebugOff();

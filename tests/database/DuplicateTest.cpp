@@ -4,7 +4,6 @@
 #include "database/tblCaption.h"
 #include "database/tblImageClip.h"
 #include "database/tblImageFrame.h"
-#include "model/clsImageClip.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ TEST_F(DuplicateTest, AFrameCopyTakesTheFrameTheSourceClipHolds)
     bool isNull = false;
     const int32_t sourceFrame = tblImageFrameGetID(isNull);
     const auto before = Row("tblImageFrame", sourceFrame);
-    tblImageFrameDuplicate(6, clsImageClip({200, 10, 30, 144.0}).Frame());
+    tblImageFrameDuplicate(6, ImageFrameValues{200, 10, 30, 144.0});
     const int32_t copy = tblImageFrameGetID(isNull);
     EXPECT_NE(copy, sourceFrame);
     EXPECT_EQ(Row("tblImageFrame", copy),

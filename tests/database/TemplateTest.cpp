@@ -55,7 +55,7 @@ TEST_F(TemplateTest, HoldsTheRowsANewInstallationStartsWith)
     tblUnitGoToID(1);
     EXPECT_EQ(tblUnitGetTwipsPerThis(isNull), 1440.0);
     tblUnitGoToID(2);
-    EXPECT_DOUBLE_EQ(tblUnitGetTwipsPerThis(isNull), 1440.0 / 2.54);
+    EXPECT_EQ(tblUnitGetTwipsPerThis(isNull), 567.0);
 
     tblAlbumGoToID(1);
     EXPECT_FALSE(tblAlbumGetName(isNull).empty());
@@ -71,11 +71,14 @@ TEST_F(TemplateTest, HoldsTheRowsANewInstallationStartsWith)
     EXPECT_EQ(RawField("tblCaptionStyle", 1, "FontName"), Value("Arial"));
 
     for (const auto& [field, value] : UniqueInfoFixedDefaults()) {
-        if (field != "OfferTutorial") {
+        if (field != "OfferTutorial" && field != "NudgePixels") {
             EXPECT_EQ(RawField("tblUniqueInfo", 1, field), value) << field;
         }
     }
     EXPECT_EQ(RawField("tblUniqueInfo", 1, "OfferTutorial"), Value(true));
+    // The first load has kept the nudge step in twips already.
+    EXPECT_EQ(RawField("tblUniqueInfo", 1, "NudgePixels"), Value(int32_t{-1}));
+    EXPECT_EQ(RawField("tblUniqueInfo", 1, "NudgeTwips"), Value(72.0));
     // Filled by the first load on the user's machine.
     EXPECT_TRUE(RawField("tblUniqueInfo", 1, "PrinterName").isNull());
     EXPECT_TRUE(RawField("tblUniqueInfo", 1, "OpenDialogDir").isNull());

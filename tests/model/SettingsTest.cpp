@@ -1,88 +1,95 @@
-// The settings object and the unit object as far as the tables need them: Null fields get
-// their defaults, written back at once.
-#include "common/DatabaseTestSupport.h"
+// The settings object, the unit and the picture size limits.
+#include "ModelTestSupport.h"
 
 #include "database/tblCaptionStyle.h"
 #include "database/tblCaptionStyleFixed.h"
 #include "database/tblUniqueInfo.h"
 #include "database/tblUnit.h"
-#include "model/clsUniqueInfo.h"
-#include "model/clsUnit.h"
+#include "model/clsCaptionStyleFixed.h"
 
 namespace {
 
-using dbtest::DatabaseTest;
+using modeltest::ModelTest;
 using vldb::Value;
 
-class SettingsTest : public DatabaseTest {
+class SettingsTest : public ModelTest {
 protected:
-    void SetUp() override
+    // Makes every field of the settings row Null but the given ones.
+    void ResetSettingsRow(const std::vector<std::pair<std::string, Value>>& fields)
     {
-        DatabaseTest::SetUp();
-        tblUnit.AddRow({{"Name", "Inches"}, {"Abbreviation", "in"}, {"TwipsPerThis", 1440.0}});
-        gCurrentUnit = std::make_shared<clsUnit>();
-        gCurrentUnit->Load(1);
-        firstFormat = tblCaptionStyleCreate("First");
-        tblCaptionStylePutAlignment(2);
-        gCurrentUnit.reset();
+        tblUniqueInfoGoToID(1);
+        for (const auto& [field, value] : UniqueInfoFixedDefaults())
+            tblUniqueInfo.Put(field, Value());
+        for (const char* f : {"NudgeTwips", "PrinterName", "OpenDialogDir"})
+            tblUniqueInfo.Put(f, Value());
+        for (const auto& [field, value] : fields)
+            tblUniqueInfo.Put(field, value);
     }
-
-    // The settings row with only the given fields set.
-    void MakeSettingsRow(const std::vector<std::pair<std::string_view, Value>>& fields)
-    {
-        tblUniqueInfo.AddRow(fields);
-    }
-
-    int32_t firstFormat = 0;
 };
 
 TEST_F(SettingsTest, EveryNullSettingGetsItsDefaultWrittenBack)
 {
-    MakeSettingsRow({});
+    ResetSettingsRow({});
     clsUniqueInfo settings;
     settings.Load(1);
     for (const auto& [field, value] : UniqueInfoFixedDefaults()) {
-        if (field == "NudgePixels")
-            continue;
-        EXPECT_EQ(RawField("tblUniqueInfo", 1, field), value) << field;
-        EXPECT_EQ(settings.Setting(field), value) << field;
+        if (field != "NudgePixels") {
+            EXPECT_EQ(Raw("tblUniqueInfo", 1, field), value) << field;
+        }
     }
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "OpenDialogDir"), Value(Folder() + "/SamplePictures"));
-    EXPECT_FALSE(RawField("tblUniqueInfo", 1, "PrinterName").toString().empty());
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "NudgePixels"), Value(int32_t{-1}));
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "NudgeTwips"), Value(72.0));
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "OpenDialogDir"), Value(Folder() + "/SamplePictures"));
+    EXPECT_FALSE(Raw("tblUniqueInfo", 1, "PrinterName").isNull());
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "NudgePixels"), Value(int32_t{-1}));
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "NudgeTwips"), Value(72.0));
+    // The typed properties hold what was written.
+    EXPECT_EQ(settings.UnitID(), 1);
+    EXPECT_EQ(settings.LastAlbumID(), 1);
+    EXPECT_EQ(settings.CropAdjustPixels(), 6);
+    EXPECT_EQ(settings.SelectRed(), 255);
+    EXPECT_EQ(settings.SelectGreen(), 0);
+    EXPECT_TRUE(settings.BlueLine());
+    EXPECT_TRUE(settings.ConfMultiDel());
+    EXPECT_TRUE(settings.DefPortrait());
+    EXPECT_TRUE(settings.SavePrnSettings());
+    EXPECT_FALSE(settings.OfferTutorial());
+    EXPECT_EQ(settings.VirtualPrintDPI(), 150);
+    EXPECT_EQ(settings.Edition(), "Standard");
+    EXPECT_EQ(settings.OpenDialogDir(), Folder() + "/SamplePictures");
+    EXPECT_EQ(settings.MRUShape06(), 25);
 }
 
 TEST_F(SettingsTest, StoredSettingsAreKept)
 {
-    MakeSettingsRow({{"LastAlbumID", int32_t{8}}, {"AutoTab", true}, {"OpenDialogDir", "~~None~~"}, {"Edition", "Pro"}});
+    ResetSettingsRow({{"LastAlbumID", int32_t{8}}, {"AutoTab", true}, {"OpenDialogDir", "~~None~~"},
+                      {"Edition", "Pro"}, {"PrinterName", "Office"}});
     clsUniqueInfo settings;
     settings.Load(1);
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "LastAlbumID"), Value(int32_t{8}));
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "AutoTab"), Value(true));
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "OpenDialogDir"), Value("~~None~~"));
-    EXPECT_EQ(settings.Setting("Edition"), Value("Pro"));
+    EXPECT_EQ(settings.LastAlbumID(), 8);
+    EXPECT_TRUE(settings.AutoTab());
+    EXPECT_EQ(settings.OpenDialogDir(), "~~None~~");
+    EXPECT_EQ(settings.Edition(), "Pro");
+    EXPECT_EQ(settings.PrinterName(), "Office");
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "LastAlbumID"), Value(int32_t{8}));
 }
-
-struct NudgeCase {
-    const char* name;
-    Value nudgePixels;
-    int32_t unitID;
-    Value nudgeTwips;
-    double twipsAfter;
-};
 
 TEST_F(SettingsTest, TheNudgeStepIsKeptInTwips)
 {
-    const std::vector<NudgeCase> cases{
+    struct Case {
+        const char* name;
+        Value nudgePixels;
+        int32_t unitID;
+        Value nudgeTwips;
+        double twipsAfter;
+    };
+    const Case cases[] = {
         {"pixels in inches", int32_t{5}, 1, Value(), 72.0},
-        {"pixels in centimetres", int32_t{0}, 2, Value(), 56.7},
+        {"pixels in centimetres", int32_t{3}, 2, Value(), 56.7},
+        {"Null pixels", Value(), 2, Value(), 56.7},
         {"stale twips are replaced once", int32_t{3}, 1, 30.0, 72.0},
         {"twips missing", int32_t{-1}, 2, Value(), 56.7},
-        {"twips kept", int32_t{-1}, 1, 30.0, 30.0},
+        {"twips kept whatever the unit", int32_t{-1}, 2, 100.0, 100.0},
     };
-    MakeSettingsRow({});
-    for (const NudgeCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tblUniqueInfoGoToID(1);
         tblUniqueInfo.Put("NudgePixels", c.nudgePixels);
@@ -90,52 +97,180 @@ TEST_F(SettingsTest, TheNudgeStepIsKeptInTwips)
         tblUniqueInfo.Put("NudgeTwips", c.nudgeTwips);
         clsUniqueInfo settings;
         settings.Load(1);
-        EXPECT_EQ(RawField("tblUniqueInfo", 1, "NudgePixels"), Value(int32_t{-1}));
-        EXPECT_EQ(RawField("tblUniqueInfo", 1, "NudgeTwips"), Value(c.twipsAfter));
+        EXPECT_EQ(settings.NudgeTwips(), c.twipsAfter);
+        EXPECT_EQ(settings.NudgePixels(), -1);
+        EXPECT_EQ(Raw("tblUniqueInfo", 1, "NudgePixels"), Value(int32_t{-1}));
+        EXPECT_EQ(Raw("tblUniqueInfo", 1, "NudgeTwips"), Value(c.twipsAfter));
+        // A second load keeps what the user has set since.
+        settings.NudgeTwips(90.0);
+        clsUniqueInfo again;
+        again.Load(1);
+        EXPECT_EQ(again.NudgeTwips(), 90.0);
     }
 }
 
 TEST_F(SettingsTest, AMissingPrintResolutionAlsoResetsTheVirtualPrintSwitches)
 {
-    MakeSettingsRow({{"VirtualPrintRender", true}, {"GoToNewPage", false}});
-    clsUniqueInfo().Load(1);
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "VirtualPrintDPI"), Value(int32_t{150}));
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "VirtualPrintRender"), Value(false));
-    EXPECT_EQ(RawField("tblUniqueInfo", 1, "GoToNewPage"), Value(true));
+    ResetSettingsRow({{"VirtualPrintRender", true}, {"GoToNewPage", false}});
+    clsUniqueInfo settings;
+    settings.Load(1);
+    EXPECT_EQ(settings.VirtualPrintDPI(), 150);
+    EXPECT_FALSE(settings.VirtualPrintRender());
+    EXPECT_TRUE(settings.GoToNewPage());
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "VirtualPrintDPI"), Value(int32_t{150}));
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "VirtualPrintRender"), Value(false));
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "GoToNewPage"), Value(true));
 }
 
 TEST_F(SettingsTest, TheGlobalDefaultFormatIsMadeOnceAsACopyOfTheFirstFormat)
 {
-    MakeSettingsRow({});
-    clsUniqueInfo settings;
-    settings.Load(1);
+    // A database whose global default has gone: the next load makes it from format 1.
     ASSERT_TRUE(tblCaptionStyleFixedFindByName(kGlobalDefaultFormatName));
     bool isNull = false;
-    EXPECT_EQ(tblCaptionStyleFixedGetID(isNull), settings.DefaultFormatID());
-    EXPECT_EQ(tblCaptionStyleFixedGetAlignment(isNull), 2);
-    EXPECT_EQ(tblCaptionStyleFixedGetMargin(isNull), 144.0);
-    EXPECT_EQ(tblCaptionStyleFixedGetFontName(isNull), "Arial");
+    tblCaptionStyleFixed.DeleteByID(tblCaptionStyleFixedGetID(isNull));
+    tblCaptionStyleGoToID(1);
+    tblCaptionStylePutAlignment(2);
+    tblCaptionStylePutFgRed(7);
+
+    clsUniqueInfo settings;
+    settings.Load(1);
+    EXPECT_EQ(settings.DefaultFormat().Name(), kGlobalDefaultFormatName);
+    EXPECT_EQ(settings.DefaultFormat().Alignment(), 2);
+    EXPECT_EQ(settings.DefaultFormat().FgRed(), 7);
+    EXPECT_EQ(settings.DefaultFormat().Margin(), 144.0);
+    EXPECT_EQ(Raw("tblCaptionStyleFixed", settings.DefaultFormat().ID(), "FgRed"), Value(int16_t{7}));
 
     clsUniqueInfo again;
     again.Load(1);
-    EXPECT_EQ(again.DefaultFormatID(), settings.DefaultFormatID());
-    EXPECT_EQ(RowCount("tblCaptionStyleFixed"), 1);
+    EXPECT_EQ(again.DefaultFormat().ID(), settings.DefaultFormat().ID());
+    EXPECT_EQ(Rows("tblCaptionStyleFixed", "Name = 'Global Default Format'"), 1);
 }
 
-TEST_F(SettingsTest, AUnitRowWithEmptyFieldsGetsItsDefaults)
+TEST_F(SettingsTest, SettersWriteOnlyAChangeAndCacheProcessedImageIsNeverStored)
+{
+    clsUniqueInfo settings;
+    settings.Load(1);
+    // The row differs from what the object holds; an equal value must leave it so.
+    tblUniqueInfoGoToID(1);
+    tblUniqueInfo.Put("Edition", Value("Changed Elsewhere"));
+    settings.Edition("Standard");
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "Edition"), Value("Changed Elsewhere"));
+    settings.Edition("standard");
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "Edition"), Value("standard"));
+    settings.NudgeTwips(72.5);
+    EXPECT_EQ(Raw("tblUniqueInfo", 1, "NudgeTwips"), Value(72.5));
+
+    settings.CacheProcessedImage(true);
+    EXPECT_TRUE(settings.CacheProcessedImage());
+    settings.Load(1);
+    EXPECT_FALSE(settings.CacheProcessedImage());
+}
+
+TEST_F(SettingsTest, SetMRUShapePutsTheShapeFirstAndWritesOnlyTheEntriesItAssigns)
+{
+    struct Case {
+        int32_t shape;
+        std::array<int32_t, 6> after;
+        int32_t untouchedFrom;  // entries from this one on (1-based) are not written; 7: none
+    };
+    const Case cases[] = {
+        {36, {36, 1, 4, 32, 17, 25}, 5},
+        {7, {7, 1, 4, 32, 36, 17}, 7},
+        {1, {1, 4, 32, 36, 17, 25}, 1},
+        {25, {25, 1, 4, 32, 36, 17}, 7},
+    };
+    const char* fields[] = {"MRUShape01", "MRUShape02", "MRUShape03", "MRUShape04", "MRUShape05", "MRUShape06"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        tblUniqueInfoGoToID(1);
+        const int32_t start[] = {1, 4, 32, 36, 17, 25};
+        for (int i = 0; i < 6; ++i)
+            tblUniqueInfo.Put(fields[i], Value(start[i]));
+        clsUniqueInfo settings;
+        settings.Load(1);
+        // A marker in every row field shows which ones the change writes.
+        for (int i = 0; i < 6; ++i)
+            tblUniqueInfo.Put(fields[i], Value(int32_t{-9}));
+        settings.SetMRUShape(c.shape);
+        const std::array<int32_t, 6> held{settings.MRUShape01(), settings.MRUShape02(), settings.MRUShape03(),
+                                          settings.MRUShape04(), settings.MRUShape05(), settings.MRUShape06()};
+        EXPECT_EQ(held, c.after);
+        for (int i = 0; i < 6; ++i) {
+            const Value expected = i + 1 >= c.untouchedFrom ? Value(int32_t{-9}) : Value(c.after[i]);
+            EXPECT_EQ(Raw("tblUniqueInfo", 1, fields[i]), expected) << fields[i];
+        }
+        EXPECT_TRUE(settings.IsInMRUShapes(c.shape));
+        EXPECT_FALSE(settings.IsInMRUShapes(99));
+    }
+}
+
+TEST_F(SettingsTest, AUnitRowWithEmptyFieldsGetsItsDefaultsAndSettersWriteThrough)
 {
     tblUnit.AddRow({});
     clsUnit unit;
-    unit.Load(2);
-    EXPECT_EQ(unit.Name(), "Unnamed Unit 2");
+    unit.Load(3);
+    EXPECT_EQ(unit.Name(), "Unnamed Unit 3");
+    EXPECT_EQ(unit.Abbreviation(), "???");
     EXPECT_EQ(unit.TwipsPerThis(), 100.0);
-    EXPECT_EQ(RawField("tblUnit", 2, "Abbreviation"), Value("???"));
-    EXPECT_EQ(RawField("tblUnit", 2, "TwipsPerThis"), Value(100.0));
-    EXPECT_EQ(RawField("tblUnit", 2, "Name"), Value("Unnamed Unit 2"));
+    EXPECT_EQ(Raw("tblUnit", 3, "Name"), Value("Unnamed Unit 3"));
+    EXPECT_EQ(Raw("tblUnit", 3, "Abbreviation"), Value("???"));
+    EXPECT_EQ(Raw("tblUnit", 3, "TwipsPerThis"), Value(100.0));
+    unit.Abbreviation("mm");
+    unit.TwipsPerThis(56.7);
+    EXPECT_EQ(Raw("tblUnit", 3, "Abbreviation"), Value("mm"));
+    EXPECT_EQ(Raw("tblUnit", 3, "TwipsPerThis"), Value(56.7));
 
-    const dbtest::Fatal fatal = FatalOf([] { clsUnit().Load(3); });
-    EXPECT_EQ(fatal.description, "Record with ID = 3 not found.");
+    const dbtest::Fatal fatal = FatalOf([] { clsUnit().Load(9); });
+    EXPECT_EQ(fatal.description, "Record with ID = 9 not found.");
     EXPECT_EQ(fatal.source, "tblUnitGoToID");
+}
+
+TEST_F(SettingsTest, SizeLimitsFollowTheUnitAndThePortraitPaper)
+{
+    struct Case {
+        int32_t unitID;
+        double maxUnits, maxTwips, initialUnits, initialTwips, minUnits, minTwips;
+    };
+    const Case cases[] = {
+        {1, 12, 17280, 4, 5760, 0.3, 432},
+        {2, 28, 15876, 10, 5670, 0.9, 510.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unitID);
+        gCurrentUnit->Load(c.unitID);
+        clsImageSizer sizer;
+        EXPECT_EQ(sizer.MaxDimensionTwips(), 0.0);
+        sizer.SetImageDimensions();
+        EXPECT_EQ(sizer.MaxDimensionUnits(), c.maxUnits);
+        EXPECT_DOUBLE_EQ(sizer.MaxDimensionTwips(), c.maxTwips);
+        EXPECT_EQ(sizer.InitialMajorUnits(), c.initialUnits);
+        EXPECT_DOUBLE_EQ(sizer.InitialMajorTwips(), c.initialTwips);
+        EXPECT_DOUBLE_EQ(sizer.MinWidthUnits(), c.minUnits);
+        EXPECT_NEAR(sizer.MinWidthTwips(), c.minTwips, 1e-9);
+    }
+    // The paper is taken in portrait whatever the orientation; 11 inches high gives 12.
+    gCurrentUnit->Load(1);
+    gPrinterInfo->StorePrinterInfo(8.5, 11.0, 8.0, 10.5, 0.25, 0.25, 600, 600);
+    gImageSizer->SetImageDimensions();
+    EXPECT_EQ(gImageSizer->MaxDimensionUnits(), 12);
+    EXPECT_EQ(gImageSizer->InitialMajorUnits(), 4);
+}
+
+TEST_F(SettingsTest, FirstRenderWidthGivesTheLongerSideTheFirstSize)
+{
+    struct Case {
+        int32_t width, height;
+        double expected;
+    };
+    const double major = gImageSizer->InitialMajorTwips();
+    const Case cases[] = {
+        {400, 300, major},
+        {300, 400, major * 0.75},
+        {500, 500, major},
+        {10, 1000, gImageSizer->MinWidthTwips()},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(FirstRenderWidth(c.height, c.width), c.expected) << c.width << " x " << c.height;
 }
 
 }  // namespace

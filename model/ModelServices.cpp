@@ -1,0 +1,34 @@
+#include "model/ModelServices.h"
+
+#include "frame/FrameServices.h"
+#include "model/clsAlbum.h"
+#include "model/clsPage.h"
+#include "output/WindowServices.h"
+
+void RegisterModelFrameServices()
+{
+    FrameServices& services = GetFrameServices();
+    services.currentAlbumID = []() -> std::optional<int32_t> {
+        if (!gCurrentAlbum)
+            return std::nullopt;
+        return gCurrentAlbum->ID();
+    };
+    services.currentPageOrdinal = []() -> std::optional<int32_t> {
+        const clsPage* page = GetWindowServices().pictureWindow.currentPage();
+        if (!page)
+            return std::nullopt;
+        return page->Ordinal();
+    };
+    services.currentPageCounts = [] {
+        PageElementCounts counts;
+        if (const clsPage* page = GetWindowServices().pictureWindow.currentPage()) {
+            counts.pageElementCount = page->PageElementCount();
+            counts.missingImageCount = page->MissingImageCount();
+            counts.countCaptions = page->CountCaptions();
+            counts.countPictures = page->CountPictures();
+            counts.countShapes = page->CountShapes();
+            counts.isPortrait = page->IsPortrait();
+        }
+        return counts;
+    };
+}

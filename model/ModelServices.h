@@ -1,0 +1,5 @@
+#pragma once
+// What the model gives the frame's error report: the current album and the counts of the
+// page on the canvas. Registered once at start-up.
+
+void RegisterModelFrameServices();

@@ -1,0 +1,59 @@
+#include "model/clsCaptionExtra.h"
+
+#include "database/tblCaptionExtra.h"
+#include "model/clsCaption.h"
+#include "output/modUtilities.h"
+#include "output/WindowServices.h"
+
+clsCaptionExtra::clsCaptionExtra() : clsCaptionFormat(tblCaptionExtra, "clsCaptionExtra", Rules::Caption) {}
+
+void clsCaptionExtra::Load(int32_t id, clsCaption* caption)
+{
+    Traced("clsCaptionExtra.Load", [&] {
+        caption_ = caption;
+        id_ = id;
+        viewingFontPixHeight_ = 0;
+        screenFontStamp_ = 0;
+        GoToMe();
+        const vldb::Value captionID = tblCaptionExtra.GetValue("CaptionID");
+        if (captionID.isNull())
+            NullFieldFatal("CaptionID", id);
+        captionID_ = captionID.toInt32();
+        LoadFormat([&] {
+            if (caption_)
+                caption_->UpdateVLFont();
+        });
+        useStyle_ = ReadOrFill("UseStyle", false).toBool();
+    });
+}
+
+void clsCaptionExtra::CaptionID(int32_t v) { Let("CaptionID", captionID_, v); }
+void clsCaptionExtra::UseStyle(bool v) { Let("UseStyle", useStyle_, v); }
+
+void clsCaptionExtra::Delete()
+{
+    Traced("clsCaptionExtra.Delete", [&] { tblCaptionExtraDeleteByID(id_); });
+}
+
+void clsCaptionExtra::FontChanged()
+{
+    if (caption_)
+        caption_->UpdateVLFont();
+    if (!gCopyingCaptionFormat)
+        CalcViewingFontPixHeight();
+}
+
+int32_t clsCaptionExtra::ViewingFontPixHeight()
+{
+    if (screenFontStamp_ < GetWindowServices().pictureWindow.screenFontRecalc())
+        CalcViewingFontPixHeight();
+    return viewingFontPixHeight_;
+}
+
+void clsCaptionExtra::CalcViewingFontPixHeight()
+{
+    // The fit itself comes with the caption layout; until then the height stays as it is.
+    screenFontStamp_ = GetWindowServices().pictureWindow.screenFontRecalc();
+    if (caption_)
+        caption_->SetViewingFont();
+}

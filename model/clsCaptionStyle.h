@@ -1,0 +1,24 @@
+#pragma once
+// A named caption format of the user's library, one row of tblCaptionStyle. The row with ID
+// 1 seeds the global default format.
+
+#include <string>
+
+#include "model/clsCaptionFormat.h"
+
+class clsCaptionStyle : public clsCaptionFormat {
+public:
+    clsCaptionStyle();
+    void Load(int32_t id);
+    const std::string& Name() const { return name_; }
+    void Name(const std::string& value);
+    bool InUse() const { return inUse_; }
+    void InUse(bool value);
+
+private:
+    std::string name_;
+    bool inUse_ = false;
+};
+
+// "Caption Style 7 Name Missing": the name a style row without one gets.
+std::string MissingStyleName(int32_t id);

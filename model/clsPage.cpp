@@ -1,0 +1,810 @@
+#include "model/clsPage.h"
+
+#include <QString>
+
+#include <algorithm>
+
+#include "database/tblCaption.h"
+#include "database/tblImageClip.h"
+#include "database/tblImageFrame.h"
+#include "database/tblPage.h"
+#include "database/tblPageElement.h"
+#include "database/tblSourceImage.h"
+#include "imaging/ImgX.h"
+#include "imaging/ImgX_Support.h"
+#include "model/AlbumTransaction.h"
+#include "model/WriteThrough.h"
+#include "model/clsAlbum.h"
+#include "model/clsCaption.h"
+#include "model/clsImageClip.h"
+#include "model/clsImageSizer.h"
+#include "model/clsPageElement.h"
+#include "model/clsUniqueInfo.h"
+#include "model/modQSort.h"
+#include "output/modUtilities.h"
+#include "output/WindowServices.h"
+#include "output/clsPrinterInfo.h"
+#include "platform/gdi/DeviceContext.h"
+
+namespace {
+
+constexpr int32_t kMetafileType = 7;
+constexpr int32_t kToolTipCharacters = 20;
+
+// The first n characters (not bytes) of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, int32_t n)
+{
+    const QList<uint> ucs4 = QString::fromStdString(text).toUcs4();
+    if (ucs4.size() <= n)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), n).toStdString();
+}
+
+}  // namespace
+
+clsPage::clsPage() = default;
+clsPage::~clsPage() = default;
+
+void clsPage::GoToMe()
+{
+    Traced("clsPage.GoToMe", [&] { tblPageGoToID(id_); });
+}
+
+void clsPage::Load(int32_t id)
+{
+    Traced("clsPage.Load", [&] {
+        id_ = id;
+        GoToMe();
+        bool isNull = false;
+        albumID_ = tblPageGetAlbumID(isNull);
+        if (isNull)
+            NullFieldFatal("AlbumID", id);
+        ordinal_ = tblPageGetOrdinal(isNull);
+        if (isNull)
+            NullFieldFatal("Ordinal", id);
+        useAlbumBackground_ = tblPageGetBgTransparent(isNull);
+        if (isNull) {
+            useAlbumBackground_ = true;
+            tblPagePutBgTransparent(true);
+        }
+        bgRed_ = tblPageGetBgRed(isNull);
+        if (isNull)
+            tblPagePutBgRed(bgRed_);
+        bgGreen_ = tblPageGetBgGreen(isNull);
+        if (isNull)
+            tblPagePutBgGreen(bgGreen_);
+        bgBlue_ = tblPageGetBgBlue(isNull);
+        if (isNull)
+            tblPagePutBgBlue(bgBlue_);
+        locked_ = tblPageGetLocked(isNull);
+        if (isNull)
+            tblPagePutLocked(locked_);
+        isPortrait_ = tblPageGetIsPortrait(isNull);
+        if (isNull) {
+            isPortrait_ = true;
+            tblPagePutIsPortrait(true);
+        }
+        LoadPageElements();
+    });
+}
+
+void clsPage::LoadPageElements()
+{
+    Traced("clsPage.LoadPageElements", [&] {
+        UnLoadPageElements();
+        std::vector<int32_t> ids;
+        const int32_t count = tblPageElementFillArray(ids, id_);
+        elements_.reserve(count);
+        for (int32_t i = 1; i <= count; ++i) {
+            auto element = std::make_shared<clsPageElement>();
+            element->Load(ids[i], this);
+            elements_.push_back(element);
+            // Gaps close by moving a row down into a number no row of the page holds.
+            if (element->ZOrder() > i)
+                element->ZOrder(i);
+        }
+    });
+}
+
+void clsPage::AlbumID(int32_t v)
+{
+    LetField("clsPage.Let AlbumID", albumID_, v, [&] {
+        GoToMe();
+        tblPagePutAlbumID(albumID_);
+    });
+}
+
+void clsPage::Ordinal(int32_t v)
+{
+    LetField("clsPage.Let Ordinal", ordinal_, v, [&] {
+        GoToMe();
+        tblPagePutOrdinal(ordinal_);
+    });
+}
+
+void clsPage::UseAlbumBackground(bool v)
+{
+    LetField("clsPage.Let UseAlbumBackground", useAlbumBackground_, v, [&] {
+        GoToMe();
+        tblPagePutBgTransparent(useAlbumBackground_);
+    });
+}
+
+void clsPage::BgRed(int16_t v)
+{
+    LetField("clsPage.Let BgRed", bgRed_, v, [&] {
+        GoToMe();
+        tblPagePutBgRed(bgRed_);
+    });
+}
+
+void clsPage::BgGreen(int16_t v)
+{
+    LetField("clsPage.Let BgGreen", bgGreen_, v, [&] {
+        GoToMe();
+        tblPagePutBgGreen(bgGreen_);
+    });
+}
+
+void clsPage::BgBlue(int16_t v)
+{
+    LetField("clsPage.Let BgBlue", bgBlue_, v, [&] {
+        GoToMe();
+        tblPagePutBgBlue(bgBlue_);
+    });
+}
+
+void clsPage::Locked(bool v)
+{
+    LetField("clsPage.Let Locked", locked_, v, [&] {
+        GoToMe();
+        tblPagePutLocked(locked_);
+    });
+}
+
+void clsPage::IsPortrait(bool v)
+{
+    LetField("clsPage.Let IsPortrait", isPortrait_, v, [&] {
+        GoToMe();
+        tblPagePutIsPortrait(isPortrait_);
+    });
+}
+
+void clsPage::SetBgColor()
+{
+    if (useAlbumBackground_ && gCurrentAlbum) {
+        bgColor_ = gdi::RGB(uint8_t(gCurrentAlbum->DefBgRed()), uint8_t(gCurrentAlbum->DefBgGreen()),
+                            uint8_t(gCurrentAlbum->DefBgBlue()));
+    } else {
+        bgColor_ = gdi::RGB(uint8_t(bgRed_), uint8_t(bgGreen_), uint8_t(bgBlue_));
+    }
+}
+
+std::shared_ptr<clsPageElement> clsPage::PageElementByZOrder(int32_t position) const
+{
+    return Traced("clsPage.PageElement", [&]() -> std::shared_ptr<clsPageElement> {
+        if (position < 0 || position > PageElementCount())
+            RaiseError(9, "Subscript out of range", "clsPage.PageElement");
+        return position == 0 ? nullptr : elements_[position - 1];
+    });
+}
+
+size_t clsPage::PositionOfID(int32_t id, const char* source) const
+{
+    for (size_t p = elements_.size(); p-- > 0;) {
+        if (elements_[p]->ID() == id)
+            return p;
+    }
+    ErrorHandler(-1, "ID " + std::to_string(id) + " not found", source);
+}
+
+size_t clsPage::PositionOfClicker(int32_t clickerIndex, const char* source) const
+{
+    for (size_t p = elements_.size(); p-- > 0;) {
+        if (elements_[p]->ClickerIndex() == clickerIndex)
+            return p;
+    }
+    ErrorHandler(-1, "Clicker Index " + std::to_string(clickerIndex) + " not found", source);
+}
+
+std::shared_ptr<clsPageElement> clsPage::PageElementByID(int32_t id) const
+{
+    return Traced("clsPage.PageElement", [&] { return elements_[PositionOfID(id, "clsPage.PageElement")]; });
+}
+
+std::shared_ptr<clsPageElement> clsPage::PageElementByClickerIndex(int32_t clickerIndex) const
+{
+    return Traced("clsPage.PageElementByClickerIndex", [&] {
+        return elements_[PositionOfClicker(clickerIndex, "clsPage.PageElementByClickerIndex")];
+    });
+}
+
+void clsPage::AddPageElement(int32_t elType, float left, float top, const std::string& fullPath,
+                             const std::string& captionText)
+{
+    Traced("clsPage.AddPageElement", [&] {
+        std::shared_ptr<clsPageElement> element;
+        {
+            AlbumTransaction transaction;
+            const int32_t newID = tblPageElementCreate(id_, PageElementCount() + 1, elType);
+            element = elType == 1 ? AddImageClipTypeElement(newID, left, top, fullPath)
+                                  : AddCaptionTypeElement(newID, left, top, captionText);
+            elements_.push_back(element);
+            transaction.Commit(true);
+        }
+        element->AllocClicker();
+    });
+}
+
+std::shared_ptr<clsPageElement> clsPage::AddImageClipTypeElement(int32_t newID, float left, float top,
+                                                                 const std::string& fullPath)
+{
+    return Traced("clsPage.AddImageClipTypeElement", [&] {
+        std::string folder;
+        const std::string fileName = SplitUpFullPath(fullPath, folder);
+        folder = StripAppPath(folder);
+        bool isNull = false;
+        const int32_t sourceID = tblSourceImageFindByPathName(folder, fileName) ? tblSourceImageGetID(isNull)
+                                                                                : tblSourceImageCreate(fileName, folder);
+        int32_t width = 0, height = 0, bitDepth = 0, pages = 0;
+        {
+            ImgX image;
+            if (image.Support().GetImageInfo(fullPath, width, height, bitDepth, pages) == kMetafileType)
+                TestWMFDimensions(fullPath, width, height);
+        }
+        tblImageClipCreate(newID);
+        tblImageClipPutSourceImageID(sourceID);
+        tblImageClipPutRenderTop(double(top));
+        tblImageClipPutRenderLeft(double(left));
+        tblImageClipPutCropTop(0);
+        tblImageClipPutCropLeft(0);
+        tblImageClipPutCropHeight(height);
+        tblImageClipPutCropWidth(width);
+        tblImageClipPutRotate(0);
+        tblImageClipPutBSEffect(0);
+        tblImageClipPutBSMagnitude(0.0);
+        tblImageClipPutBrightness(0.0);
+        tblImageClipPutContrast(0.0);
+        tblImageClipPutRenderWidth(FirstRenderWidth(height, width));
+        auto element = std::make_shared<clsPageElement>();
+        element->Load(newID, this);
+        return element;
+    });
+}
+
+std::shared_ptr<clsPageElement> clsPage::AddCaptionTypeElement(int32_t newID, float left, float top,
+                                                               const std::string& text)
+{
+    return Traced("clsPage.AddCaptionTypeElement", [&] {
+        tblCaptionCreate(newID);
+        tblCaptionPutTop(double(top));
+        tblCaptionPutLeft(double(left));
+        tblCaptionPutText(text);
+        auto element = std::make_shared<clsPageElement>();
+        element->Load(newID, this);
+        return element;
+    });
+}
+
+int32_t clsPage::DuplicatePageElementByID(int32_t id)
+{
+    return Traced("clsPage.DuplicatePageElementByID", [&] {
+        const auto source = elements_[PositionOfID(id, "clsPage.DuplicatePageElementByID")];
+        const int32_t elType = source->ElType();
+        const bool background = source->BackgroundFlag();
+        auto copy = std::make_shared<clsPageElement>();
+        {
+            AlbumTransaction transaction;
+            const int32_t newID = tblPageElementCreate(id_, PageElementCount() + 1, elType);
+            if (elType == 1) {
+                const clsImageClip& clip = *source->ImageClip();
+                const int32_t newClip = tblImageClipDuplicate(clip.ID(), newID);
+                tblImageFrameDuplicate(newClip, ImageFrameValues{clip.FrameRed(), clip.FrameGreen(), clip.FrameBlue(),
+                                                                 clip.FrameThickness()});
+            } else {
+                tblCaptionDuplicate(source->Caption()->ID(), newID, false);
+            }
+            copy->Load(newID, this);
+            elements_.push_back(copy);
+            copy->BackgroundFlag(background);
+            if (elType == 1) {
+                clsImageClip& clip = *copy->ImageClip();
+                clip.LoadImage();
+                clip.CreateProcessedImage();
+                clip.CreateViewingImage();
+            } else {
+                clsCaption& caption = *copy->Caption();
+                CopyCaptionFormat(caption, *source->Caption());
+                caption.UseStyle(false);
+                caption.CalcViewingFontPixHeight();
+            }
+            transaction.Commit();
+        }
+        copy->AllocClicker();
+        return copy->ID();
+    });
+}
+
+void clsPage::CloseGapAt(size_t p)
+{
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(p));
+    for (size_t q = p; q < elements_.size(); ++q)
+        elements_[q]->ZOrder(static_cast<int32_t>(q + 1));
+}
+
+void clsPage::DeletePageElementByID(int32_t id)
+{
+    Traced("clsPage.DeletePageElementByID", [&] {
+        const size_t p = PositionOfID(id, "clsPage.DeletePageElementByID");
+        AlbumTransaction transaction;
+        const auto element = elements_[p];
+        element->DeleteMe();
+        CloseGapAt(p);
+        transaction.Commit();
+    });
+}
+
+void clsPage::DeleteSelectedElements()
+{
+    Traced("clsPage.DeleteSelectedElements", [&] {
+        std::vector<int32_t> ids;
+        const int32_t n = SelectedIDArray(ids);
+        AlbumTransaction transaction;
+        for (int32_t i = 1; i <= n; ++i)
+            DeletePageElementByID(ids[i]);
+        transaction.Commit();
+    });
+}
+
+void clsPage::Delete()
+{
+    Traced("clsPage.Delete", [&] {
+        AlbumTransaction transaction;
+        for (const auto& element : elements_)
+            element->DeleteMe();
+        elements_.clear();
+        tblPageDeleteByID(id_);
+        transaction.Commit();
+    });
+}
+
+void clsPage::ElementToTopByClickerIndex(int32_t clickerIndex)
+{
+    Traced("clsPage.ElementToTopByClickerIndex", [&] {
+        const size_t p = PositionOfClicker(clickerIndex, "clsPage.ElementToTopByClickerIndex");
+        if (p + 1 == elements_.size())
+            return;
+        AlbumTransaction transaction;
+        const auto element = elements_[p];
+        element->ZOrder(0);
+        CloseGapAt(p);
+        elements_.push_back(element);
+        element->ZOrder(PageElementCount());
+        transaction.Commit();
+    });
+}
+
+void clsPage::ElementToBotByClickerIndex(int32_t clickerIndex)
+{
+    Traced("clsPage.ElementToBotByClickerIndex", [&] {
+        const size_t p = PositionOfClicker(clickerIndex, "clsPage.ElementToBotByClickerIndex");
+        if (p == 0)
+            return;
+        AlbumTransaction transaction;
+        const auto element = elements_[p];
+        element->ZOrder(0);
+        for (size_t q = p; q-- > 0;) {
+            elements_[q + 1] = elements_[q];
+            elements_[q + 1]->ZOrder(static_cast<int32_t>(q + 2));
+        }
+        elements_[0] = element;
+        element->ZOrder(1);
+        transaction.Commit();
+    });
+}
+
+void clsPage::ElementToXYByClickerIndex(int32_t clickerIndex, int32_t x, int32_t y)
+{
+    Traced("clsPage.ElementToXYByClickerIndex", [&] {
+        const auto element = elements_[PositionOfClicker(clickerIndex, "clsPage.ElementToXYByClickerIndex")];
+        element->PELeft(x);
+        element->PETop(y);
+    });
+}
+
+void clsPage::DetachPageElement(int32_t id)
+{
+    Traced("clsPage.CutPageElement", [&] {
+        const size_t p = PositionOfID(id, "clsPage.CutPageElement");
+        AlbumTransaction transaction;
+        const auto element = elements_[p];
+        element->ZOrder(0);
+        element->SetParentPage(-1, nullptr);
+        element->FreeClicker();
+        CloseGapAt(p);
+        transaction.Commit();
+    });
+}
+
+void clsPage::AppendPageElement(int32_t id)
+{
+    Traced("clsPage.AppendPageElement", [&] {
+        AlbumTransaction transaction;
+        auto element = std::make_shared<clsPageElement>();
+        elements_.push_back(element);
+        element->Load(id, this);
+        element->SetParentPage(id_, this);
+        element->ZOrder(PageElementCount());
+        transaction.Commit();
+    });
+}
+
+void clsPage::ClearBackground()
+{
+    Traced("clsPage.ClearBackground", [&] {
+        for (const auto& element : elements_)
+            element->BackgroundFlag(false);
+    });
+}
+
+void clsPage::UnLoadImages()
+{
+    Traced("clsPage.UnLoadImages", [&] {
+        for (const auto& element : elements_) {
+            if (element->IsPicture())
+                element->ImageClip()->UnLoadImage();
+        }
+    });
+}
+
+int32_t clsPage::CountElTypes(int32_t elType) const
+{
+    return static_cast<int32_t>(std::count_if(elements_.begin(), elements_.end(),
+                                              [&](const auto& e) { return e->ElType() == elType; }));
+}
+
+int32_t clsPage::CountShapes() const
+{
+    return Traced("clsPage.CountShapes", [&] {
+        int32_t n = 0;
+        for (const auto& element : elements_) {
+            if (element->ElType() != 1 || !tblImageClipFindByPageElementID(element->ID()))
+                continue;
+            bool isNull = false;
+            const int32_t shape = tblImageClipGetShapeNumber(isNull);
+            if (!isNull && shape >= 1)
+                ++n;
+        }
+        return n;
+    });
+}
+
+namespace {
+
+template <class Test>
+std::vector<std::string> PictureFiles(const std::vector<std::shared_ptr<clsPageElement>>& elements, Test&& test)
+{
+    std::vector<std::string> files;
+    for (const auto& element : elements) {
+        if (element->ElType() == 1 && test(*element->ImageClip()))
+            files.push_back(element->ImageClip()->SourceImage().FullPath());
+    }
+    return files;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? "" : "\r\n") + lines[i];
+    return text;
+}
+
+}  // namespace
+
+int32_t clsPage::MissingImageCount() const
+{
+    return static_cast<int32_t>(PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageMissing(); }).size());
+}
+
+int32_t clsPage::UnloadableImageCount() const
+{
+    return static_cast<int32_t>(
+        PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageUnLoadable(); }).size());
+}
+
+std::string clsPage::MissingImageList() const
+{
+    return JoinLines(PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageMissing(); }));
+}
+
+std::string clsPage::UnloadableImageList() const
+{
+    return JoinLines(PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageUnLoadable(); }));
+}
+
+double clsPage::MaxHeight() const
+{
+    return Traced("clsPage.MaxHeight", [&] {
+        double best = 0.0;
+        for (const auto& e : elements_) {
+            if (e->IsPicture() && e->IsSelected() && e->PEHeight() > best)
+                best = e->PEHeight();
+        }
+        return best;
+    });
+}
+
+double clsPage::MinHeight() const
+{
+    return Traced("clsPage.MinHeight", [&] {
+        double best = gImageSizer->MaxDimensionTwips();
+        for (const auto& e : elements_) {
+            if (e->IsPicture() && e->IsSelected() && e->PEHeight() < best)
+                best = e->PEHeight();
+        }
+        return best;
+    });
+}
+
+double clsPage::MaxWidth() const
+{
+    return Traced("clsPage.MaxWidth", [&] {
+        double best = gImageSizer->MinWidthTwips();
+        for (const auto& e : elements_) {
+            if (e->IsPicture() && e->IsSelected() && e->PEWidth() > best)
+                best = e->PEWidth();
+        }
+        return best;
+    });
+}
+
+double clsPage::MinWidth() const
+{
+    return Traced("clsPage.MinWidth", [&] {
+        double best = gImageSizer->MaxDimensionTwips();
+        for (const auto& e : elements_) {
+            if (e->IsPicture() && e->IsSelected() && e->PEWidth() < best)
+                best = e->PEWidth();
+        }
+        return best;
+    });
+}
+
+std::string clsPage::PageTabToolTip() const
+{
+    return Traced("clsPage.PageTabToolTip", [&] {
+        const double paperHeight = gPrinterInfo->PaperHeight(isPortrait_);
+        double best = paperHeight;
+        std::string text = "Blank Page";
+        for (const auto& e : elements_) {
+            if (e->IsCaption() && e->Caption()->FrameTop() < best) {
+                text = e->Caption()->Text();
+                best = e->Caption()->FrameTop();
+            }
+        }
+        if (!(best < paperHeight)) {
+            for (const auto& e : elements_) {
+                if (e->IsPicture()) {
+                    text = e->ImageClip()->SourceImage().FileName();
+                    break;
+                }
+            }
+        }
+        return FirstCharacters(text, kToolTipCharacters);
+    });
+}
+
+void clsPage::UnSelectAll()
+{
+    Traced("clsPage.UnSelectAll", [&] {
+        for (const auto& e : elements_)
+            e->UnSelectIt();
+    });
+}
+
+void clsPage::SelectAll()
+{
+    Traced("clsPage.SelectAll", [&] {
+        for (const auto& e : elements_)
+            e->SelectIt();
+    });
+}
+
+void clsPage::SelectPictures()
+{
+    Traced("clsPage.SelectPictures", [&] {
+        for (const auto& e : elements_) {
+            if (e->IsPicture())
+                e->SelectIt();
+        }
+    });
+}
+
+void clsPage::SelectCaptions()
+{
+    Traced("clsPage.SelectCaptions", [&] {
+        for (const auto& e : elements_) {
+            if (e->IsCaption())
+                e->SelectIt();
+        }
+    });
+}
+
+int32_t clsPage::CountSelected() const
+{
+    return Traced("clsPage.CountSelected", [&] {
+        return static_cast<int32_t>(
+            std::count_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->IsSelected(); }));
+    });
+}
+
+int32_t clsPage::CountPicturesSelected() const
+{
+    return Traced("clsPage.CountPicturesSelected", [&] {
+        return static_cast<int32_t>(std::count_if(elements_.begin(), elements_.end(),
+                                                  [](const auto& e) { return e->IsSelected() && e->IsPicture(); }));
+    });
+}
+
+int32_t clsPage::CountCaptionsSelected() const
+{
+    return Traced("clsPage.CountCaptionsSelected", [&] {
+        return static_cast<int32_t>(std::count_if(elements_.begin(), elements_.end(),
+                                                  [](const auto& e) { return e->IsSelected() && e->IsCaption(); }));
+    });
+}
+
+int32_t clsPage::SelectedIDArray(std::vector<int32_t>& ids) const
+{
+    ids.assign(1, 0);
+    for (const auto& e : elements_) {
+        if (e->IsSelected())
+            ids.push_back(e->ID());
+    }
+    return static_cast<int32_t>(ids.size() - 1);
+}
+
+void clsPage::InstallClickers()
+{
+    Traced("clsPage.InstallClickers", [&] {
+        for (const auto& e : elements_)
+            e->AllocClicker();
+    });
+}
+
+void clsPage::RemoveClickers()
+{
+    Traced("clsPage.RemoveClickers", [&] {
+        for (const auto& e : elements_)
+            e->FreeClicker();
+    });
+}
+
+void clsPage::ShowHidePictureNames()
+{
+    auto& window = GetWindowServices().pictureWindow;
+    if (window.currentPage() != this)
+        return;
+    for (const auto& e : elements_) {
+        window.setClickerCaption(e->ClickerIndex(), e->IsPicture() && gUniqueInfo.ShowNames()
+                                                        ? e->ImageClip()->SourceImage().FileName()
+                                                        : std::string());
+    }
+}
+
+void clsPage::RefreshCaptionTab()
+{
+    Traced("clsPage.RefreshCaptionTab", [&] {
+        auto& panels = GetWindowServices().panels;
+        for (size_t p = elements_.size(); p-- > 0;) {
+            if (elements_[p]->IsCaption() && elements_[p]->IsSelected()) {
+                panels.setCaption(elements_[p]->Caption().get());
+                return;
+            }
+        }
+        panels.clearCaption();
+    });
+}
+
+void clsPage::RefreshPictureTab()
+{
+    Traced("clsPage.RefreshPictureTab", [&] {
+        auto& panels = GetWindowServices().panels;
+        for (size_t p = elements_.size(); p-- > 0;) {
+            if (elements_[p]->IsPicture() && elements_[p]->IsSelected()) {
+                panels.setImageClip(elements_[p]->ImageClip().get(), false);
+                return;
+            }
+        }
+        panels.clearImageClip();
+    });
+}
+
+void clsPage::Reorder(std::vector<std::shared_ptr<clsPageElement>> order, bool parkedAlready)
+{
+    AlbumTransaction transaction;
+    if (!parkedAlready) {
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k]->ZOrder(-static_cast<int32_t>(k + 1));
+    }
+    elements_.clear();
+    for (size_t k = 0; k < order.size(); ++k) {
+        elements_.push_back(order[k]);
+        order[k]->ZOrder(static_cast<int32_t>(k + 1));
+    }
+    transaction.Commit();
+}
+
+void clsPage::CaptionsToTop()
+{
+    Traced("clsPage.CaptionsToTop", [&] {
+        std::vector<std::shared_ptr<clsPageElement>> order;
+        for (const auto& e : elements_) {
+            if (e->ElType() != 2)
+                order.push_back(e);
+        }
+        for (const auto& e : elements_) {
+            if (e->IsCaption())
+                order.push_back(e);
+        }
+        Reorder(std::move(order));
+    });
+}
+
+int32_t clsPage::BackGroundsToBot()
+{
+    return Traced("clsPage.BackGroundsToBot", [&] {
+        std::vector<std::shared_ptr<clsPageElement>> order;
+        for (const auto& e : elements_) {
+            if (e->BackgroundFlag())
+                order.push_back(e);
+        }
+        const auto backgrounds = static_cast<int32_t>(order.size());
+        if (backgrounds == 0)
+            return 0;
+        for (const auto& e : elements_) {
+            if (!e->BackgroundFlag())
+                order.push_back(e);
+        }
+        Reorder(std::move(order));
+        return backgrounds;
+    });
+}
+
+template <class Key>
+void clsPage::SortElements(Key&& key, bool widestFirst, int32_t& captions, int32_t& others)
+{
+    AlbumTransaction transaction;
+    std::vector<std::shared_ptr<clsPageElement>> captionList, otherList;
+    for (size_t p = 0; p < elements_.size(); ++p) {
+        (elements_[p]->IsCaption() ? captionList : otherList).push_back(elements_[p]);
+        elements_[p]->ZOrder(-static_cast<int32_t>(p + 1));
+    }
+    captions = static_cast<int32_t>(captionList.size());
+    others = static_cast<int32_t>(otherList.size());
+    std::vector<std::shared_ptr<clsPageElement>> order;
+    for (const auto* list : {&captionList, &otherList}) {
+        const auto n = static_cast<int32_t>(list->size());
+        std::vector<SortItem> items(n + 1);
+        for (int32_t j = 1; j <= n; ++j)
+            items[j] = SortItem{key(*(*list)[j - 1]), j};
+        QuickSort(items, 1, n);
+        for (int32_t j = 1; j <= n; ++j)
+            order.push_back((*list)[items[widestFirst ? n + 1 - j : j].Index - 1]);
+    }
+    Reorder(std::move(order), true);
+    transaction.Commit();
+}
+
+void clsPage::SortElementsForCascade(int32_t& captions, int32_t& others)
+{
+    Traced("clsPage.SortElementsForCascade",
+           [&] { SortElements([](const clsPageElement& e) { return e.PEWidth(); }, true, captions, others); });
+}
+
+void clsPage::SortElementsForTile(int32_t& captions, int32_t& others)
+{
+    Traced("clsPage.SortElementsForTile",
+           [&] { SortElements([](const clsPageElement& e) { return e.PEHeight(); }, false, captions, others); });
+}

@@ -1,0 +1,155 @@
+#pragma once
+// One page of an album: one row of tblPage and the page's elements in z-order. Position i
+// of the element list (1..count) is the element drawn i-th, 1 at the bottom, and holds
+// ZOrder i in its object and its row after every operation here returns. No two elements
+// of the page hold one positive ZOrder at any moment: a moved element is parked at 0 (or
+// all at negative values when the whole order is rebuilt), the others move one at a time
+// into the number freed just before, and the parked one takes its place last. Every change
+// that writes several rows runs in one transaction, so that a program that ends part-way
+// leaves the page as it was.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class clsPageElement;
+
+class clsPage {
+public:
+    clsPage();
+    ~clsPage();
+    clsPage(const clsPage&) = delete;
+    clsPage& operator=(const clsPage&) = delete;
+
+    // Reads the row (a Null AlbumID or Ordinal is fatal; other Nulls get their defaults,
+    // written back) and loads the elements.
+    void Load(int32_t id);
+    int32_t ID() const { return id_; }
+    int32_t AlbumID() const { return albumID_; }
+    void AlbumID(int32_t value);
+    int32_t Ordinal() const { return ordinal_; }
+    void Ordinal(int32_t value);
+    // The page takes the album's default background (stored as BgTransparent).
+    bool UseAlbumBackground() const { return useAlbumBackground_; }
+    void UseAlbumBackground(bool value);
+    int16_t BgRed() const { return bgRed_; }
+    void BgRed(int16_t value);
+    int16_t BgGreen() const { return bgGreen_; }
+    void BgGreen(int16_t value);
+    int16_t BgBlue() const { return bgBlue_; }
+    void BgBlue(int16_t value);
+    bool Locked() const { return locked_; }
+    void Locked(bool value);
+    bool IsPortrait() const { return isPortrait_; }
+    void IsPortrait(bool value);
+    // The colour the page is drawn with (COLORREF): the current album's default background
+    // or the page's own; recomputed only by SetBgColor.
+    void SetBgColor();
+    uint32_t BgColor() const { return bgColor_; }
+
+    int32_t PageElementCount() const { return static_cast<int32_t>(elements_.size()); }
+    // 1 = bottom; 0 gives no element; outside 0..count is a run-time error.
+    std::shared_ptr<clsPageElement> PageElementByZOrder(int32_t position) const;
+    // Fatal ("ID <id> not found") when the element is not on the page.
+    std::shared_ptr<clsPageElement> PageElementByID(int32_t id) const;
+    // Fatal ("Clicker Index <c> not found") when no element holds the hit label.
+    std::shared_ptr<clsPageElement> PageElementByClickerIndex(int32_t clickerIndex) const;
+
+    // Adds an element on top in one transaction: ElType 1 a picture of the file (its
+    // tblSourceImage row reused when the folder and name are stored), any other a caption
+    // of the text. It gets a hit label after the commit.
+    void AddPageElement(int32_t elType, float left, float top, const std::string& fullPath,
+                        const std::string& captionText);
+    // Copies the element as a new top element 300 twips right of and below it; returns the
+    // new element's ID.
+    int32_t DuplicatePageElementByID(int32_t id);
+    void DeletePageElementByID(int32_t id);
+    void DeleteSelectedElements();
+    // Deletes every element with its rows, then the page's row.
+    void Delete();
+    void ElementToTopByClickerIndex(int32_t clickerIndex);
+    void ElementToBotByClickerIndex(int32_t clickerIndex);
+    // Moves the element's left and top edges to whole twips from the paper's top-left corner.
+    void ElementToXYByClickerIndex(int32_t clickerIndex, int32_t x, int32_t y);
+    // Takes the element off the page for a move: its row keeps PageID -1 and ZOrder 0 until
+    // a page appends it.
+    void DetachPageElement(int32_t id);
+    // Loads that element row onto this page, on top.
+    void AppendPageElement(int32_t id);
+    void ClearBackground();
+    void UnLoadImages();
+
+    int32_t CountPictures() const { return CountElTypes(1); }
+    int32_t CountCaptions() const { return CountElTypes(2); }
+    int32_t CountShapes() const;
+    int32_t MissingImageCount() const;
+    int32_t UnloadableImageCount() const;
+    // Full paths of those pictures' files, bottom to top, CR LF between two.
+    std::string MissingImageList() const;
+    std::string UnloadableImageList() const;
+    // Extremes among the selected pictures (captions and unselected pictures are ignored).
+    double MaxHeight() const;
+    double MinHeight() const;
+    double MaxWidth() const;
+    double MinWidth() const;
+    // The topmost caption's text, else the lowest picture's file name, else "Blank Page";
+    // at most 20 characters.
+    std::string PageTabToolTip() const;
+
+    // Selection and hit labels of the page on the canvas.
+    void UnSelectAll();
+    void SelectAll();
+    void SelectPictures();
+    void SelectCaptions();
+    int32_t CountSelected() const;
+    int32_t CountPicturesSelected() const;
+    int32_t CountCaptionsSelected() const;
+    // The selected elements' IDs bottom to top in ids[1..n] (ids[0] unused); returns n.
+    int32_t SelectedIDArray(std::vector<int32_t>& ids) const;
+    void InstallClickers();
+    void RemoveClickers();
+    void ShowHidePictureNames();
+    // The panels get the topmost selected caption or picture, or are cleared.
+    void RefreshCaptionTab();
+    void RefreshPictureTab();
+
+    // Whole-order rebuilds.
+    void CaptionsToTop();
+    // Returns the number of background elements (0: nothing written).
+    int32_t BackGroundsToBot();
+    void SortElementsForCascade(int32_t& captions, int32_t& others);
+    void SortElementsForTile(int32_t& captions, int32_t& others);
+
+private:
+    void GoToMe();
+    void LoadPageElements();
+    void UnLoadPageElements() { elements_.clear(); }
+    std::shared_ptr<clsPageElement> AddImageClipTypeElement(int32_t newID, float left, float top,
+                                                            const std::string& fullPath);
+    std::shared_ptr<clsPageElement> AddCaptionTypeElement(int32_t newID, float left, float top,
+                                                          const std::string& text);
+    int32_t CountElTypes(int32_t elType) const;
+    // 0-based position of the element, searching from the top; fatal when absent.
+    size_t PositionOfID(int32_t id, const char* source) const;
+    size_t PositionOfClicker(int32_t clickerIndex, const char* source) const;
+    // Removes position p and moves each element above it down one place.
+    void CloseGapAt(size_t p);
+    // Puts the elements back in the given order: each first to minus its new position, then
+    // to its new position.
+    void Reorder(std::vector<std::shared_ptr<clsPageElement>> order, bool parkedAlready = false);
+    // Sorts captions and other elements by key, each group laid from the bottom in the
+    // given direction.
+    template <class Key>
+    void SortElements(Key&& key, bool widestFirst, int32_t& captions, int32_t& others);
+
+    int32_t id_ = 0;
+    int32_t albumID_ = 0;
+    int32_t ordinal_ = 0;
+    bool useAlbumBackground_ = true;
+    int16_t bgRed_ = 0, bgGreen_ = 0, bgBlue_ = 0;
+    bool locked_ = false;
+    bool isPortrait_ = true;
+    uint32_t bgColor_ = 0;
+    std::vector<std::shared_ptr<clsPageElement>> elements_;
+};

@@ -1,0 +1,130 @@
+#include "output/WindowServices.h"
+
+#include "platform/gdi/DeviceContext.h"
+
+LeastWindows::LeastWindows()
+{
+    canvas.fill(Qt::white);
+    previewCanvas.fill(Qt::white);
+    canvasDC = std::make_unique<gdi::DeviceContext>(canvas);
+    previewDC = std::make_unique<gdi::DeviceContext>(previewCanvas);
+}
+
+LeastWindows::~LeastWindows() = default;
+
+int32_t LeastWindows::ClickersInUse() const
+{
+    int32_t n = 0;
+    for (const Clicker& c : clickers)
+        n += c.inUse ? 1 : 0;
+    return n;
+}
+
+namespace {
+
+std::unique_ptr<LeastWindows>& LeastState()
+{
+    static std::unique_ptr<LeastWindows> state = std::make_unique<LeastWindows>();
+    return state;
+}
+
+LeastWindows::Clicker& ClickerAt(int32_t index)
+{
+    auto& clickers = GetLeastWindows().clickers;
+    if (index >= static_cast<int32_t>(clickers.size()))
+        clickers.resize(index + 1);
+    return clickers[index];
+}
+
+WindowServices LeastServices()
+{
+    WindowServices s;
+    auto& pw = s.pictureWindow;
+    pw.currentPage = [] { return GetLeastWindows().currentPage; };
+    pw.scrPixPerPrnTwipX = [] { return GetLeastWindows().scrPixPerPrnTwipX; };
+    pw.scrPixPerPrnTwipY = [] { return GetLeastWindows().scrPixPerPrnTwipY; };
+    pw.pixPerPrnTwipX = [] { return GetLeastWindows().scrPixPerPrnTwipX; };
+    pw.pixPerPrnTwipY = [] { return GetLeastWindows().scrPixPerPrnTwipY; };
+    pw.allocClicker = [] {
+        auto& clickers = GetLeastWindows().clickers;
+        for (size_t i = 1; i < clickers.size(); ++i) {
+            if (!clickers[i].inUse) {
+                clickers[i] = LeastWindows::Clicker{};
+                clickers[i].inUse = true;
+                return static_cast<int32_t>(i);
+            }
+        }
+        clickers.emplace_back();
+        clickers.back().inUse = true;
+        return static_cast<int32_t>(clickers.size() - 1);
+    };
+    pw.freeClicker = [](int32_t index) {
+        LeastWindows::Clicker& c = ClickerAt(index);
+        c.inUse = false;
+        c.selectorVisible = false;
+    };
+    pw.setClickerBox = [](int32_t index, const ClickerBox& box) { ClickerAt(index).box = box; };
+    pw.setClickerCaption = [](int32_t index, const std::string& text) { ClickerAt(index).caption = text; };
+    pw.setClickerToolTip = [](int32_t index, const std::string& text) { ClickerAt(index).toolTip = text; };
+    pw.raiseClicker = [](int32_t index) { ClickerAt(index).raisedAt = ++GetLeastWindows().raiseCount; };
+    pw.setSelectorBox = [](int32_t index, const ClickerBox& box) { ClickerAt(index).selectorBox = box; };
+    pw.setSelectorVisible = [](int32_t index, bool visible) { ClickerAt(index).selectorVisible = visible; };
+    pw.screenFontRecalc = [] { return GetLeastWindows().screenFontRecalc; };
+    pw.screenFontRecalcRequest = [] { ++GetLeastWindows().screenFontRecalc; };
+    pw.canvasDC = []() -> gdi::DeviceContext& { return *GetLeastWindows().canvasDC; };
+    pw.renderPage = [] { ++GetLeastWindows().renderRequests; };
+
+    s.preview.previewDC = []() -> gdi::DeviceContext& { return *GetLeastWindows().previewDC; };
+    s.preview.pixPerTwipX = [] { return GetLeastWindows().previewPixPerTwip; };
+    s.preview.pixPerTwipY = [] { return GetLeastWindows().previewPixPerTwip; };
+
+    s.panels.setImageClip = [](clsImageClip* clip, bool force) {
+        LeastWindows& w = GetLeastWindows();
+        if (clip != w.pictureSubject || force) {
+            w.pictureSubject = clip;
+            ++w.pictureRefreshes;
+        }
+    };
+    s.panels.clearImageClip = [] { GetLeastWindows().pictureSubject = nullptr; };
+    s.panels.setCaption = [](clsCaption* caption) {
+        GetLeastWindows().captionSubject = caption;
+        ++GetLeastWindows().captionRefreshes;
+    };
+    s.panels.clearCaption = [] { GetLeastWindows().captionSubject = nullptr; };
+
+    s.progress.startOperation = [] {
+        LeastWindows& w = GetLeastWindows();
+        w.progressVisible = true;
+        w.cancelAllowed = false;
+        w.progressMessage.clear();
+    };
+    s.progress.setMessage = [](const std::string& text) {
+        GetLeastWindows().progressMessage = text;
+        GetLeastWindows().progressMessages.push_back(text);
+    };
+    s.progress.getMessage = [] { return GetLeastWindows().progressMessage; };
+    s.progress.allowCancel = [] { GetLeastWindows().cancelAllowed = true; };
+    s.progress.endOperation = [] { GetLeastWindows().progressVisible = false; };
+    s.progress.hide = [] { GetLeastWindows().progressVisible = false; };
+    s.progress.visible = [] { return GetLeastWindows().progressVisible; };
+    return s;
+}
+
+}  // namespace
+
+LeastWindows& GetLeastWindows()
+{
+    return *LeastState();
+}
+
+WindowServices& GetWindowServices()
+{
+    static WindowServices services = LeastServices();
+    return services;
+}
+
+void ResetWindowServices()
+{
+    LeastState() = std::make_unique<LeastWindows>();
+    GetWindowServices() = LeastServices();
+}

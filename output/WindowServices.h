@@ -1,0 +1,148 @@
+#pragma once
+// What the model and the page output need of the windows above them: the picture window
+// (page on the canvas, canvas scale, hit labels, screen-font recalculation, canvas device
+// context), the print preview, the picture and caption panels and the progress window.
+// Those windows register their services here when they load, as the frame's services are
+// registered in frame/FrameServices.h. Until a window registers, its members are the least
+// versions of LeastWindows below, which keep what they are given so that tests can read it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+class clsPage;
+class clsImageClip;
+class clsCaption;
+namespace gdi {
+class DeviceContext;
+}
+
+// A box on the canvas in canvas pixels.
+struct ClickerBox {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const ClickerBox&) const = default;
+};
+
+struct PictureWindowServices {
+    // The page on the canvas (frmMain.CurrentPage); null when none is shown.
+    std::function<clsPage*()> currentPage;
+    // The current window layout's canvas pixels per printer twip, across and down.
+    std::function<double()> scrPixPerPrnTwipX;
+    std::function<double()> scrPixPerPrnTwipY;
+    // The canvas's pixels per printer twip for the screen page (frmMain.PixPerPrnTwipX/Y).
+    std::function<double()> pixPerPrnTwipX;
+    std::function<double()> pixPerPrnTwipY;
+    // Hit labels: the lowest free index from 1 up (the arrays grow when none is free), and
+    // giving one back (label and outline hidden, entry free).
+    std::function<int32_t()> allocClicker;
+    std::function<void(int32_t)> freeClicker;
+    // A hit label's box, caption (shown text), tool tip and raise to the front of the canvas.
+    std::function<void(int32_t, const ClickerBox&)> setClickerBox;
+    std::function<void(int32_t, const std::string&)> setClickerCaption;
+    std::function<void(int32_t, const std::string&)> setClickerToolTip;
+    std::function<void(int32_t)> raiseClicker;
+    // The selection outline of the same index: its box and whether it shows.
+    std::function<void(int32_t, const ClickerBox&)> setSelectorBox;
+    std::function<void(int32_t, bool)> setSelectorVisible;
+    // The screen-font recalculation counter, and the request that raises it.
+    std::function<int32_t()> screenFontRecalc;
+    std::function<void()> screenFontRecalcRequest;
+    // The canvas's device context (frmMain.picCanvas).
+    std::function<gdi::DeviceContext&()> canvasDC;
+    // The redraw request (frmMain.RenderPage).
+    std::function<void()> renderPage;
+};
+
+struct PreviewServices {
+    // The preview canvas's device context and its pixels per printer twip.
+    std::function<gdi::DeviceContext&()> previewDC;
+    std::function<double()> pixPerTwipX;
+    std::function<double()> pixPerTwipY;
+};
+
+struct PanelServices {
+    // The picture panel: make the clip its subject (unless it already is and force is off),
+    // or forget its picture.
+    std::function<void(clsImageClip*, bool)> setImageClip;
+    std::function<void()> clearImageClip;
+    // The caption panel: make the caption its subject, or forget it.
+    std::function<void(clsCaption*)> setCaption;
+    std::function<void()> clearCaption;
+};
+
+struct ProgressServices {
+    std::function<void()> startOperation;
+    std::function<void(const std::string&)> setMessage;
+    std::function<std::string()> getMessage;
+    std::function<void()> allowCancel;
+    std::function<void()> endOperation;
+    // The window's own hide (before a message box it would cover) and whether it shows.
+    std::function<void()> hide;
+    std::function<bool()> visible;
+};
+
+struct WindowServices {
+    PictureWindowServices pictureWindow;
+    PreviewServices preview;
+    PanelServices panels;
+    ProgressServices progress;
+};
+
+// The one registry of the process.
+WindowServices& GetWindowServices();
+
+// The least windows: an offscreen canvas image, hit labels as a table, panels and a
+// progress window that keep what they were given.
+struct LeastWindows {
+    struct Clicker {
+        bool inUse = false;
+        ClickerBox box;
+        std::string caption;
+        std::string toolTip;
+        ClickerBox selectorBox;
+        bool selectorVisible = false;
+        int32_t raisedAt = 0;  // order of the last raise; 0 = never raised
+    };
+
+    clsPage* currentPage = nullptr;
+    double scrPixPerPrnTwipX = 0.05;
+    double scrPixPerPrnTwipY = 0.05;
+    int32_t screenFontRecalc = 0;
+    int32_t renderRequests = 0;
+    QImage canvas{600, 780, QImage::Format_RGB32};
+    QImage previewCanvas{900, 1170, QImage::Format_RGB32};
+    double previewPixPerTwip = 0.075;
+    std::vector<Clicker> clickers{1};  // index 0 unused
+    int32_t raiseCount = 0;
+
+    clsImageClip* pictureSubject = nullptr;
+    clsCaption* captionSubject = nullptr;
+    int32_t pictureRefreshes = 0;
+    int32_t captionRefreshes = 0;
+
+    bool progressVisible = false;
+    bool cancelAllowed = false;
+    std::string progressMessage;
+    std::vector<std::string> progressMessages;
+
+    std::unique_ptr<gdi::DeviceContext> canvasDC;
+    std::unique_ptr<gdi::DeviceContext> previewDC;
+
+    LeastWindows();
+    ~LeastWindows();
+    int32_t ClickersInUse() const;
+};
+
+// The least windows' state, which the registry's unset members use.
+LeastWindows& GetLeastWindows();
+
+// Puts every member back to the least windows, with fresh state (tests start from here).
+void ResetWindowServices();
