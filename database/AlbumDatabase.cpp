@@ -14,7 +14,7 @@ void InitDatabase()
 void InitDatabaseDB(vldb::Database& db)
 {
     Traced("modCommonDB.InitDatabaseDB", [&] {
-        UpgradeAndOpenRecordModules(db, UpgradeFor::AlbumProgram);
+        UpgradeAndOpenRecordModules(db, UpgradeProgram());
         GetFrameServices().closeAlbumDatabase = [] { CloseDatabase(); };
         gDatabaseInitialized = true;
     });

@@ -23,6 +23,8 @@
 
 namespace {
 
+UpgradeFor gUpgradeProgram = UpgradeFor::AlbumProgram;
+
 // An AddField routine: appends the named fields of one table, as the schema defines them.
 struct FieldAdder {
     RecordModule* module;
@@ -261,4 +263,14 @@ UpgradeReport UpgradeAndOpenRecordModules(vldb::Database& db, UpgradeFor program
 
     transaction.Commit();
     return report;
+}
+
+void SetUpgradeProgram(UpgradeFor program)
+{
+    gUpgradeProgram = program;
+}
+
+UpgradeFor UpgradeProgram()
+{
+    return gUpgradeProgram;
 }

@@ -15,6 +15,11 @@
 // The utilities program knows every step but the last (the add-pictures folder).
 enum class UpgradeFor { AlbumProgram, Utilities };
 
+// The program whose steps InitDatabaseDB runs: the album program's unless the running program
+// says otherwise at its start.
+void SetUpgradeProgram(UpgradeFor program);
+UpgradeFor UpgradeProgram();
+
 // What one run did: the steps that appended fields (or the table), and the value
 // initialisers in the order they ran, by step number.
 struct UpgradeReport {

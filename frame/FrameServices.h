@@ -31,8 +31,14 @@ struct FrameServices {
     std::function<bool()> progressVisible;
     std::function<void()> hideProgress;
     // The fatal-error dialog, modal; returns when the user has closed it.
-    // Unset: a plain message box with the dialog's text.
+    // Unset: showFatalErrorReport, else a plain message box with the dialog's text.
     std::function<void()> showFatalErrorDialog;
+    // A program without the dialog shows the report itself in a box of its own; modal.
+    std::function<void(const std::string& report)> showFatalErrorReport;
+    // The album program's report names the album, page and elements being worked on and the
+    // engine version; a program that works on no album leaves those lines out and reports an
+    // empty "DAO = ".
+    bool reportAlbumLines = true;
     // Closes the album database set up by InitDatabase, its record modules first (the
     // orderly end's last step). Unset: gDatabase is closed.
     std::function<void()> closeAlbumDatabase;

@@ -12,10 +12,27 @@ MessageSink& Sink()
     return sink;
 }
 
+QuestionSink& Questions()
+{
+    static QuestionSink sink;
+    return sink;
+}
+
 bool CanShowWindows()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
            QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+// A plain-text box, modal for the application; the button pressed.
+int ShowBox(const std::string& title, const std::string& text, QMessageBox::StandardButtons buttons)
+{
+    QString body = QString::fromStdString(text);
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), body, buttons);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec();
 }
 
 } // namespace
@@ -31,17 +48,31 @@ void ShowMessageBox(const std::string& title, const std::string& text)
         std::fflush(stderr);
         return;
     }
-    QString body = QString::fromStdString(text);
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), body, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    ShowBox(title, text, QMessageBox::Ok);
 }
 
 MessageSink SetMessageSink(MessageSink sink)
 {
     MessageSink previous = std::move(Sink());
     Sink() = std::move(sink);
+    return previous;
+}
+
+bool AskOkCancel(const std::string& title, const std::string& text)
+{
+    if (const QuestionSink& sink = Questions())
+        return sink(title, text);
+    if (!CanShowWindows()) {
+        std::fprintf(stderr, "%s: %s [Cancel]\n", title.c_str(), text.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    return ShowBox(title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+QuestionSink SetQuestionSink(QuestionSink sink)
+{
+    QuestionSink previous = std::move(Questions());
+    Questions() = std::move(sink);
     return previous;
 }

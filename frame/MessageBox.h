@@ -11,3 +11,11 @@ void ShowMessageBox(const std::string& title, const std::string& text);
 // Replaces where messages go; returns the previous sink (empty: the default above).
 using MessageSink = std::function<void(const std::string& title, const std::string& text)>;
 MessageSink SetMessageSink(MessageSink sink);
+
+// Asks a question with OK and Cancel; true for OK. Where no one can see a window the question
+// goes to standard error and is answered Cancel, which leaves things as they are.
+bool AskOkCancel(const std::string& title, const std::string& text);
+
+// Replaces who answers the questions; returns the previous one (empty: the default above).
+using QuestionSink = std::function<bool(const std::string& title, const std::string& text)>;
+QuestionSink SetQuestionSink(QuestionSink sink);

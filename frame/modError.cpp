@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "frame/FrameServices.h"
 #include "frame/MessageBox.h"
@@ -146,9 +148,12 @@ std::string BuildErrorReport(int32_t number, const std::string& description, con
     report += GetWindowsVersion() + CRLF;
     report += std::string("Printer:") + CRLF;
     report += GetPrinterInfo() + CRLF;
-    report += "DAO = " + gJetVersion + CRLF;
+    const bool albumLines = GetFrameServices().reportAlbumLines;
+    report += "DAO = " + (albumLines ? gJetVersion : std::string()) + CRLF;
     report += "App.Path = " + ProgramFolder() + CRLF;
     report += "App.EXEName = " + ExeName() + CRLF;
+    if (!albumLines)
+        return report;
     report += GetAlbumInfo() + CRLF;
     report += GetPageInfo() + CRLF;
     report += GetPageElementsInfo() + CRLF;
@@ -186,8 +191,11 @@ void FatalError(const std::string& report)
         HandlingScope scope;
         WriteErrorLog(report);
         try {
-            if (const auto& dialog = GetFrameServices().showFatalErrorDialog)
-                dialog();
+            const FrameServices& services = GetFrameServices();
+            if (services.showFatalErrorDialog)
+                services.showFatalErrorDialog();
+            else if (services.showFatalErrorReport)
+                services.showFatalErrorReport(report);
             else
                 ShowMessageBox("Fatal Error", FatalErrorMessageText());
         } catch (const std::exception&) {
@@ -224,4 +232,37 @@ bool WriteErrorLog(const std::string& text)
         std::fflush(stderr);
     }
     return written;
+}
+
+std::string ReadErrorLogTail(int32_t maxLines, int32_t& length)
+{
+    length = 0;
+    std::string text;
+    if (!FileExists(ErrorLogPath()))
+        return text;
+    std::ifstream log(ErrorLogPath(), std::ios::binary);
+    if (!log)
+        return text;
+    // Lines end at LF; a CR before it belongs to the line break.
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(log, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    if (log.bad())
+        return text;
+    const size_t skip = lines.size() > static_cast<size_t>(std::max(maxLines, 0))
+                            ? lines.size() - static_cast<size_t>(std::max(maxLines, 0))
+                            : 0;
+    for (size_t i = skip; i < lines.size(); ++i)
+        text += lines[i] + CRLF;
+    length = static_cast<int32_t>(QString::fromStdString(text).size());
+    return text;
+}
+
+bool ForcedFailureRequested()
+{
+    return qgetenv("VL_FORCE_FAILURE") == "1";
 }

@@ -49,3 +49,11 @@ std::string GetPageElementsInfo();
 
 // Full path of the error log in the program folder.
 std::string ErrorLogPath();
+
+// The last maxLines lines of the error log, each followed by CR LF, and in length their
+// number of characters. A missing or unreadable log gives "" and length 0.
+std::string ReadErrorLogTail(int32_t maxLines, int32_t& length);
+
+// True when VL_FORCE_FAILURE=1 asks a program to prove its fatal path: it fails right after
+// its program folder has become current.
+bool ForcedFailureRequested();

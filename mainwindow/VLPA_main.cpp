@@ -1,7 +1,5 @@
 #include <QApplication>
 
-#include <cstdlib>
-#include <cstring>
 
 #include "frame/EndProgram.h"
 #include "frame/ProgramWindow.h"
@@ -15,18 +13,6 @@
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
 #include "output/modUtilities.h"
-
-namespace {
-
-// Lets an unattended run prove the fatal path: with VL_FORCE_FAILURE=1 the start-up fails
-// right after the program folder has become current.
-bool ForcedFailureRequested()
-{
-    const char* value = std::getenv("VL_FORCE_FAILURE");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,23 +1,17 @@
 #include <QApplication>
 
-#include "frame/EndProgram.h"
-#include "frame/ProgramWindow.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
-#include "frame/modError.h"
+#include "utilities/modVLUtilities.h"
 
 int main(int argc, char** argv)
 {
     ClearCallStack();
     QApplication app(argc, argv);
     SetProgramNames();
-    RegisterEndProgram();
-
-    Traced("modVLUtilities.U_Main", [&] {
-        CheckPrevInstance();
-        ChangeToProgramFolder();
-    });
-
-    RunProgramWindow();
-    EndProgram();
+    QApplication::setQuitOnLastWindowClosed(false);
+    RegisterUtilitiesServices();
+    U_Main();
+    // The button bar's unload ends the program through EndProgram.
+    return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "frame/EndProgram.h"
 #include "frame/FrameServices.h"
 #include "frame/modCallStack.h"
 #include "database/AlbumDatabase.h"
@@ -130,6 +131,8 @@ frmButtonBar* ButtonBar()
 
 void ReturnToButtonBar()
 {
+    if (gShuttingDown)
+        return;
     if (ExplainWindowLoaded())
         ExplainWindow().hide();
     if (frmButtonBar* bar = ButtonBar())

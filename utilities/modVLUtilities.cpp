@@ -8,6 +8,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "database/SchemaUpgrade.h"
+#include "frame/EndProgram.h"
+#include "frame/FrameServices.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -15,6 +18,12 @@
 #include "platform/VLError.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbPassword.h"
+#include "utilities/ListsAndNames.h"
+#include "utilities/frmButtonBar.h"
+#include "utilities/frmExplain.h"
+
+#include <QApplication>
+#include <QWidget>
 
 namespace fs = std::filesystem;
 
@@ -113,7 +122,97 @@ void UpgradeWhenProgramDatabase(vldb::Database& db)
         InitDatabaseDB(db);
 }
 
+std::string FatalBoxText(const std::string& report)
+{
+    return std::string("Sorry about this, but a programming error has been detected which requires that ") +
+           "Utilities be shut down. The program may work again after restarting it." + CRLF + CRLF +
+           "If you can, please attach the file 'VLError.Log', which can be found the same " +
+           "folder as this program. " + CRLF + CRLF +
+           "We thank you for your help, and apologize for the inconvenience." + CRLF + CRLF + report;
+}
+
+// Replaces a missing album database by the backup or the template, with a note in the log
+// and a box. A file that exists, even empty or damaged, is someone's data and stays.
+void RestoreMissingDatabase()
+{
+    if (FileExistsNotBlank(gMainDBPath))
+        return;
+    std::string from, note;
+    if (FileExistsNotBlank(gBackupDBPath)) {
+        from = gBackupDBPath;
+        note = "Could not find your database, a latest Database is being used.";
+    } else if (FileExistsNotBlank(gTemplateDBPath)) {
+        from = gTemplateDBPath;
+        note = "Could not find your database, a new Database is being used.";
+    } else {
+        return;
+    }
+    ReplaceDatabaseFile(from, gMainDBPath, "modVLUtilities.U_Main");
+    WriteErrorLog(note);
+    ShowMessageBox(kUtilitiesTitle, note);
+}
+
 } // namespace
+
+void RegisterUtilitiesServices()
+{
+    RegisterEndProgram();
+    SetUpgradeProgram(UpgradeFor::Utilities);
+    FrameServices& services = GetFrameServices();
+    services.reportAlbumLines = false;
+    services.showFatalErrorReport = [](const std::string& report) {
+        ShowMessageBox(gVersionText, FatalBoxText(report));
+    };
+    // Every window unloads, each through its own unload handler; the bar's comes last.
+    AddShutdownStep([] {
+        if (ExplainWindowLoaded())
+            UnloadExplainWindow();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != ButtonBar() && window->isVisible())
+                window->close();
+        if (frmButtonBar* bar = ButtonBar())
+            bar->close();
+    });
+}
+
+void U_Main()
+{
+    ClearCallStack();
+    Traced("modVLUtilities.U_Main", [&] {
+        gVersionText = kUtilitiesVersionText;
+        gPictureFilter = PictureFilter();
+        CheckPrevInstance();
+        ChangeToProgramFolder();
+        if (ForcedFailureRequested())
+            RaiseError(-1, "Forced failure.", "modVLUtilities.U_Main");
+        if (!ProbeFileSystemObject())
+            ShowMessageBox(kUtilitiesTitle,
+                           "Your PC may not have the File System Object Installed, "
+                           "this will reduce the functionality of the Utilites program, "
+                           "you may want to contact Velmora Software as how to get it installed on your PC.");
+        SetUtilitiesPaths();
+
+        // The template is brought up to the schema at every start.
+        if (!gTemplateDBPath.empty() && VLDBOpenReopen(gDatabase, gTemplateDBPath, false) == -1) {
+            InitDatabaseDB(gDatabase);
+            QCoreApplication::processEvents();
+            CloseDatabaseDB(gDatabase);
+        }
+
+        RestoreMissingDatabase();
+
+        if (VLDBOpenReopen(gDatabase, gMainDBPath, false) == 0) {
+            gMainDBPath.clear();
+            ShowMessageBox(kUtilitiesTitle,
+                           std::string("Can") + gQuote + "t open main database, some Utilities functions may not work.");
+        }
+
+        ExplainWindow();
+        auto* bar = new frmButtonBar;
+        PlaceForm(*bar);
+        bar->show();
+    });
+}
 
 void SetUtilitiesPaths()
 {

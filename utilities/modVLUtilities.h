@@ -34,6 +34,19 @@ extern std::string gTemplateDBPath;
 // The mount point of the file system that holds the program folder, or empty.
 extern std::string gProgramDrive;
 
+// The title of the utilities' plain message boxes.
+inline constexpr const char* kUtilitiesTitle = "Velmora Utilities";
+
+// Registers with the frame what the utilities program does differently: its error report
+// and fatal box, its schema steps, and the unloading of its windows in the orderly end.
+void RegisterUtilitiesServices();
+
+// The program's start: a second instance is refused; the template is brought up to the
+// schema; a missing album database is restored from the backup or the template; the album
+// database is opened and held; the explanations window is loaded hidden and the button bar
+// shown. Then the program runs on window events.
+void U_Main();
+
 // Builds the paths above from the program folder.
 void SetUtilitiesPaths();
 

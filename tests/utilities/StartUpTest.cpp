@@ -1,0 +1,319 @@
+// The utilities' start, run in this process on a program folder of its own that holds a copy
+// of the staged program's data, and as a program of its own for the ends of the process.
+#include "UtilitiesTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <sys/stat.h>
+
+#include "database/SchemaUpgrade.h"
+#include "frame/EndProgram.h"
+#include "utilities/frmButtonBar.h"
+#include "utilities/frmExplain.h"
+
+namespace {
+
+using utiltest::UtilitiesTest;
+
+QString StagedProgram()
+{
+    return qEnvironmentVariable("VL_TEST_PROGRAM_DIR");
+}
+
+class StartUpTest : public UtilitiesTest {
+protected:
+    bool OpenNewDatabase() const override { return false; }
+
+    void SetUp() override
+    {
+        UtilitiesTest::SetUp();
+        if (StagedProgram().isEmpty())
+            GTEST_SKIP() << "VL_TEST_PROGRAM_DIR is not set";
+        savedDir_ = QDir::currentPath();
+        for (const char* sub : {"MasterDB", "BackupDB"})
+            ASSERT_TRUE(QDir().mkpath(Q(Folder() + "/" + sub)));
+        template_ = Folder() + "/MasterDB/VLPA.mdb";
+        ASSERT_TRUE(QFile::copy(StagedProgram() + "/MasterDB/VLPA.mdb", Q(template_)));
+        QFile::setPermissions(Q(template_), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ClearShutdownSteps();
+        RegisterUtilitiesServices();
+        GetFrameServices().endProgram = [] { throw dbtest::OrderlyEnd{}; };
+        gShuttingDown = false;
+    }
+
+    void TearDown() override
+    {
+        delete ButtonBar();
+        UnloadExplainWindow();
+        ClearShutdownSteps();
+        SetUpgradeProgram(UpgradeFor::AlbumProgram);
+        QDir::setCurrent(savedDir_);
+        UtilitiesTest::TearDown();
+    }
+
+    static QString Q(const std::string& s) { return QString::fromStdString(s); }
+    std::string Main() const { return Folder() + "/VLPA.mdb"; }
+    std::string Backup() const { return Folder() + "/BackupDB/LatestVLPA.mdb"; }
+
+    void CopyTemplateTo(const std::string& path)
+    {
+        ASSERT_TRUE(QFile::copy(Q(template_), Q(path)));
+        QFile::setPermissions(Q(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void MarkBackup()
+    {
+        vldb::Database backup = vldb::Database::open(Backup(), vldb::AlbumDatabasePassword());
+        vldb::TableCursor albums = backup.openTable("tblAlbum");
+        albums.addNew();
+        albums.setField("Name", "From the backup");
+        albums.update();
+    }
+
+    // A program-folder database as an older release left it: without the last steps' fields.
+    void MakeOldMain()
+    {
+        vldb::Database old = vldb::Database::create(Main(), vldb::AlbumDatabasePassword());
+        for (const SchemaTable& table : AlbumSchema())
+            old.createTable(table.Definition([](int step) { return step < 19; }));
+        vldb::TableCursor settings = old.openTable("tblUniqueInfo");
+        settings.addNew();
+        settings.setField("LastAlbumID", int32_t{1});
+        settings.update();
+    }
+
+    std::vector<bool> DatabaseButtonsEnabled() const
+    {
+        std::vector<bool> enabled;
+        for (Tool tool : {Tool::Repairs, Tool::Settings, Tool::Tools, Tool::PictureLocations, Tool::CD, Tool::CDIn})
+            enabled.push_back(ButtonBar()->ButtonOf(tool)->isEnabled());
+        return enabled;
+    }
+
+    std::string template_;
+    QString savedDir_;
+};
+
+TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
+{
+    enum class Setup { MainPresent, BackupOnly, TemplateOnly, Nothing, ReadOnlyMain, ForeignMain, OldMain };
+    const std::string advice = "\r\n\r\nThis database file may opened exclusively by Velmoras Velmora.\r\n"
+                               "Please close Velmoras Velmora if it is open.";
+    const std::string cannotOpen = "Can't open main database, some Utilities functions may not work.";
+    struct Case {
+        const char* name;
+        Setup setup;
+        bool opened;
+        std::vector<std::string> boxes;  // "title|text"
+        std::string logNote;
+    };
+    const std::string foreignBytes = "My shopping list: not an album.";
+    const Case cases[] = {
+        {"main database present", Setup::MainPresent, true, {}, ""},
+        {"missing, backup present", Setup::BackupOnly, true,
+         {"Velmora Utilities|Could not find your database, a latest Database is being used."},
+         "Could not find your database, a latest Database is being used."},
+        {"only the template", Setup::TemplateOnly, true,
+         {"Velmora Utilities|Could not find your database, a new Database is being used."},
+         "Could not find your database, a new Database is being used."},
+        {"nothing at all", Setup::Nothing, false,
+         {"Failed to open the database file|" + Main() + "\r\n\r\nCannot find the database located on path " +
+              Main() + ". " + advice,
+          "Velmora Utilities|" + cannotOpen},
+         ""},
+        {"read-only file", Setup::ReadOnlyMain, false,
+         {"Failed to open the database file|" + Main() + "\r\n\r\nDatabase is read only.",
+          "Velmora Utilities|" + cannotOpen},
+         ""},
+        {"non-album file", Setup::ForeignMain, false,
+         {"Failed to open the database file|" + Main() + "\r\n\r\nUnrecognized database format '" + Main() + "'.",
+          "Velmora Utilities|" + cannotOpen},
+         ""},
+        {"old schema", Setup::OldMain, true, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Q(Main()));
+        QFile::remove(Q(Backup()));
+        QFile::remove(Q(ErrorLogPath()));
+        switch (c.setup) {
+        case Setup::MainPresent: CopyTemplateTo(Main()); break;
+        case Setup::BackupOnly:
+            CopyTemplateTo(Backup());
+            MarkBackup();
+            break;
+        case Setup::TemplateOnly: break;
+        case Setup::Nothing: QFile::rename(Q(template_), Q(template_ + ".away")); break;
+        case Setup::ReadOnlyMain:
+            CopyTemplateTo(Main());
+            chmod(Main().c_str(), 0444);
+            break;
+        case Setup::ForeignMain: WriteBytes(Main(), QByteArray::fromStdString(foreignBytes)); break;
+        case Setup::OldMain: MakeOldMain(); break;
+        }
+        boxes.clear();
+
+        U_Main();
+
+        std::vector<std::string> shown;
+        for (const utiltest::Box& b : boxes)
+            shown.push_back(b.title + "|" + b.text);
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_EQ(IsDatabaseOpen(gDatabase), c.opened);
+        EXPECT_EQ(gMainDBPath, c.opened ? Main() : std::string());
+        EXPECT_EQ(CallStackCount(), 0);
+        ASSERT_NE(ButtonBar(), nullptr);
+        EXPECT_TRUE(ButtonBar()->isVisible());
+        EXPECT_FALSE(ExplainWindow().isVisible());
+        const bool on = c.opened;
+        EXPECT_EQ(DatabaseButtonsEnabled(), (std::vector<bool>{on && ToolWindowAvailable(Tool::Repairs),
+                                                                on && ToolWindowAvailable(Tool::Settings),
+                                                                on && ToolWindowAvailable(Tool::Tools),
+                                                                on && ToolWindowAvailable(Tool::PictureLocations),
+                                                                on && ToolWindowAvailable(Tool::CD),
+                                                                on && ToolWindowAvailable(Tool::CDIn)}));
+        EXPECT_EQ(ButtonBar()->pbuDiagnostics->isEnabled(), ToolWindowAvailable(Tool::Diagnostics));
+        const std::string log = ReadBytes(ErrorLogPath()).toStdString();
+        if (c.logNote.empty()) {
+            EXPECT_EQ(log, "<missing>");
+        } else {
+            EXPECT_TRUE(log.ends_with("\r\n" + c.logNote + "\r\n")) << log;
+        }
+
+        if (c.setup == Setup::BackupOnly) {
+            vldb::Recordset rs = gDatabase.openRecordset("SELECT ID FROM tblAlbum WHERE Name = ?",
+                                                         {std::string("From the backup")});
+            EXPECT_EQ(rs.recordCount(), 1);
+        }
+        if (c.setup == Setup::OldMain) {
+            const vldb::TableDef settings = gDatabase.tableDef("tblUniqueInfo");
+            EXPECT_NE(settings.field("OfferTutorial"), nullptr);
+            EXPECT_EQ(settings.field("OpenDialogDir"), nullptr) << "the album program's own step ran";
+        }
+        if (c.setup == Setup::ForeignMain) {
+            EXPECT_EQ(ReadBytes(Main()).toStdString(), foreignBytes);
+        }
+        if (c.setup == Setup::Nothing)
+            QFile::rename(Q(template_ + ".away"), Q(template_));
+        if (c.setup == Setup::ReadOnlyMain)
+            chmod(Main().c_str(), 0600);
+
+        delete ButtonBar();
+        if (gDatabase.isOpen())
+            CloseDatabaseDB(gDatabase);
+    }
+}
+
+TEST_F(StartUpTest, DatabaseHeldByAnotherProcessLeavesTheBarWithoutDatabaseTools)
+{
+    CopyTemplateTo(Main());
+    // The album program, started from the same program folder, holds the album database.
+    ASSERT_TRUE(QFile::copy(StagedProgram() + "/VLPA", Q(Folder() + "/VLPA")));
+    QProcess vlpa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("VL_FORCE_FAILURE");
+    vlpa.setProcessEnvironment(env);
+    vlpa.start(Q(Folder() + "/VLPA"), {});
+    ASSERT_TRUE(vlpa.waitForStarted(10000));
+    bool held = false;
+    for (int i = 0; i < 200 && !held; ++i) {
+        QThread::msleep(50);
+        vldb::Database probe;
+        const DBOpenResult r = DBOpenWithPassword(probe, Main(), false);
+        held = !r.Ok && r.ErrNumber == 3045;
+    }
+    ASSERT_TRUE(held) << vlpa.readAllStandardError().constData();
+
+    U_Main();
+    vlpa.kill();
+    vlpa.waitForFinished(10000);
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Failed to open the database file");
+    EXPECT_TRUE(boxes[0].text.starts_with(Main() + "\r\n\r\nCheck that Velmora is not also open."))
+        << boxes[0].text;
+    EXPECT_EQ(boxes[1].text, "Can't open main database, some Utilities functions may not work.");
+    ASSERT_NE(ButtonBar(), nullptr);
+    EXPECT_TRUE(ButtonBar()->isVisible());
+    EXPECT_EQ(DatabaseButtonsEnabled(), std::vector<bool>(6, false));
+    EXPECT_TRUE(ButtonBar()->pbuExplain->isEnabled());
+    EXPECT_TRUE(ButtonBar()->pbuExit->isEnabled());
+}
+
+// The program itself, on a copy of the staged program in a folder of its own.
+class UtilitiesProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (StagedProgram().isEmpty())
+            GTEST_SKIP() << "VL_TEST_PROGRAM_DIR is not set";
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(QDir().mkpath(folder_.filePath("MasterDB")));
+        ASSERT_TRUE(QFile::copy(StagedProgram() + "/VLUtils", folder_.filePath("VLUtils")));
+        ASSERT_TRUE(QFile::copy(StagedProgram() + "/MasterDB/VLPA.mdb", folder_.filePath("MasterDB/VLPA.mdb")));
+        QFile::setPermissions(folder_.filePath("MasterDB/VLPA.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void Start(QProcess& process, bool forceFailure)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (forceFailure)
+            env.insert("VL_FORCE_FAILURE", "1");
+        else
+            env.remove("VL_FORCE_FAILURE");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QDir::tempPath());
+        process.start(folder_.filePath("VLUtils"), {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+
+    QTemporaryDir folder_;
+};
+
+TEST_F(UtilitiesProgram, ForcedFailureWritesItsOwnReportAndEndsWithOne)
+{
+    QProcess utils;
+    Start(utils, true);
+    ASSERT_TRUE(utils.waitForFinished(30000));
+    EXPECT_EQ(utils.exitCode(), 1);
+    QFile log(folder_.filePath("VLError.Log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("Err.Number = -1\r\nErr.Description = Forced failure.\r\n"
+                              "Err.Source = modVLUtilities.U_Main\r\nCall Stack (1 Items):\r\n"
+                              "modVLUtilities.U_Main\r\nVLVersion = Free VL Utilities 1.0\r\n"))
+        << text.constData();
+    EXPECT_TRUE(text.contains("\r\nDAO = \r\n")) << text.constData();
+    EXPECT_TRUE(text.endsWith("App.EXEName = VLUtils\r\n\r\n")) << text.constData();
+    const QByteArray err = utils.readAllStandardError();
+    EXPECT_TRUE(err.contains("Free VL Utilities 1.0: Sorry about this, but a programming error has been detected"))
+        << err.constData();
+}
+
+TEST_F(UtilitiesProgram, SecondInstanceIsRefused)
+{
+    QProcess first;
+    Start(first, false);
+    bool locked = false;
+    for (int i = 0; i < 200 && !locked; ++i) {
+        QThread::msleep(50);
+        locked = QFileInfo(folder_.filePath("VLUtils.lock")).size() > 0 &&
+                 QFile::exists(folder_.filePath("VLPA.mdb"));
+    }
+    ASSERT_TRUE(locked) << first.readAllStandardError().constData();
+    QProcess second;
+    Start(second, false);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains("A previous instance of this software is running."));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(10000);
+}
+
+} // namespace
