@@ -1,7 +1,7 @@
 // The error log's last lines, and the report and box of a program that works on no album.
 #include <fstream>
 
-#include "FrameFakes.h"
+#include "common/FrameFakes.h"
 
 namespace {
 

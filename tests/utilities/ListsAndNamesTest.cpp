@@ -1,5 +1,5 @@
 // The shared list loaders and the name, file and space routines, on a real album database.
-#include "UtilitiesTestSupport.h"
+#include "common/UtilitiesTestSupport.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The utilities' start, run in this process on a program folder of its own that holds a copy
 // of the staged program's data, and as a program of its own for the ends of the process.
-#include "UtilitiesTestSupport.h"
+#include "common/UtilitiesTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The tool-window frame: the status box routines, the progress counter and the counting
 // routines, on real widgets.
-#include "UtilitiesTestSupport.h"
+#include "common/UtilitiesTestSupport.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
