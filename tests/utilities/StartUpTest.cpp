@@ -40,7 +40,7 @@ protected:
         QFile::setPermissions(Q(template_), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ClearShutdownSteps();
         RegisterUtilitiesServices();
-        GetFrameServices().endProgram = [] { throw dbtest::OrderlyEnd{}; };
+        GetFrameServices().endProgram = [] { throw OrderlyEnd{}; };
         gShuttingDown = false;
     }
 
