@@ -1,5 +1,8 @@
 #include "utilities/ToolCatalogue.h"
 
+#include "utilities/frmDiagnostics.h"
+#include "utilities/frmSettings.h"
+
 
 
 
@@ -30,7 +33,7 @@ const ToolButton& ToolButtonOf(Tool tool)
 
 namespace {
 
-template <class Window> [[maybe_unused]]
+template <class Window>
 ToolWindow* Make()
 {
     return new Window;
@@ -41,10 +44,10 @@ using Maker = ToolWindow* (*)();
 // Each tool's window, in the order of Tool, once it is part of the program; nullptr keeps
 // its button disabled.
 constexpr Maker kMakers[kToolCount] = {
-    nullptr,               // Diagnostics
+    Make<frmDiagnostics>,  // Diagnostics
     nullptr,               // ImportExport
     nullptr,               // Tools
-    nullptr,               // Settings
+    Make<frmSettings>,     // Settings
     nullptr,               // Repairs
     nullptr,               // PictureLocations
     nullptr,               // CD

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "database/SchemaUpgrade.h"
@@ -19,6 +18,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbPassword.h"
 #include "utilities/ListsAndNames.h"
+#include "utilities/MountTable.h"
 #include "utilities/frmButtonBar.h"
 #include "utilities/frmExplain.h"
 
@@ -286,25 +286,12 @@ std::string DriveLetterOf(const std::string& path)
         if (trimmed.empty() || trimmed.front() != '/')
             return {};
         const fs::path target = fs::path(trimmed).lexically_normal();
-        std::ifstream mounts("/proc/self/mounts");
-        std::string device, mountPoint, best;
-        std::string rest;
-        while (mounts >> device >> mountPoint) {
-            std::getline(mounts, rest);
-            // Blanks and other awkward characters in a mount point come octal-escaped.
-            std::string point;
-            for (size_t i = 0; i < mountPoint.size(); ++i) {
-                if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
-                    point += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
-                    i += 3;
-                } else {
-                    point += mountPoint[i];
-                }
-            }
-            const fs::path mp(point);
+        std::string best;
+        for (const MountEntry& m : ReadMountTable()) {
+            const fs::path mp(m.mountPoint);
             const bool isPrefix = std::mismatch(mp.begin(), mp.end(), target.begin(), target.end()).first == mp.end();
-            if (isPrefix && point.size() > best.size())
-                best = point;
+            if (isPrefix && m.mountPoint.size() > best.size())
+                best = m.mountPoint;
         }
         return best;
     } catch (const std::exception&) {

@@ -48,6 +48,7 @@ protected:
     {
         delete ButtonBar();
         UnloadExplainWindow();
+        ReleaseInstanceLock();
         ClearShutdownSteps();
         SetUpgradeProgram(UpgradeFor::AlbumProgram);
         QDir::setCurrent(savedDir_);
