@@ -226,13 +226,14 @@ frmExplain::frmExplain() : QWidget(nullptr, Qt::Window)
 void frmExplain::Explain(QWidget& caller, ExplainTopic topic)
 {
     setWindowTitle(ExplainCaption(topic));
+    txtExplain->clear();
+    txtExplain->setPlainText(ExplainText(topic));
+    show();
+    // Placed once shown, when its frame is known.
     const QRect outer = caller.frameGeometry();
     const int frameExtra = frameGeometry().width() - width();
     move(outer.left(), outer.top() + outer.height());
     resize(std::max(1, outer.width() - frameExtra), height());
-    txtExplain->clear();
-    txtExplain->setPlainText(ExplainText(topic));
-    show();
     raise();
 }
 
