@@ -38,6 +38,7 @@ frmDiagnostics::frmDiagnostics()
     txtData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PlaceTwips(*txtData, 120, 600, 9975, 4215);
+    txtData->setTabStopDistance(TwipsToPixelsX(480));
     PlaceTwips(*txtOut, 120, 4920, 9975, 375);
     setTabOrder(pbuExplain, pbuExit);
     setTabOrder(pbuExit, cmdRun);

@@ -98,9 +98,9 @@ frmSettings::frmSettings()
     txtVirtualPrintDPI->setObjectName("txtVirtualPrintDPI");
     PlaceTwips(*txtVirtualPrintDPI, 4080, 3900, 1000, 315);
     label("dots per inch", 5180, 3960, 1300);
-    label("You can get rid of a bad printer setting with this :", 120, 4500, 3900);
+    label("You can get rid of a bad printer setting with this :", 120, 4500, 3600);
     cmdUnknown = new QPushButton("Forget Saved Printer Information", this);
-    PlaceTwips(*cmdUnknown, 4080, 4440, 2400, 360);
+    PlaceTwips(*cmdUnknown, 3780, 4440, 2700, 360);
     PlaceTwips(*txtOut, 120, 4980, 6360, 950);
 
     connect(cboSourceAlbum, &QComboBox::currentIndexChanged, this, [this] { cboSourceAlbum_Click(); });

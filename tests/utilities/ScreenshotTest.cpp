@@ -1,0 +1,86 @@
+// Pictures of the utilities' windows for a person to look at. Runs only when
+// VL_SCREENSHOT_DIR names a folder, under a real display server (xvfb-run with
+// QT_QPA_PLATFORM=xcb), and writes one PNG per window there.
+#include "common/UtilitiesTestSupport.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+
+#include "utilities/frmButtonBar.h"
+#include "utilities/frmDiagnostics.h"
+#include "utilities/frmExplain.h"
+#include "utilities/frmSettings.h"
+
+namespace {
+
+using utiltest::UtilitiesTest;
+
+class Screenshots : public UtilitiesTest {
+protected:
+    void SetUp() override
+    {
+        UtilitiesTest::SetUp();
+        dir_ = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir_.isEmpty())
+            GTEST_SKIP() << "VL_SCREENSHOT_DIR is not set";
+        gDatabase = std::move(db);
+    }
+
+    void TearDown() override
+    {
+        UnloadExplainWindow();
+        UtilitiesTest::TearDown();
+    }
+
+    void Save(QWidget& window, const char* name)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        EXPECT_TRUE(window.grab().save(dir_ + "/" + name + ".png"));
+    }
+
+    QString dir_;
+};
+
+TEST_F(Screenshots, WindowsAsTheUserSeesThem)
+{
+    const int32_t summer = AddAlbum("Summer in Brittany", 12);
+    AddAlbum("Grandma's 90th birthday", 4);
+    AddAlbum("Garden", 7);
+    tblAlbumGoToID(summer);
+    tblAlbumPutDefPageNumber(3);
+    SetLastAlbum(summer);
+
+    {
+        frmButtonBar bar;
+        PlaceForm(bar);
+        Save(bar, "utilities-button-bar");
+        ExplainWindow().ExplainUtilities(bar);
+        Save(ExplainWindow(), "utilities-explain");
+    }
+    {
+        frmSettings settings;
+        settings.txtVirtualPrintDPI->setText("300");
+        settings.txtVirtualPrintDPI->setText("600");
+        Save(settings, "utilities-settings");
+    }
+    {
+        frmDiagnostics diagnostics;
+        diagnostics.DiagAddLine("");
+        diagnostics.DiagAddLine("Searching fixed disk / for Velmora's Velmora.");
+        diagnostics.DiagAddLine("");
+        diagnostics.DiagAddLine("");
+        diagnostics.DiagAddLine("/opt/vlpa/ contains ");
+        diagnostics.DiagAddLine("\tVLPA, 2314552 bytes, modified 11-Feb-09 10:30:00, created not recorded");
+        diagnostics.DiagAddLine("\tVLUtils, 1022384 bytes, modified 11-Feb-09 10:30:00, created not recorded");
+        diagnostics.txtData->setPlainText(diagnostics.Results());
+        GoodNote(diagnostics, "Finished");
+        Save(diagnostics, "utilities-diagnostics");
+    }
+}
+
+} // namespace
