@@ -11,7 +11,9 @@
 #include "mainwindow/modMain.h"
 #include "model/ModelServices.h"
 #include "model/clsUniqueInfo.h"
+#include "model/clsImageSizer.h"
 #include "model/clsUnit.h"
+#include "output/modPrinting.h"
 #include "output/modUtilities.h"
 
 int main(int argc, char** argv)
@@ -39,6 +41,10 @@ int main(int argc, char** argv)
             gUniqueInfo.Load(1);
             gCurrentUnit = std::make_shared<clsUnit>();
             gCurrentUnit->Load(gUniqueInfo.UnitID());
+            RegisterModelPrinterSettings();
+            InitPrinter();
+            ReadyAnyPrinter();
+            gImageSizer->SetImageDimensions();
         });
     });
 

@@ -3,6 +3,8 @@
 #include "frame/FrameServices.h"
 #include "model/clsAlbum.h"
 #include "model/clsPage.h"
+#include "model/clsUniqueInfo.h"
+#include "output/modPrinting.h"
 #include "output/WindowServices.h"
 
 void RegisterModelFrameServices()
@@ -31,4 +33,12 @@ void RegisterModelFrameServices()
         }
         return counts;
     };
+}
+
+void RegisterModelPrinterSettings()
+{
+    PrinterSettingsAccess& access = GetPrinterSettingsAccess();
+    access.printerName = [] { return gUniqueInfo.PrinterName(); };
+    access.setPrinterName = [](const std::string& name) { gUniqueInfo.PrinterName(name); };
+    access.savePrnSettings = [] { return gUniqueInfo.SavePrnSettings(); };
 }

@@ -3,94 +3,162 @@
 #include <QString>
 
 #include <cctype>
+#include <filesystem>
 #include <string_view>
 
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "output/clsPrinterInfo.h"
+#include "output/modPrinting.h"
+#include "output/modUtilities.h"
+#include "platform/VLError.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/print/VLPrint.h"
 
 std::shared_ptr<clsVLPrinter> gVLPrinter = std::make_shared<clsVLPrinter>();
 
 namespace {
 
-// The test sheet, in inches and pixels per inch.
-constexpr double kPaperWidth = 8.5;
-constexpr double kPaperHeight = 11.0;
-constexpr double kMargin = 0.25;
-constexpr int32_t kDpi = 600;
 constexpr double kTwipsPerInch = 1440.0;
 
-gdi::LogFont LogFontAt(const clsVLFont& font, double pixelsPerInch)
+// Characters copied into a settings file name as they are (IsGoodChar), and those that
+// become "z" (IsGoodCharz).
+bool IsGoodChar(char16_t c)
 {
-    gdi::LogFont lf;
-    lf.height = -RoundToLong(font.Size() / 72.0 * pixelsPerInch);
-    lf.weight = font.Bold() ? 700 : 400;
-    lf.italic = font.Italic() ? 1 : 0;
-    lf.faceName = font.Name();
-    return lf;
+    return c < 128 && std::isalnum(static_cast<unsigned char>(c));
+}
+
+bool IsGoodCharz(char16_t c)
+{
+    return c < 128 && std::string_view("/\\;:*.").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+void RemoveSettingsFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+gdi::DeviceContext* LibraryDC()
+{
+    return vlprint::VLPrinterDC();
 }
 
 }  // namespace
 
-clsVLPrinter::clsVLPrinter() : measure_(gdi::DeviceContext::createRecordingOnly(0, 0, kDpi))
+clsVLPrinter::clsVLPrinter() = default;
+
+clsVLPrinter::~clsVLPrinter()
 {
-    measure_->stopRecording();
+    vlprint::VLReleasePrinter();
 }
 
-clsVLPrinter::~clsVLPrinter() = default;
-
-bool clsVLPrinter::ReadyPrinter(QWidget*, const std::string& strPrinterDeviceNameIn,
+bool clsVLPrinter::ReadyPrinter(QWidget* frmParent, const std::string& strPrinterDeviceNameIn,
                                 const std::string& strPrinterDriverNameIn)
 {
     return Traced("clsVLPrinter.ReadyPrinter", [&] {
         deviceName_ = strPrinterDeviceNameIn;
         driverName_ = strPrinterDriverNameIn;
+        // A name that makes no file name has no settings file: the program folder itself is
+        // never handed over or deleted.
+        const std::string fileName = MakeDevModeFileName(deviceName_);
+        std::string path = fileName.empty() ? std::string() : ProgramFolder() + "/" + fileName;
+        if (!path.empty() && !PrinterSettingsKept()) {
+            RemoveSettingsFile(path);
+            path.clear();
+        }
+        int32_t result = vlprint::VLReadyPrinter(frmParent, deviceName_, driverName_, path);
+        if (result == 0 && !path.empty() && FileExists(path)) {
+            RemoveSettingsFile(path);
+            result = vlprint::VLReadyPrinter(frmParent, deviceName_, driverName_, path);
+        }
+        if (result == 0)
+            return false;
         SetPortrait();
-        StoreGeometry();
+        StorePrinterInfo();
         return true;
     });
 }
 
-void clsVLPrinter::StoreGeometry() const
+void clsVLPrinter::StorePrinterInfo() const
 {
-    gPrinterInfo->StorePrinterInfo(kPaperWidth, kPaperHeight, kPaperWidth - 2 * kMargin, kPaperHeight - 2 * kMargin,
-                                   kMargin, kMargin, kDpi, kDpi);
+    gPrinterInfo->StorePrinterInfo(paperWidth_, paperHeight_, printWidth_, printHeight_, leftMargin_, topMargin_,
+                                   pixPerInchX_, pixPerInchY_);
 }
 
 void clsVLPrinter::SetPortrait()
 {
-    portrait_ = true;
-    dc_.reset();
+    vlprint::VLSetPortrait();
+    GetSizeValues();
 }
 
 void clsVLPrinter::SetLandscape()
 {
-    portrait_ = false;
-    dc_.reset();
+    vlprint::VLSetLandscape();
+    GetSizeValues();
+}
+
+void clsVLPrinter::GetSizeValues()
+{
+    gdi::DeviceContext* dc = LibraryDC();
+    if (!dc)
+        return;
+    pixPerInchX_ = dc->getDeviceCaps(gdi::LOGPIXELSX);
+    pixPerInchY_ = dc->getDeviceCaps(gdi::LOGPIXELSY);
+    if (pixPerInchX_ < 1)
+        pixPerInchX_ = 1.0;
+    if (pixPerInchY_ < 1)
+        pixPerInchY_ = 1.0;
+    paperHeight_ = dc->getDeviceCaps(gdi::PHYSICALHEIGHT) / pixPerInchY_;
+    paperWidth_ = dc->getDeviceCaps(gdi::PHYSICALWIDTH) / pixPerInchX_;
+    printHeight_ = dc->getDeviceCaps(gdi::VERTRES) / pixPerInchY_;
+    printWidth_ = dc->getDeviceCaps(gdi::HORZRES) / pixPerInchX_;
+    topMargin_ = dc->getDeviceCaps(gdi::PHYSICALOFFSETY) / pixPerInchY_;
+    leftMargin_ = dc->getDeviceCaps(gdi::PHYSICALOFFSETX) / pixPerInchX_;
 }
 
 bool clsVLPrinter::AStartDoc(bool blnPortrait, const std::string& strTitle)
 {
     return Traced("clsVLPrinter.AStartDoc", [&] {
+        docName_ = strTitle;
         if (blnPortrait)
             SetPortrait();
         else
             SetLandscape();
-        lastDocument_ = strTitle;
-        ++documentsStarted_;
-        return true;
+        gdi::DeviceContext* dc = LibraryDC();
+        if (vlprint::StartDoc(dc, vlprint::DocInfo{12, docName_}) <= 0)
+            return false;
+        if (vlprint::StartPage(dc) > 0)
+            return true;
+        // No page, no document: nothing half-made reaches the printer or the folder.
+        vlprint::AbortDoc(dc);
+        return false;
     });
 }
 
-void clsVLPrinter::AEndDoc()
+bool clsVLPrinter::AEndDoc()
 {
-    Traced("clsVLPrinter.AEndDoc", [] {});
+    return Traced("clsVLPrinter.AEndDoc", [&] {
+        gdi::DeviceContext* dc = LibraryDC();
+        if (vlprint::EndPage(dc) <= 0) {
+            vlprint::AbortDoc(dc);
+            return false;
+        }
+        return vlprint::EndDoc(dc) > 0;
+    });
 }
 
 int32_t clsVLPrinter::ShowPrinterDialog()
 {
-    return Traced("clsVLPrinter.ShowPrinterDialog", [] { return int32_t{2}; });
+    return Traced("clsVLPrinter.ShowPrinterDialog", [&] {
+        // The dialog is application-modal: the other windows take no input while it is up.
+        const int32_t result = vlprint::VLSetupDialog();
+        if (result != 2) {
+            SetPortrait();
+            StorePrinterInfo();
+        }
+        return result;
+    });
 }
 
 std::string clsVLPrinter::MakeDevModeFileName(const std::string& strPrinterName) const
@@ -104,11 +172,11 @@ std::string clsVLPrinter::MakeDevModeFileName(const std::string& strPrinterName)
         std::string safe;
         for (const QChar c : QString::fromStdString(strPrinterName.substr(first, last - first + 1))) {
             const char16_t u = c.unicode();
-            if (u < 128 && std::isalnum(static_cast<unsigned char>(u)))
+            if (IsGoodChar(u))
                 safe += static_cast<char>(u);
             else if (u == ' ')
                 safe += '_';
-            else if (u < 128 && std::string_view("/\\;:*.").find(static_cast<char>(u)) != std::string_view::npos)
+            else if (IsGoodCharz(u))
                 safe += 'z';
             else
                 safe += 'v';
@@ -117,43 +185,64 @@ std::string clsVLPrinter::MakeDevModeFileName(const std::string& strPrinterName)
     });
 }
 
-void clsVLPrinter::CheckFont(clsVLFont&)
+void clsVLPrinter::RaiseAPIError(int32_t number, const std::string& procedure, const std::string& call) const
 {
-    Traced("clsVLPrinter.CheckFont", [] {});
+    RaiseError(number, "API Error: " + call, "clsVLPrinter " + procedure);
+}
+
+void clsVLPrinter::CheckFont(clsVLFont& font)
+{
+    Traced("clsVLPrinter.CheckFont", [&] {
+        gdi::DeviceContext* dc = LibraryDC();
+        if (!dc)
+            RaiseAPIError(12, "CheckFont", "SelectObject");
+        const gdi::LogFont lf = VLFontToLogFont(font, pixPerInchY_);
+        const int32_t oldMode = dc->setMapMode(gdi::MM_TEXT);
+        const gdi::Font oldFont = dc->selectFont(gdi::Font::fromLogFont(lf));
+        const std::string face = dc->getTextFace();
+        const gdi::TextMetrics tm = dc->getTextMetrics();
+        dc->selectFont(oldFont);
+        dc->setMapMode(oldMode);
+        if (face.empty())
+            RaiseAPIError(24, "CheckFont", "GetTextFace");
+        if (tm.height <= 0)
+            RaiseAPIError(25, "CheckFont", "GetTextMetrics");
+        font.Name(face.substr(0, 79));
+        font.Size((tm.height - tm.internalLeading) / pixPerInchY_ * 72.0);
+    });
 }
 
 void clsVLPrinter::DefaultSettings()
 {
+    vlprint::VLDefaultSettings();
     SetPortrait();
-    StoreGeometry();
+    StorePrinterInfo();
 }
 
 double clsVLPrinter::TextHeightTwips(const std::string& text, const clsVLFont& font)
 {
-    measure_->selectFont(gdi::Font::fromLogFont(LogFontAt(font, kDpi)));
-    return measure_->getTextExtent(text).cy / double(kDpi) * kTwipsPerInch;
+    return APIStrSize(DC(), VLFontToLogFont(font, pixPerInchY_), text).cy / pixPerInchY_ * kTwipsPerInch;
 }
 
 double clsVLPrinter::TextWidthTwips(const std::string& text, const clsVLFont& font)
 {
-    measure_->selectFont(gdi::Font::fromLogFont(LogFontAt(font, kDpi)));
-    return measure_->getTextExtent(text).cx / double(kDpi) * kTwipsPerInch;
+    return APIStrSize(DC(), VLFontToLogFont(font, pixPerInchY_), text).cx / pixPerInchX_ * kTwipsPerInch;
 }
 
 gdi::DeviceContext& clsVLPrinter::DC()
 {
-    // Like a printer's, the context covers the printable area; made when first asked for.
-    if (!dc_) {
-        const double across = (portrait_ ? kPaperWidth : kPaperHeight) - 2 * kMargin;
-        const double down = (portrait_ ? kPaperHeight : kPaperWidth) - 2 * kMargin;
-        dc_ = gdi::DeviceContext::createMemory(int32_t(across * kDpi), int32_t(down * kDpi));
-        dc_->setResolution(kDpi, kDpi);
-    }
-    return *dc_;
+    gdi::DeviceContext* dc = LibraryDC();
+    if (!dc)
+        RaiseError(-1, "No printer is ready.", "clsVLPrinter.DC");
+    return *dc;
+}
+
+int32_t clsVLPrinter::GetCopies()
+{
+    return vlprint::VLGetCopies();
 }
 
 int32_t clsVLPrinter::SetCopies(int32_t lngCopies)
 {
-    copies_ = lngCopies;
-    return lngCopies;
+    return vlprint::VLSetCopies(lngCopies);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The printer object: the program's one way to the printer. This is the test printer that
-// stands until the printing layer is built: a Letter sheet (8.5 x 11 inches) at 600 pixels
-// per inch with quarter-inch margins all round, whose device context is an image. Text is
-// measured on it as a printer would measure it; fonts are taken as they are.
+// The printer object: the program's one way to the printing library. It readies a printer
+// (once more without its settings file when the library cannot use that file), reads the
+// printer's page geometry and hands it to gPrinterInfo in portrait form, opens and closes
+// one print document per page, measures text and fonts on the printer and restores the
+// printer's defaults. One lives in gVLPrinter; every printer tried gets a new one, and the
+// old one lets its printer go when it is discarded.
 
 #include <cstdint>
 #include <memory>
@@ -26,40 +28,43 @@ public:
     bool ReadyPrinter(QWidget* frmParent, const std::string& strPrinterDeviceNameIn,
                       const std::string& strPrinterDriverNameIn);
     // Opens a print document of one page in the orientation; true when the page is started.
+    // A page that cannot start drops its document.
     bool AStartDoc(bool blnPortrait, const std::string& strTitle);
-    void AEndDoc();
+    // Ends the page and its document; false when either could not be completed (a file that
+    // could not be written), and then nothing of the document is left.
+    bool AEndDoc();
     // The setup dialog's result: 2 when nothing changed.
     int32_t ShowPrinterDialog();
     // "VLP_" + the device name made safe for a file name + ".dat"; "" for a blank name.
     std::string MakeDevModeFileName(const std::string& strPrinterName) const;
-    // Makes the font the one the printer realises for it.
+    // Makes the font the one the printer realises for it: the face it substitutes, the size
+    // of its characters.
     void CheckFont(clsVLFont& font);
     void DefaultSettings();
     double TextHeightTwips(const std::string& text, const clsVLFont& font);
     double TextWidthTwips(const std::string& text, const clsVLFont& font);
-    // The printer's device context, in the orientation last set.
+    // The printer's device context, in the orientation last set, asked of the library afresh.
     gdi::DeviceContext& DC();
-    int32_t GetCopies() const { return copies_; }
+    int32_t GetCopies();
     int32_t SetCopies(int32_t lngCopies);
 
     const std::string& DeviceName() const { return deviceName_; }
-    // The last document opened (for tests): its name and orientation, and how many.
-    const std::string& LastDocumentName() const { return lastDocument_; }
-    int32_t DocumentsStarted() const { return documentsStarted_; }
 
 private:
     void SetPortrait();
     void SetLandscape();
-    void StoreGeometry() const;
+    void GetSizeValues();
+    void StorePrinterInfo() const;
+    [[noreturn]] void RaiseAPIError(int32_t number, const std::string& procedure, const std::string& call) const;
 
     std::string deviceName_;
     std::string driverName_;
-    std::string lastDocument_;
-    int32_t documentsStarted_ = 0;
-    int32_t copies_ = 1;
-    bool portrait_ = true;
-    std::unique_ptr<gdi::DeviceContext> dc_;
-    std::unique_ptr<gdi::DeviceContext> measure_;
+    // Inches, as the printer last reported them in the orientation last set.
+    double paperWidth_ = 0, paperHeight_ = 0, printWidth_ = 0, printHeight_ = 0;
+    double leftMargin_ = 0, topMargin_ = 0;
+    double pixPerInchX_ = 1.0, pixPerInchY_ = 1.0;
+    std::string docName_;
+    bool ready_ = false;
 };
 
 // The current printer; made anew for every printer readied.

@@ -23,6 +23,7 @@
 #include "imaging/ImgX_Import.h"
 #include "imaging/ImgX_Support.h"
 #include "imaging/clsByteArrayImage.h"
+#include "output/modPrinting.h"
 #include "platform/print/VLPrint.h"
 
 WorkAreaRect gWorkArea;
@@ -252,4 +253,29 @@ void DebugLog(const std::string& message)
 void DebugOff()
 {
     gDebugLogOn = false;
+}
+
+gdi::LogFont VLFontToLogFont(const clsVLFont& font, double pixelsPerInch)
+{
+    return Traced("modUtilities.VLFontToLogFont", [&] {
+        gdi::LogFont lf;
+        InitLogFont(lf);
+        lf.italic = font.Italic() ? 1 : 0;
+        lf.weight = font.Bold() ? 700 : 400;
+        lf.height = -RoundToLong(font.Size() / 72.0 * pixelsPerInch);
+        // At most 31 characters of the face, whole characters only.
+        const QString face = QString::fromStdString(font.Name());
+        lf.faceName = face.left(31).toStdString();
+        return lf;
+    });
+}
+
+gdi::Size APIStrSize(gdi::DeviceContext& dc, const gdi::LogFont& font, const std::string& text)
+{
+    return Traced("modUtilities.APIStrSize", [&] {
+        const gdi::Font old = dc.selectFont(gdi::Font::fromLogFont(font));
+        const gdi::Size size = dc.getTextExtent(text);
+        dc.selectFont(old);
+        return size;
+    });
 }

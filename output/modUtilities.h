@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "output/clsVLFont.h"
+#include "platform/gdi/DeviceContext.h"
+
 class ImgX;
 class QImage;
 class QPainter;
@@ -113,3 +116,12 @@ void ImgXDestroyed();
 // Appends the message to "VLDebug.Log" in the program folder while gDebugLogOn is set.
 void DebugLog(const std::string& message);
 void DebugOff();
+
+// The font record of the font at the resolution: the record's defaults, weight 700 when
+// bold else 400, italic, a character height of Size points (negative height, whole pixels,
+// halves to even) and the face name cut to 31 characters.
+gdi::LogFont VLFontToLogFont(const clsVLFont& font, double pixelsPerInch);
+
+// The extent of the text on one line in the font (cx across, cy the cell height), measured on
+// the context with the font selected; the context's font is put back after.
+gdi::Size APIStrSize(gdi::DeviceContext& dc, const gdi::LogFont& font, const std::string& text);

@@ -1,5 +1,6 @@
 #include "platform/print/VLPrint.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,9 +165,13 @@ void FollowPrinter(ReadyPrinter& ready)
 {
     if (ready.source.kind == Kind::Image) {
         const gdi::PageGeometry page = ReportedGeometry(ready);
+        const QSize size(std::max(page.printableWidth, 1), std::max(page.printableHeight, 1));
+        if (ready.dc && ready.image->size() == size) {
+            ready.dc->setPageGeometry(page);
+            return;
+        }
         ready.dc.reset();
-        ready.image = std::make_unique<QImage>(std::max(page.printableWidth, 1), std::max(page.printableHeight, 1),
-                                               QImage::Format_RGB32);
+        ready.image = std::make_unique<QImage>(size, QImage::Format_RGB32);
         ready.image->fill(Qt::white);
         ready.image->setDotsPerMeterX(int(std::lround(page.dpiX / 0.0254)));
         ready.image->setDotsPerMeterY(int(std::lround(page.dpiY / 0.0254)));
@@ -340,6 +345,12 @@ int32_t VLReadyPrinter(QWidget* owner, const std::string& deviceName, const std:
     }
     FollowPrinter(*ready);
     Ready() = std::move(ready);
+    // The printer and its painter live no longer than the application they paint with.
+    static const bool releaseWithApplication = [] {
+        qAddPostRoutine([] { Ready().reset(); });
+        return true;
+    }();
+    (void)releaseWithApplication;
     return 1;
 }
 
@@ -374,6 +385,11 @@ int32_t VLSetupDialog()
 
 int32_t VLReleasePrinter()
 {
+    // After the application object is gone the printer was let go with it (below), and the
+    // library's own state may be gone too: a printer object discarded at the program's exit
+    // finds nothing to do.
+    if (!QCoreApplication::instance())
+        return 1;
     if (ReadyPrinter* ready = Ready().get(); ready && ready->inDocument)
         AbortDoc(ready->dc.get());
     Ready().reset();

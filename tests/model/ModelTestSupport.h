@@ -16,6 +16,7 @@
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
+#include "platform/print/VLPrint.h"
 #include "platform/db/DbPassword.h"
 
 namespace modeltest {
@@ -53,6 +54,7 @@ protected:
         gCurrentUnit->Load(gUniqueInfo.UnitID());
         gVLPrinter = std::make_shared<clsVLPrinter>();
         gPrinterInfo = std::make_shared<clsPrinterInfo>();
+        vlprint::UseTestPrinters({{"Test Printer", "test", 600, true, true}}, "Test Printer");
         gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
         gImageSizer = std::make_shared<clsImageSizer>();
         gImageSizer->SetImageDimensions();

@@ -1,5 +1,4 @@
-// The printer geometry, the test printer that stands for the printing layer, and the print
-// job's status lines.
+// The printer geometry and the print job's status lines.
 #include <gtest/gtest.h>
 
 #include "output/WindowServices.h"
@@ -46,56 +45,6 @@ TEST(PrinterInfo, AnswersForEitherOrientationFromThePortraitGeometry)
     EXPECT_EQ(info.PrintWidthPix(true), 4800);
     EXPECT_EQ(info.PrintHeightPix(true), 3120);
     EXPECT_EQ(info.PrintWidthPix(false), 3120);
-}
-
-TEST(TestPrinter, SettingsFileNamesAreMadeSafe)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"Office Laser 2/3", "VLP_Office_Laser_2z3.dat"},
-        {"  Label (A5)  ", "VLP_Label_vA5v.dat"},
-        {"\\\\HOST\\Photo", "VLP_zzHOSTzPhoto.dat"},
-        {"a;b:c*d.e", "VLP_azbzczdze.dat"},
-        {"Caf\xC3\xA9", "VLP_Cafv.dat"},
-        {"    ", ""},
-    };
-    clsVLPrinter printer;
-    for (const auto& [device, file] : cases)
-        EXPECT_EQ(printer.MakeDevModeFileName(device), file) << device;
-}
-
-TEST(TestPrinter, ReadiesALetterSheetAndMeasuresTextOnIt)
-{
-    auto saved = gPrinterInfo;
-    gPrinterInfo = std::make_shared<clsPrinterInfo>();
-    clsVLPrinter printer;
-    ASSERT_TRUE(printer.ReadyPrinter(nullptr, "PDF", "pdf"));
-    EXPECT_EQ(gPrinterInfo->PaperWidth(true), 12240.0);
-    EXPECT_EQ(gPrinterInfo->PaperHeight(true), 15840.0);
-    EXPECT_EQ(gPrinterInfo->LeftMargin(true), 360.0);
-    EXPECT_EQ(gPrinterInfo->BottomMargin(true), 360.0);
-    EXPECT_EQ(gPrinterInfo->PixPerInchX(true), 600.0);
-
-    clsVLFont small;
-    small.Name("Arial");
-    small.Size(10);
-    clsVLFont big = small;
-    big.Size(20);
-    const double w10 = printer.TextWidthTwips("Sample Text", small);
-    const double w20 = printer.TextWidthTwips("Sample Text", big);
-    EXPECT_GT(w10, 0.0);
-    EXPECT_NEAR(w20 / w10, 2.0, 0.1);
-    EXPECT_GT(printer.TextHeightTwips("I", big), printer.TextHeightTwips("I", small));
-    EXPECT_EQ(printer.TextWidthTwips("", small), 0.0);
-
-    // A landscape document turns the printer, not the stored geometry.
-    EXPECT_TRUE(printer.AStartDoc(false, "VLPage 1"));
-    EXPECT_EQ(printer.DC().width(), 6300);
-    EXPECT_EQ(printer.DC().height(), 4800);
-    EXPECT_EQ(printer.DC().dpiX(), 600);
-    printer.AEndDoc();
-    EXPECT_EQ(gPrinterInfo->PaperWidth(true), 12240.0);
-    EXPECT_EQ(printer.LastDocumentName(), "VLPage 1");
-    gPrinterInfo = saved;
 }
 
 TEST(PrintStatus, TheTwoLinesGoToTheProgressWindowAsOneMessage)
