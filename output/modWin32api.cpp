@@ -18,3 +18,12 @@ QImage VLCreateDIBSection(const gdi::DeviceContext* reference, int32_t width, in
     bitmap.setDotsPerMeterY(int(dpiY / 0.0254 + 0.5));
     return bitmap;
 }
+
+void DrawTextInRect(const std::string& text, gdi::DeviceContext& dc, int32_t left, int32_t top, int32_t width,
+                    int32_t height)
+{
+    const int32_t oldMode = dc.setMapMode(gdi::MM_TEXT);
+    gdi::Rect rect{left, top, left + width, top + height};
+    dc.drawText(text, rect, gdi::DT_LEFT | gdi::DT_NOCLIP | gdi::DT_NOPREFIX);
+    dc.setMapMode(oldMode);
+}
