@@ -33,7 +33,7 @@ double TenthOfCurrentUnit()
 {
     const std::optional<double> twips = CurrentUnitTwips();
     if (!twips)
-        RaiseError(91, "Object variable or With block variable not set.", "gCurrentUnit");
+        RaiseError(vlerr::ObjectNotSet, "Object variable or With block variable not set.", "gCurrentUnit");
     return *twips * 0.1;
 }
 

@@ -16,7 +16,7 @@ void ClearCallStack()
 void PushCallStack(const std::string& routineId)
 {
     if (gCallStack.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        RaiseError(6, "Overflow", "PushCallStack");
+        RaiseError(vlerr::Overflow, "Overflow", "PushCallStack");
     gCallStack.push_back(routineId);
 }
 

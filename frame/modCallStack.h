@@ -41,7 +41,7 @@ auto Traced(const char* routineId, Body&& body) -> std::invoke_result_t<Body>
     } catch (const VLError& e) {
         ErrorHandler(e.number, e.description, e.source);
     } catch (const std::bad_alloc&) {
-        ErrorHandler(7, "Out of memory", routineId);
+        ErrorHandler(vlerr::OutOfMemory, "Out of memory", routineId);
     } catch (const std::exception& e) {
         ErrorHandler(-1, e.what(), routineId);
     }

@@ -13,6 +13,7 @@
 #include "frame/FrameServices.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
+#include "platform/Rounding.h"
 
 namespace fs = std::filesystem;
 
@@ -163,16 +164,7 @@ void ChangeToProgramFolder()
 
 int32_t RoundToLong(double value)
 {
-    if (!std::isfinite(value))
-        RaiseError(6, "Overflow", "modCommon.RoundToLong");
-    const double lower = std::floor(value);
-    const double fraction = value - lower;
-    double rounded = lower;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0))
-        rounded = lower + 1.0;
-    if (rounded < -2147483648.0 || rounded > 2147483647.0)
-        RaiseError(6, "Overflow", "modCommon.RoundToLong");
-    return static_cast<int32_t>(rounded);
+    return RoundToInt32(value, "modCommon.RoundToLong");
 }
 
 std::string PadTwo(int16_t number)

@@ -6,6 +6,7 @@
 
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Support.h"
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISLib.h"
 
@@ -68,12 +69,6 @@ constexpr std::array<const char*, 48> kLibraryMessages = {
 };
 
 } // namespace
-
-double RoundHalfEven(double value)
-{
-    // The default floating-point rounding mode rounds ties to even.
-    return std::nearbyint(value);
-}
 
 int32_t LastImagingError()
 {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/Picture.h"
+#include "platform/VLError.h"
 
 class ImgX;
 class ImgX_Support;
@@ -28,9 +29,9 @@ inline constexpr int32_t IMGX_ERR_ABORTED = IMGX_ERR_BASE + 14;
 inline constexpr int32_t IMGX_ERR_UNKNOWN_FORMAT = static_cast<int32_t>(0x8004038Cu);
 inline constexpr int32_t IMGX_ERR_NO_CLIPBOARD_BITMAP = static_cast<int32_t>(0x8004038Du);
 // Run-time error numbers the layer shares with the rest of the program.
-inline constexpr int32_t IMGX_ERR_BAD_ARGUMENT = 5;
-inline constexpr int32_t IMGX_ERR_OVERFLOW = 6;
-inline constexpr int32_t IMGX_ERR_TYPE_MISMATCH = 13;
+inline constexpr int32_t IMGX_ERR_BAD_ARGUMENT = vlerr::InvalidCall;
+inline constexpr int32_t IMGX_ERR_OVERFLOW = vlerr::Overflow;
+inline constexpr int32_t IMGX_ERR_TYPE_MISMATCH = vlerr::TypeMismatch;
 
 // The image whose running operation reports progress, or none.
 extern ImgX* gProgressImgX;
@@ -64,6 +65,3 @@ PictureRef CreatePictureObject(QImage image, int32_t pictureType, bool isCursor 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" becomes its 16 bytes in text order; any other
 // text comes back unchanged.
 std::string KeyFromGuidText(const std::string& text);
-
-// Round to the nearest whole number, an exact half to the even neighbour.
-double RoundHalfEven(double value);

@@ -13,6 +13,7 @@
 #include "imaging/ImgX_Text.h"
 #include "imaging/ImgX_TextBlocks.h"
 #include "imaging/ScreenTwips.h"
+#include "platform/Rounding.h"
 #include "platform/SystemInfo.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
@@ -72,10 +73,7 @@ bool toBoolean(const QVariant& value, const std::string& source)
 // Rounded to the nearest whole number (halves to even); the overflow error 6 outside 32 bits.
 int32_t toLong(const QVariant& value, const std::string& source)
 {
-    const double rounded = RoundHalfEven(toNumber(value, source));
-    if (!(rounded >= std::numeric_limits<int32_t>::min() && rounded <= std::numeric_limits<int32_t>::max()))
-        RaiseError(IMGX_ERR_OVERFLOW, "Overflow", source);
-    return static_cast<int32_t>(rounded);
+    return RoundToInt32(toNumber(value, source), source);
 }
 
 constexpr int32_t kTifCodes[4] = {1, 7, 32773, 32946};

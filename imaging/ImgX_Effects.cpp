@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "imaging/ImgX_EffectsFrame.h"
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/effects/ISEffects.h"

@@ -7,6 +7,7 @@
 
 #include "imaging/ImgX_EffectsFrame.h"
 #include "imaging/ImgX_Support.h"
+#include "platform/Rounding.h"
 #include "platform/SystemInfo.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"

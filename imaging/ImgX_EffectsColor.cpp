@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/ImgX_EffectsFrame.h"
+#include "platform/Rounding.h"
 #include "platform/imglib/ISPixels.h"
 
 namespace {

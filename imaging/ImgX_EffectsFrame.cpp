@@ -1,6 +1,7 @@
 #include "imaging/ImgX_EffectsFrame.h"
 
 #include "imaging/ImgX_Support.h"
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 
 void EffectFrame::requireImage()

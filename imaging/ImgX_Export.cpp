@@ -9,6 +9,7 @@
 #include "imaging/ImgXFileNames.h"
 #include "imaging/ImgX_TextBlocks.h"
 #include "imaging/clsByteArrayImage.h"
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecs.h"

@@ -12,6 +12,7 @@
 #include "imaging/ImgXFileNames.h"
 #include "imaging/ScreenTwips.h"
 #include "imaging/clsByteArrayImage.h"
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISInfo.h"

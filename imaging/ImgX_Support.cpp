@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "imaging/Globals.h"
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISInfo.h"

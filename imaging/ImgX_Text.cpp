@@ -10,6 +10,7 @@
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Buffer.h"
 #include "imaging/ImgX_Support.h"
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/effects/ISEffects.h"

@@ -7,6 +7,7 @@
 #include "imaging/Globals.h"
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Text.h"
+#include "platform/Rounding.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "imaging/ScreenTwips.h"
 
 #include "imaging/Globals.h"
+#include "platform/Rounding.h"
 #include "platform/SystemInfo.h"
 
 // 15 twips a pixel is a 96 DPI screen, the value until start-up records the real one.

@@ -25,7 +25,7 @@ namespace {
 int32_t CheckedLong(int64_t v, const char* routine)
 {
     if (v < INT32_MIN || v > INT32_MAX)
-        RaiseError(6, "Overflow", routine);
+        RaiseError(vlerr::Overflow, "Overflow", routine);
     return int32_t(v);
 }
 

@@ -7,6 +7,19 @@
 #include <exception>
 #include <string>
 
+// The run-time error numbers that every layer raises with (beside them the engine's own,
+// platform/db/DbErrors.h, and the imaging library's, imaging/Globals.h).
+namespace vlerr {
+enum RuntimeError : int32_t {
+    InvalidCall = 5,        // "Invalid procedure call or argument"
+    Overflow = 6,           // "Overflow"
+    OutOfMemory = 7,        // "Out of memory"
+    TypeMismatch = 13,      // "Type mismatch"
+    ObjectNotSet = 91,      // "Object variable or With block variable not set."
+    InvalidUseOfNull = 94,  // "Invalid use of Null"
+};
+}  // namespace vlerr
+
 class VLError : public std::exception {
 public:
     VLError(int32_t number, std::string description, std::string source)

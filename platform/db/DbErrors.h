@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/VLError.h"
+
 namespace vldb {
 
 enum DbErrorNumber : int32_t {
-    kErrOverflow = 6,
-    kErrTypeMismatch = 13,
-    kErrInvalidUseOfNull = 94,
+    kErrOverflow = vlerr::Overflow,
+    kErrTypeMismatch = vlerr::TypeMismatch,
+    kErrInvalidUseOfNull = vlerr::InvalidUseOfNull,
     kErrReserved = 3000,
     kErrInvalidArgument = 3001,
     kErrTableExists = 3010,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbInternal.h"
@@ -43,17 +44,6 @@ double ParseNumber(std::string_view text)
     return d;
 }
 
-// Whole number of a double: halves go to the even neighbour; 6 outside [lo, hi].
-int64_t RoundInRange(double d, int64_t lo, int64_t hi)
-{
-    if (!std::isfinite(d))
-        Raise(kErrOverflow);
-    const double r = std::nearbyint(d);
-    if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
-        Raise(kErrOverflow);
-    return static_cast<int64_t>(r);
-}
-
 const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
 const char* const kDateFormatMs = "yyyy-MM-dd HH:mm:ss.zzz";
 
@@ -88,15 +78,14 @@ bool Value::toBool() const
 int16_t Value::toInt16() const
 {
     return static_cast<int16_t>(RoundInRange(toDouble(), std::numeric_limits<int16_t>::min(),
-                                             std::numeric_limits<int16_t>::max()));
+                                             std::numeric_limits<int16_t>::max(), kSource));
 }
 
 int32_t Value::toInt32() const
 {
     if (kind() == Kind::Long)
         return std::get<int32_t>(v_);
-    return static_cast<int32_t>(RoundInRange(toDouble(), std::numeric_limits<int32_t>::min(),
-                                             std::numeric_limits<int32_t>::max()));
+    return RoundToInt32(toDouble(), kSource);
 }
 
 double Value::toDouble() const
