@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +18,15 @@
 #include "platform/db/DbErrors.h"
 
 namespace vldb::detail {
+
+// The sources the engine's errors name.
+inline constexpr const char* kSrcEngine = "VLDB.DBEngine";
+inline constexpr const char* kSrcDatabase = "VLDB.Database";
+inline constexpr const char* kSrcTableDef = "VLDB.TableDef";
+
+// The mark of an album database: SQLite's application id "VLPA" and the layer's format name.
+inline constexpr uint32_t kApplicationId = 0x564C5041;
+inline constexpr char kFormatName[] = "VLPA album database 1";
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
@@ -103,5 +114,32 @@ Value ValueForField(const FieldDef& f, const Value& v, const char* source);
 
 // Raises 3420 when the connection is gone or closed.
 void RequireConnection(const std::shared_ptr<Connection>& c, const char* source);
+
+// Field definitions as SQL: a column definition (type, default, required), the default value
+// read back from the catalogue, and a key's field list written and read.
+std::string ColumnDefinition(const FieldDef& f);
+Value ParseDefault(const char* literal, FieldType type);
+std::string JoinFields(const std::vector<std::string>& fields);
+std::vector<std::string> SplitFields(const std::string& text);
+
+// The folder of a path ("." for a bare name).
+std::string ParentFolder(const std::string& path);
+// File checks (DbFileChecks.cpp). A file to open must exist as a file in an existing folder;
+// a file to make must not exist, in a folder that does.
+void RequireExistingFile(const std::string& path);
+void RequireNewFile(const std::string& path);
+// Locks the open file for this opener alone (3045 when another holds it).
+void LockOrRaise(int fd, const std::string& path);
+// A write-ahead log that a crashed run left beside the file.
+bool LogLeftBeside(const std::string& path);
+// Refuses a file that is no album database, or a damaged one, before SQLite reads it.
+void CheckHeader(int fd, const std::string& path);
+// The salted hash of the password that the file keeps, and the check of a password against it.
+std::string PasswordHash(const QByteArray& salt, const std::string& password);
+void VerifyAlbumDatabase(Connection& c, const std::string& password);
+
+// Opens the file: the checks, the lock, SQLite, the password (DbConnection.cpp).
+std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::string& password, OpenMode mode,
+                                           bool forCompaction = false);
 
 }  // namespace vldb::detail

@@ -1,0 +1,266 @@
+// The connection: one open SQLite file with its lock, its prepared statements and the
+// catalogue of its tables as the engine describes them.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/VLError.h"
+#include "platform/db/DbInternal.h"
+
+namespace vldb::detail {
+
+std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::string& password,
+                                           OpenMode mode, bool forCompaction)
+{
+    RequireExistingFile(path);
+    auto c = std::make_shared<Connection>();
+    c->path = path;
+    c->readOnly = mode == OpenMode::ReadOnly;
+    c->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (c->lockFd < 0)
+        RaiseDbError(errno == ENOENT ? kErrFileNotFound : kErrNoPermission, kSrcEngine, path);
+    LockOrRaise(c->lockFd, path);
+    CheckHeader(c->lockFd, path);
+    // A file without any write permission is read-only for everyone, the super-user included,
+    // as a read-only file attribute would be.
+    struct stat st {};
+    const bool writable = fstat(c->lockFd, &st) == 0 && (st.st_mode & 0222) != 0 &&
+                          access(path.c_str(), W_OK) == 0 && access(ParentFolder(path).c_str(), W_OK) == 0;
+    if (!c->readOnly && !writable)
+        RaiseDbError(kErrNoPermission, kSrcEngine, path);
+    // A log left by a process that ended without closing holds committed rows. A read-only
+    // opener of a writable file reads them through a writing connection that this layer keeps
+    // from writing, and folds the log back on close; SQLite cannot read such a log in
+    // exclusive mode without writing. A file that cannot be written is read as SQLite can.
+    const bool logLeft = LogLeftBeside(path);
+    const bool openWritable = !c->readOnly || (logLeft && writable);
+    const bool exclusiveMode = openWritable || !logLeft;
+
+    const int flags = openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        c->raise(rc, kSrcEngine, path);
+    sqlite3_extended_result_codes(c->db, 1);
+    // Until the open has succeeded, closing must not fold a log left beside the file into it.
+    sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (exclusiveMode)
+        c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
+    VerifyAlbumDatabase(*c, password);
+    if (!c->readOnly) {
+        sqlite3_stmt* s = c->prepare("PRAGMA journal_mode=WAL", kSrcEngine);
+        StmtUse use(s);
+        const int step = sqlite3_step(s);
+        if (step != SQLITE_ROW)
+            c->raise(step, kSrcEngine, path);
+        const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!m || !EqualsNoCase(m, "wal"))
+            RaiseDbError(kErrNoPermission, kSrcEngine, path);
+        c->walActive = true;
+        c->exec("PRAGMA synchronous=NORMAL", kSrcEngine);
+    } else {
+        c->walActive = openWritable;
+        if (!forCompaction)
+            c->exec("PRAGMA query_only=1", kSrcEngine);
+    }
+    sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return c;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::requireOpen(const char* source) const
+{
+    if (!isOpen())
+        RaiseDbError(kErrObjectClosed, source);
+}
+
+sqlite3_stmt* Connection::prepare(const std::string& sql, const char* source)
+{
+    requireOpen(source);
+    const auto it = stmts.find(sql);
+    if (it != stmts.end())
+        return it->second;
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        raise(rc, source);
+    }
+    stmts.emplace(sql, s);
+    return s;
+}
+
+void Connection::exec(const std::string& sql, const char* source)
+{
+    requireOpen(source);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc, source);
+}
+
+void Connection::raise(int rc, const char* source, std::string_view object)
+{
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const std::string file = object.empty() ? path : std::string(object);
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+            const auto colon = message.find(": ");
+            RaiseDbError(kErrRequired, source, colon == std::string::npos ? message : message.substr(colon + 2));
+        }
+        RaiseDbError(kErrDuplicateKey, source);
+    case SQLITE_READONLY: RaiseDbError(kErrReadOnly, source);
+    case SQLITE_FULL: RaiseDbError(kErrDiskFull, source);
+    case SQLITE_IOERR: RaiseDbError(kErrDiskError, source);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: RaiseDbError(kErrDatabaseDamaged, source, file);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: RaiseDbError(kErrLockedElsewhere, source);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: RaiseDbError(kErrNoPermission, source, file);
+    case SQLITE_ERROR:
+        if (message.rfind("no such table: ", 0) == 0)
+            RaiseDbError(kErrNoSuchTable, source, message.substr(15));
+        RaiseDbError(kErrSyntax, source, message);
+    default: break;
+    }
+    RaiseError(kErrReserved, DbErrorDescription(kErrReserved, std::to_string(rc)) + " " + message, source);
+}
+
+std::shared_ptr<TableInfo> Connection::table(const std::string& name, const char* source)
+{
+    requireOpen(source);
+    auto it = tables.find(name);
+    if (it != tables.end() && it->second->exists)
+        return it->second;
+    auto info = it != tables.end() ? it->second : std::make_shared<TableInfo>();
+    info->name = name;
+    reloadTable(*info);
+    if (!info->exists)
+        RaiseDbError(kErrNoSuchTable, source, name);
+    tables[info->name] = info;
+    return info;
+}
+
+void Connection::reloadTable(TableInfo& info)
+{
+    const char* src = kSrcTableDef;
+    ++info.schemaVersion;
+    ++info.dataVersion;
+    info.fields.clear();
+    info.indexes.clear();
+    info.autoIncField = -1;
+    {
+        sqlite3_stmt* s = prepare(
+            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'vl\\_%' ESCAPE '\\'",
+            src);
+        StmtUse use(s);
+        Bind(s, 1, Value(info.name));
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            info.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            info.exists = true;
+        } else if (rc == SQLITE_DONE) {
+            info.exists = false;
+            return;
+        } else {
+            raise(rc, src);
+        }
+    }
+    {
+        sqlite3_stmt* s = prepare("SELECT name, type, dflt_value FROM pragma_table_xinfo(?1)", src);
+        StmtUse use(s);
+        Bind(s, 1, Value(info.name));
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            FieldDef f;
+            f.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const auto* declared = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            ParseDeclaredType(declared ? declared : "", f);
+            const char* collation = nullptr;
+            int notNull = 0, primaryKey = 0, autoInc = 0;
+            sqlite3_table_column_metadata(db, "main", info.name.c_str(), f.name.c_str(), nullptr,
+                                          &collation, &notNull, &primaryKey, &autoInc);
+            f.caseSensitive = (f.type == FieldType::Text || f.type == FieldType::Memo) &&
+                              !(collation && EqualsNoCase(collation, "NOCASE"));
+            f.required = notNull != 0;
+            f.autoIncrement = autoInc != 0 && f.type == FieldType::Long;
+            f.defaultValue = ParseDefault(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), f.type);
+            if (f.autoIncrement)
+                info.autoIncField = static_cast<int>(info.fields.size());
+            info.fields.push_back(std::move(f));
+        }
+        if (rc != SQLITE_DONE)
+            raise(rc, src);
+    }
+    {
+        sqlite3_stmt* s = prepare(
+            "SELECT name, fields, is_primary, is_unique, ignore_nulls FROM vl_indexes "
+            "WHERE tbl = ?1 ORDER BY seq",
+            src);
+        StmtUse use(s);
+        Bind(s, 1, Value(info.name));
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            IndexDef idx;
+            idx.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            idx.fields = SplitFields(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            idx.primary = sqlite3_column_int(s, 2) != 0;
+            idx.unique = sqlite3_column_int(s, 3) != 0;
+            idx.ignoreNulls = sqlite3_column_int(s, 4) != 0;
+            info.indexes.push_back(std::move(idx));
+        }
+        if (rc != SQLITE_DONE)
+            raise(rc, src);
+    }
+}
+
+void Connection::invalidateAll()
+{
+    for (auto& [name, info] : tables) {
+        try {
+            reloadTable(*info);
+        } catch (const VLError&) {
+            ++info->dataVersion;
+            ++info->schemaVersion;
+        }
+    }
+}
+
+void Connection::close()
+{
+    if (db) {
+        if (transDepth > 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        transDepth = 0;
+        for (auto& [sql, s] : stmts)
+            sqlite3_finalize(s);
+        stmts.clear();
+        // Folding the log back leaves one self-contained file that can be copied or opened
+        // read-only anywhere.
+        if (walActive)
+            sqlite3_exec(db, "PRAGMA query_only=0; PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+        walActive = false;
+        for (auto& [name, info] : tables) {
+            ++info->dataVersion;
+            ++info->schemaVersion;
+        }
+    }
+    if (lockFd >= 0) {
+        ::close(lockFd);
+        lockFd = -1;
+    }
+}
+
+}  // namespace vldb::detail

@@ -1,0 +1,166 @@
+// File checks and the password: what is known of a file before SQLite reads it, the header
+// of an album database, the exclusive lock, and the salted hash of the password.
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/VLError.h"
+#include "platform/db/DbInternal.h"
+
+namespace vldb::detail {
+
+namespace {
+
+uint32_t BigEndian32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+}  // namespace
+
+std::string ParentFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file that is to be opened must exist as a file in an existing folder.
+void RequireExistingFile(const std::string& path)
+{
+    if (path.empty())
+        RaiseDbError(kErrInvalidArgument, kSrcEngine);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == EACCES)
+            RaiseDbError(kErrNoPermission, kSrcEngine, path);
+        const std::string folder = ParentFolder(path);
+        if (!IsFolder(folder))
+            RaiseDbError(kErrInvalidPath, kSrcEngine, folder);
+        RaiseDbError(kErrFileNotFound, kSrcEngine, path);
+    }
+    if (!S_ISREG(st.st_mode))
+        RaiseDbError(kErrFileNotFound, kSrcEngine, path);
+}
+
+// A file that is to be made must not exist, in a folder that does.
+void RequireNewFile(const std::string& path)
+{
+    if (path.empty())
+        RaiseDbError(kErrInvalidArgument, kSrcEngine);
+    if (PathExists(path))
+        RaiseDbError(kErrDatabaseExists, kSrcEngine);
+    const std::string folder = ParentFolder(path);
+    if (!IsFolder(folder))
+        RaiseDbError(kErrInvalidPath, kSrcEngine, folder);
+}
+
+// A file system without flock() leaves exclusivity to SQLite's own locks, which it takes at
+// the first read.
+void LockOrRaise(int fd, const std::string& path)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP)
+        return;
+    RaiseDbError(errno == EWOULDBLOCK ? kErrFileInUse : kErrNoPermission, kSrcEngine, path);
+}
+
+bool LogLeftBeside(const std::string& path)
+{
+    struct stat wal {};
+    return stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+}
+
+// The header of an album database, read without SQLite so that a file of any other kind is
+// refused before anything could write to it. A file shorter than its header says is damaged,
+// unless a write-ahead log beside it still holds pages for it.
+void CheckHeader(int fd, const std::string& path)
+{
+    unsigned char h[100];
+    const ssize_t n = pread(fd, h, sizeof h, 0);
+    if (n != static_cast<ssize_t>(sizeof h) || std::memcmp(h, "SQLite format 3", 16) != 0 ||
+        BigEndian32(h + 68) != kApplicationId)
+        RaiseDbError(kErrNotAlbumDatabase, kSrcEngine, path);
+    const uint32_t pageSize = (uint32_t(h[16]) << 8 | h[17]) == 1 ? 65536u : (uint32_t(h[16]) << 8 | h[17]);
+    const uint32_t pages = BigEndian32(h + 28);
+    const bool sizeValid = BigEndian32(h + 92) == BigEndian32(h + 24);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && sizeValid && !LogLeftBeside(path) &&
+        static_cast<uint64_t>(st.st_size) < uint64_t(pages) * pageSize)
+        RaiseDbError(kErrDatabaseDamaged, kSrcEngine, path);
+}
+
+std::string PasswordHash(const QByteArray& salt, const std::string& password)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(salt);
+    h.addData(QByteArray::fromStdString(password));
+    return h.result().toHex().toStdString();
+}
+
+// The first read of the file: the layer's own table and the password record. A file without
+// them is no album database; a damaged one is reported as such.
+void VerifyAlbumDatabase(Connection& c, const std::string& password)
+{
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(c.db, "SELECT key, value FROM vl_meta", -1, &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        if (rc == SQLITE_ERROR)
+            RaiseDbError(kErrNotAlbumDatabase, kSrcEngine, c.path);
+        c.raise(rc, kSrcEngine, c.path);
+    }
+    std::string format, salt, hash;
+    int step;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto text = [&](int col) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, col));
+            return t ? std::string(t) : std::string();
+        };
+        const std::string key = text(0);
+        if (key == "format")
+            format = text(1);
+        else if (key == "password_salt")
+            salt = text(1);
+        else if (key == "password_hash")
+            hash = text(1);
+    }
+    sqlite3_finalize(raw);
+    if (step != SQLITE_DONE)
+        c.raise(step, kSrcEngine, c.path);
+    if (format != kFormatName || salt.empty() || hash.empty())
+        RaiseDbError(kErrNotAlbumDatabase, kSrcEngine, c.path);
+    if (!SameText(PasswordHash(QByteArray::fromHex(QByteArray::fromStdString(salt)), password), hash))
+        RaiseDbError(kErrNotValidPassword, kSrcEngine);
+}
+
+}  // namespace vldb::detail
