@@ -11,6 +11,7 @@
 #include "imaging/ImgX.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISPixels.h"
+#include "platform/imglib/effects/ISEffects.h"
 
 using namespace islib;
 

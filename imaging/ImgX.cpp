@@ -17,6 +17,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
+#include "platform/imglib/effects/ISEffects.h"
 
 namespace {
 

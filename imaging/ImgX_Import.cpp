@@ -18,6 +18,7 @@
 #include "platform/imglib/ISInfo.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecs.h"
+#include "platform/imglib/effects/ISEffects.h"
 
 namespace {
 

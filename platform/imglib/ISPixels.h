@@ -45,29 +45,10 @@ bool ISQuantizeRGBTo8Bit(std::span<const uint8_t> rgb, int32_t width, int32_t he
 bool ISGet8BitPaletteFromRGB(std::span<const uint8_t> rgb, int32_t width, int32_t height,
                              int32_t colors, Palette& palette);
 
-// Resamples a 24-bit image to another size by area averaging: each target pixel is the mean
-// of the source area it covers (weighted by coverage), so shrinking never aliases and
-// enlarging repeats pixels smoothly at their edges.
-bool ISDecimateRGB(std::span<const uint8_t> src, int32_t srcWidth, int32_t srcHeight,
-                   std::span<uint8_t> dst, int32_t dstWidth, int32_t dstHeight);
-
 // Copies the rectangle (left, top, width, height), which must lie inside the source, into
 // dst (width x height x 3 bytes).
 bool ISCropRGB(std::span<const uint8_t> src, int32_t srcWidth, int32_t srcHeight,
                std::span<uint8_t> dst, int32_t left, int32_t top, int32_t width, int32_t height);
-
-// Lays `top` on `bottom` with its top left corner at (x, y) of the bottom image; the part
-// that falls outside the bottom image is left out. opacity 0..1 (1 copies, 0 leaves the
-// bottom as it was): result = bottom + (top - bottom) * opacity.
-bool ISOverlayRGB(std::span<uint8_t> bottom, int32_t bottomWidth, int32_t bottomHeight,
-                  std::span<const uint8_t> top, int32_t topWidth, int32_t topHeight,
-                  int32_t x, int32_t y, double opacity);
-
-// As ISOverlayRGB, leaving out the top pixels whose colour equals transColor (a colour
-// value: red in the lowest byte, then green, then blue).
-bool ISOverlayRGBTrans(std::span<uint8_t> bottom, int32_t bottomWidth, int32_t bottomHeight,
-                       std::span<const uint8_t> top, int32_t topWidth, int32_t topHeight,
-                       int32_t x, int32_t y, double opacity, uint32_t transColor);
 
 // Turns a 24-bit image grey in place with the Rec. 601 luma weights
 // Y = 0.299 R + 0.587 G + 0.114 B (fixed point 19595, 38470, 7471 over 65536, rounded).

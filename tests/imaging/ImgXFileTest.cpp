@@ -21,6 +21,7 @@
 #include "imaging/Globals.h"
 #include "imaging/ImgX.h"
 #include "platform/imglib/ISPixels.h"
+#include "platform/imglib/effects/ISEffects.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
 #include "imaging/ImgX_TextBlocks.h"

@@ -12,6 +12,7 @@
 #include "platform/imglib/ISLib.h"
 
 #include <cstdint>
+#include <span>
 
 namespace islib {
 
@@ -22,6 +23,12 @@ namespace islib {
 // so every source pixel contributes (no aliasing); on an axis that keeps its size the
 // pass is a plain copy. Both passes work in 14-bit fixed point and round to nearest.
 bool ISResizeRGB(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32_t dw, int32_t dh);
+
+// Resamples a 24-bit image to another size by area averaging: each target pixel is the mean
+// of the source area it covers (weighted by coverage), so shrinking never aliases and
+// enlarging repeats pixels smoothly at their edges.
+bool ISDecimateRGB(std::span<const uint8_t> src, int32_t srcWidth, int32_t srcHeight,
+                   std::span<uint8_t> dst, int32_t dstWidth, int32_t dstHeight);
 
 // As ISResizeRGB, but pixels of maskColor stay out of the averaging: a destination pixel
 // whose nearest source pixel has the mask colour gets exactly the mask colour, any
@@ -117,5 +124,18 @@ bool ISRGBTo8BitBestFit(const uint8_t* src, int32_t w, int32_t h, uint8_t* dst, 
 // rounded. Only the part inside the base is drawn; any position is allowed.
 bool ISAlphaBlendRGB(uint8_t* base, int32_t bw, int32_t bh, const uint8_t* top, int32_t tw, int32_t th,
                      int32_t x, int32_t y, const uint8_t* mask);
+
+// Lays `top` on `bottom` with its top left corner at (x, y) of the bottom image; the part
+// that falls outside the bottom image is left out. opacity 0..1 (1 copies, 0 leaves the
+// bottom as it was): result = bottom + (top - bottom) * opacity.
+bool ISOverlayRGB(std::span<uint8_t> bottom, int32_t bottomWidth, int32_t bottomHeight,
+                  std::span<const uint8_t> top, int32_t topWidth, int32_t topHeight,
+                  int32_t x, int32_t y, double opacity);
+
+// As ISOverlayRGB, leaving out the top pixels whose colour equals transColor (a colour
+// value: red in the lowest byte, then green, then blue).
+bool ISOverlayRGBTrans(std::span<uint8_t> bottom, int32_t bottomWidth, int32_t bottomHeight,
+                       std::span<const uint8_t> top, int32_t topWidth, int32_t topHeight,
+                       int32_t x, int32_t y, double opacity, uint32_t transColor);
 
 } // namespace islib

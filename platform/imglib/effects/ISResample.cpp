@@ -1,5 +1,6 @@
 // Separable resampling of 24-bit images.
 #include "platform/imglib/effects/ISEffects.h"
+#include "platform/imglib/ISPixelsDetail.h"
 #include "platform/imglib/effects/ISEffectsDetail.h"
 
 #include <cmath>
@@ -249,6 +250,103 @@ bool ISResizeRGBMasked(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst,
             for (int c = 0; c < 3; ++c)
                 d[c] = clampByte(int32_t(std::llround(double(sum[c]) / double(weight))));
         }
+    }
+    return true;
+}
+
+// ---- Area averaging ----
+
+namespace {
+
+// ---- Area-average resampling ----
+
+// Weights of the source samples that cover each target sample along one axis.
+struct AreaWeights {
+    std::vector<int32_t> first;    // first source index of each target
+    std::vector<int32_t> count;    // number of source samples
+    std::vector<int32_t> offset;   // into weight
+    std::vector<float> weight;
+};
+
+AreaWeights areaWeights(int32_t source, int32_t target)
+{
+    AreaWeights w;
+    w.first.resize(target);
+    w.count.resize(target);
+    w.offset.resize(target);
+    const double scale = double(source) / target;
+    for (int32_t t = 0; t < target; ++t) {
+        const double a = t * scale, b = (t + 1) * scale;
+        const int32_t i0 = std::min<int32_t>(int32_t(a), source - 1);
+        const int32_t i1 = std::min<int32_t>(int32_t(std::ceil(b)) - 1, source - 1);
+        w.first[t] = i0;
+        w.count[t] = std::max(i1 - i0 + 1, 1);
+        w.offset[t] = int32_t(w.weight.size());
+        double total = 0;
+        for (int32_t i = i0; i < i0 + w.count[t]; ++i) {
+            const double cover = std::min<double>(b, i + 1) - std::max<double>(a, i);
+            w.weight.push_back(float(std::max(cover, 0.0)));
+            total += std::max(cover, 0.0);
+        }
+        for (int32_t k = 0; k < w.count[t]; ++k)
+            w.weight[w.offset[t] + k] = total > 0 ? float(w.weight[w.offset[t] + k] / total) : 1.0f / w.count[t];
+    }
+    return w;
+}
+
+void areaRow(const uint8_t* src, const AreaWeights& w, int32_t targetWidth, float* out)
+{
+    for (int32_t t = 0; t < targetWidth; ++t) {
+        const uint8_t* p = src + size_t(w.first[t]) * 3;
+        const float* weight = w.weight.data() + w.offset[t];
+        float r = 0, g = 0, b = 0;
+        for (int32_t k = 0; k < w.count[t]; ++k, p += 3) {
+            r += weight[k] * p[0];
+            g += weight[k] * p[1];
+            b += weight[k] * p[2];
+        }
+        out[t * 3] = r;
+        out[t * 3 + 1] = g;
+        out[t * 3 + 2] = b;
+    }
+}
+
+} // namespace
+
+bool ISDecimateRGB(std::span<const uint8_t> src, int32_t srcWidth, int32_t srcHeight, std::span<uint8_t> dst,
+                   int32_t dstWidth, int32_t dstHeight)
+{
+    if (!sizeFits(src.size(), srcWidth, srcHeight, 3) || !sizeFits(dst.size(), dstWidth, dstHeight, 3))
+        return fail(IS_ERR_BADPARAM);
+    const AreaWeights across = areaWeights(srcWidth, dstWidth);
+    const AreaWeights down = areaWeights(srcHeight, dstHeight);
+    const size_t rowFloats = size_t(dstWidth) * 3;
+    // The last two resampled source rows: neighbouring target rows share at most one.
+    std::vector<float> cache[2] = {std::vector<float>(rowFloats), std::vector<float>(rowFloats)};
+    int32_t cached[2] = {-1, -1};
+    int next = 0;
+    std::vector<float> acc(rowFloats);
+    for (int32_t t = 0; t < dstHeight; ++t) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int32_t k = 0; k < down.count[t]; ++k) {
+            const int32_t row = down.first[t] + k;
+            int slot = cached[0] == row ? 0 : cached[1] == row ? 1 : -1;
+            if (slot < 0) {
+                slot = next;
+                next ^= 1;
+                areaRow(src.data() + size_t(row) * srcWidth * 3, across, dstWidth, cache[slot].data());
+                cached[slot] = row;
+            }
+            const float w = down.weight[down.offset[t] + k];
+            const float* h = cache[slot].data();
+            for (size_t i = 0; i < rowFloats; ++i)
+                acc[i] += w * h[i];
+        }
+        uint8_t* d = dst.data() + size_t(t) * rowFloats;
+        for (size_t i = 0; i < rowFloats; ++i)
+            d[i] = uint8_t(std::clamp(acc[i] + 0.5f, 0.0f, 255.0f));
+        if (!rowDone(uint32_t(t + 1), uint32_t(dstHeight)))
+            return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/imglib/ISPixels.h"
+#include "platform/imglib/effects/ISEffects.h"
 
 using namespace islib;
 
