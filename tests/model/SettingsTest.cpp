@@ -37,6 +37,21 @@ TEST_F(SettingsTest, EveryNullSettingGetsItsDefaultWrittenBack)
             EXPECT_EQ(Raw("tblUniqueInfo", 1, field), value) << field;
         }
     }
+    // The same defaults typed out, so that a wrong entry of the code's table fails.
+    const std::pair<const char*, Value> typed[] = {
+        {"BgTransparent", true},        {"BgRed", int16_t{255}},         {"BgGreen", int16_t{255}},
+        {"BgBlue", int16_t{255}},       {"LastAlbumID", int32_t{1}},     {"UnitID", int32_t{1}},
+        {"ConfirmElMove", false},       {"CropAdjustPixels", int32_t{6}}, {"SelectAnim", false},
+        {"SelectRed", int16_t{255}},    {"SelectGreen", int16_t{0}},     {"SelectBlue", int16_t{0}},
+        {"WindowBig", false},           {"ShowNames", false},            {"BlueLine", true},
+        {"ConfMultiDel", true},         {"AutoTab", false},              {"PrnTile", false},
+        {"DefPortrait", true},          {"SavePrnSettings", true},       {"MRUShape01", int32_t{1}},
+        {"MRUShape02", int32_t{4}},     {"MRUShape03", int32_t{32}},     {"MRUShape04", int32_t{36}},
+        {"MRUShape05", int32_t{17}},    {"MRUShape06", int32_t{25}},     {"GoToNewPage", true},
+        {"VirtualPrintRender", false},  {"VirtualPrintDPI", int32_t{150}}, {"Edition", "Standard"},
+        {"OfferTutorial", false}};
+    for (const auto& [field, value] : typed)
+        EXPECT_EQ(Raw("tblUniqueInfo", 1, field), value) << field;
     EXPECT_EQ(Raw("tblUniqueInfo", 1, "OpenDialogDir"), Value(Folder() + "/SamplePictures"));
     EXPECT_FALSE(Raw("tblUniqueInfo", 1, "PrinterName").isNull());
     EXPECT_EQ(Raw("tblUniqueInfo", 1, "NudgePixels"), Value(int32_t{-1}));
