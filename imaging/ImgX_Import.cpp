@@ -248,13 +248,40 @@ void ImgX_Import::FromPicture(const PictureRef& newPicture, const std::string& u
     const std::string source = "ImgX.Import.FromPicture";
     if (!newPicture)
         return;
-    if (newPicture->image().isNull())
+    if (newPicture->isMetafile() ? newPicture->metafile().empty() : newPicture->image().isNull())
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "The Picture object contains no image data.");
+    const std::string undo = undoText.empty() ? "Import Picture Object" : undoText;
     QImage image;
     switch (newPicture->type()) {
     case Picture::Bitmap:
         image = newPicture->image();
         break;
+    case Picture::Metafile:
+    case Picture::EnhMetafile: {
+        // The default size when set, else the picture's own at the screen's twips per pixel.
+        auto side = [](int32_t defaultPixels, int32_t himetric, int32_t twipsPerPixel) {
+            return defaultPixels > 0 ? defaultPixels
+                                     : static_cast<int32_t>(RoundHalfEven(himetric * 0.5669292 / twipsPerPixel));
+        };
+        const int32_t w = side(img.Attrib(ixaWMFDefWidth).toInt(), newPicture->himetricWidth(), gTwipsPerPixelX);
+        const int32_t h = side(img.Attrib(ixaWMFDefHeight).toInt(), newPicture->himetricHeight(), gTwipsPerPixelY);
+        if (w < 1 || h < 1)
+            img.ErrRaise(IMGX_ERR_OUT_OF_MEMORY, source + ".CreateBitmap", ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
+        // Played onto a new (black) bitmap into a rectangle two pixels wider than it, whose
+        // right edge falls outside.
+        islib::ISSetLastError(islib::IS_ERR_OK);
+        int32_t playedWidth = 0, playedHeight = 0;
+        const islib::PixelBlock played = islib::ISReadMetafileToRGB(newPicture->metafile(), playedWidth, playedHeight,
+                                                                    w + 2, h, 0x000000);
+        islib::PixelBlock block;
+        if (played) {
+            block = islib::PixelBlock::allocate(islib::PixelBlock::imageBytes(w, h, 24));
+            if (block && !islib::ISCropRGB(played.span(), playedWidth, playedHeight, block.span(), 0, 0, w, h))
+                block = {};
+        }
+        InstallRGB(std::move(block), w, h, source + ".PlayEnhMetaFile", undo);
+        return;
+    }
     case Picture::Icon: {
         // Transparent parts of the icon take the icon back colour.
         const QImage& icon = newPicture->image();
@@ -274,8 +301,7 @@ void ImgX_Import::FromPicture(const PictureRef& newPicture, const std::string& u
     islib::ISSetLastError(islib::IS_ERR_OK);
     int32_t w = 0, h = 0;
     islib::PixelBlock block = islib::ISQImageToRGB(image, w, h);
-    InstallRGB(std::move(block), w, h, source + ".ISHBITMAPToRGB",
-               undoText.empty() ? "Import Picture Object" : undoText);
+    InstallRGB(std::move(block), w, h, source + ".ISHBITMAPToRGB", undo);
 }
 
 void ImgX_Import::FromClipBoard(const std::string& undoText)

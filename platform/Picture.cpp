@@ -15,10 +15,14 @@ int toHimetric(int pixels, int dotsPerMetre, int screenDpi)
 
 int Picture::himetricWidth() const
 {
+    if (isMetafile())
+        return himetric_.width();
     return toHimetric(image_.width(), image_.dotsPerMeterX(), ScreenDpiX());
 }
 
 int Picture::himetricHeight() const
 {
+    if (isMetafile())
+        return himetric_.height();
     return toHimetric(image_.height(), image_.dotsPerMeterY(), ScreenDpiY());
 }

@@ -658,6 +658,55 @@ TEST(ImgXImport, NewCopyAndPictures)
     EXPECT_EQ(img.Pixel(16, 16), 0xFF0000);
 }
 
+// A metafile loaded as a picture object keeps its own size and is played again at the size it
+// is imported at; imported at the default size it matches the same file read by FromFile.
+TEST(ImgXImport, MetafilePictures)
+{
+    const TestImage t = TestImage::gradient(64, 48);
+    const struct { const char* name; bool enhanced; const char* ext; } kinds[] = {
+        {"enhanced metafile", true, ".emf"},
+        {"placeable Windows metafile", false, ".wmf"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto dest = islib::ISOpenMemoryDest();
+        ASSERT_TRUE(kind.enhanced ? islib::ISWriteRGBToEMF(*dest, t.rgb.data(), 64, 48)
+                                  : islib::ISWriteRGBToWMF(*dest, t.rgb.data(), 64, 48, true));
+        const std::string path = tempPath(std::string("picture") + kind.ext);
+        writeFileBytes(path, dest->bytes());
+
+        const PictureRef picture = islib::ISLoadPicture(path);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->type(), kind.enhanced ? Picture::EnhMetafile : Picture::Metafile);
+        EXPECT_EQ(picture->metafile(), dest->bytes());
+        EXPECT_NEAR(picture->himetricWidth(), 64 * 2540 / 96, 2);   // written at 96 dots an inch
+        EXPECT_NEAR(picture->himetricHeight(), 48 * 2540 / 96, 2);
+        // What drawing it shows: the metafile played at its own size.
+        ASSERT_EQ(picture->image().size(), QSize(64, 48));
+        EXPECT_LE(meanDifference(t.rgb, rgbOf(picture->image()).data()), 3);
+
+        ImgX fromFile, fromPicture;
+        fromFile.SetAttrib(ixaWMFDefWidth, 320);
+        fromFile.SetAttrib(ixaWMFDefHeight, 240);
+        fromPicture.SetAttrib(ixaWMFDefWidth, 320);
+        fromPicture.SetAttrib(ixaWMFDefHeight, 240);
+        fromFile.Import().FromFile(path);
+        fromPicture.Import().FromPicture(picture);
+        ASSERT_EQ(fromPicture.Width(), 320);
+        ASSERT_EQ(fromPicture.Height(), 240);
+        const std::vector<uint8_t> expected = pixelsOf(fromFile);
+        // Played two pixels wider than the image, the picture comes a little stretched.
+        EXPECT_LE(meanDifference(expected, pixelsOf(fromPicture).data()), 3);
+    }
+
+    ImgX img;
+    const auto empty = std::make_shared<Picture>(Picture::EnhMetafile, std::vector<uint8_t>(), QSize(100, 100), QImage());
+    EXPECT_EQ(ErrorOf([&] { img.Import().FromPicture(empty); }).description, "The Picture object contains no image data.");
+    const std::string broken = tempPath("broken.emf");
+    writeFileBytes(broken, {1, 0, 0, 0, 88, 0});
+    EXPECT_FALSE(islib::ISLoadPicture(broken));
+}
+
 TEST(ImgXImport, ClipboardDeviceContextAndDibs)
 {
     ImgX img;

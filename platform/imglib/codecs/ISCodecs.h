@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Picture.h"
 #include "platform/imglib/ISLib.h"
 
 class QImage;
@@ -100,6 +101,19 @@ PixelBlock ISReadWBMP(std::span<const uint8_t> bytes, int32_t& width, int32_t& h
 // (0x00BBGGRR); 24 bits.
 PixelBlock ISReadMetafileToRGB(std::span<const uint8_t> bytes, int32_t& width, int32_t& height,
                                int32_t defaultWidth, int32_t defaultHeight, uint32_t backColor);
+
+// A metafile's own size in hundredths of a millimetre: an enhanced metafile's picture frame,
+// a placeable Windows metafile's bounding box, a plain one's window extent taken as screen
+// pixels. False (IS_ERR_INVALIDWMF) when the bytes are no metafile or give no size.
+bool ISGetMetafileSize(std::span<const uint8_t> bytes, int32_t& himetricWidth, int32_t& himetricHeight,
+                       bool& enhanced);
+// A metafile picture object of a metafile's bytes, shown played at its own size on white;
+// none (last error set) when the bytes are no metafile or do not play.
+PictureRef ISMetafilePicture(std::vector<uint8_t> bytes);
+// A picture object of an image file: a metafile picture for a Windows or enhanced metafile,
+// an icon for an icon or cursor file, a bitmap for any other image Qt reads. None, with the
+// last error set, when the file cannot be read or is none of these.
+PictureRef ISLoadPicture(const std::string& path);
 
 // A packed DIB (BITMAPINFOHEADER, colour table, bits in one block), or its parts, as a
 // 24-bit image. Uncompressed 1, 4, 8, 24 and 32-bit DIBs.

@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include "platform/SystemInfo.h"
+#include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecsInternal.h"
 
 namespace islib {
@@ -328,6 +330,74 @@ PixelBlock ISReadMetafileToRGB(std::span<const uint8_t> bytes, int32_t& width, i
     if (isEmf(bytes))
         return readEmf(bytes, width, height, defaultWidth, defaultHeight, backColor);
     return codec::readWmf(bytes, width, height, defaultWidth, defaultHeight, backColor);
+}
+
+bool ISGetMetafileSize(std::span<const uint8_t> bytes, int32_t& himetricWidth, int32_t& himetricHeight,
+                       bool& enhanced)
+{
+    himetricWidth = himetricHeight = 0;
+    const In in {bytes};
+    enhanced = isEmf(bytes);
+    double w = 0, h = 0;
+    if (enhanced) {
+        // The picture frame, inclusive, in hundredths of a millimetre.
+        w = double(in.i32(32)) - in.i32(24) + 1;
+        h = double(in.i32(36)) - in.i32(28) + 1;
+    } else if (in.u32(0) == 0x9AC6CDD7u) {
+        // Placeable: a bounding box in logical units and their count to the inch.
+        const uint32_t perInch = uint32_t(in.i16(14)) & 0xFFFF;
+        if (perInch > 0) {
+            w = std::abs(double(in.i16(10)) - in.i16(6)) * 2540.0 / perInch;
+            h = std::abs(double(in.i16(12)) - in.i16(8)) * 2540.0 / perInch;
+        }
+    } else if ((in.i16(0) == 1 || in.i16(0) == 2) && in.i16(2) == 9) {
+        // A plain Windows metafile knows no size of its own: its window extent, taken as
+        // screen pixels.
+        uint64_t at = 18;
+        for (int records = 0; records < (1 << 20) && in.has(at, 6); ++records) {
+            const uint64_t words = in.u32(at);
+            const uint32_t function = uint32_t(in.i16(at + 4)) & 0xFFFF;
+            if (words < 3 || function == 0)
+                break;
+            if (function == 0x020C && words >= 5) {   // META_SETWINDOWEXT: height, width
+                w = std::abs(double(in.i16(at + 8))) * 2540.0 / ScreenDpiX();
+                h = std::abs(double(in.i16(at + 6))) * 2540.0 / ScreenDpiY();
+                break;
+            }
+            at += words * 2;
+        }
+    }
+    if (!(w >= 1 && h >= 1 && w <= 1e8 && h <= 1e8)) {
+        ISSetLastError(IS_ERR_INVALIDWMF);
+        return false;
+    }
+    himetricWidth = int32_t(std::lround(w));
+    himetricHeight = int32_t(std::lround(h));
+    return true;
+}
+
+PictureRef ISMetafilePicture(std::vector<uint8_t> bytes)
+{
+    int32_t himetricWidth = 0, himetricHeight = 0;
+    bool enhanced = false;
+    if (!ISGetMetafileSize(bytes, himetricWidth, himetricHeight, enhanced))
+        return nullptr;
+    const auto pixels = [](int32_t himetric, int32_t dpi) {
+        return int32_t(std::max<long>(1, std::lround(himetric * double(dpi) / 2540.0)));
+    };
+    int32_t w = 0, h = 0;
+    const PixelBlock shown = ISReadMetafileToRGB(bytes, w, h, pixels(himetricWidth, ScreenDpiX()),
+                                                 pixels(himetricHeight, ScreenDpiY()), 0xFFFFFF);
+    if (!shown)
+        return nullptr;
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull()) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return nullptr;
+    }
+    ISRGBToDIB(shown.span(), w, h, {image.bits(), size_t(image.sizeInBytes())}, image.bytesPerLine());
+    return std::make_shared<const Picture>(enhanced ? Picture::EnhMetafile : Picture::Metafile, std::move(bytes),
+                                           QSize(himetricWidth, himetricHeight), std::move(image));
 }
 
 bool ISWriteRGBToWMF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, bool placeable)
