@@ -106,6 +106,12 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
     return -1;
 }
 
+std::string FileInUseMessage(const std::string& description)
+{
+    return "Check that " + gOtherProgramName + " is not also open. It may be conficting with " + gThisProgramName +
+           ". " + "\r\n" + description;
+}
+
 void OpenAlbumDatabase(DBOpenResult& result)
 {
     result = DBOpenResult();
@@ -124,8 +130,7 @@ void OpenAlbumDatabase(DBOpenResult& result)
         result.ErrDescription = e.description;
         result.ErrSource = e.source;
         if (e.number == vldb::kErrFileInUse)
-            result.Message = "Check that " + gOtherProgramName + " is not also open. It may be conficting with " +
-                             gThisProgramName + ". " + "\r\n" + e.description;
+            result.Message = FileInUseMessage(e.description);
     } catch (const std::exception& e) {
         result.ErrNumber = -1;
         result.ErrDescription = e.what();

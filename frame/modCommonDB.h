@@ -48,6 +48,10 @@ std::string MdbPathInCommandLine(const std::string& commandLine);
 int32_t ProbeDatabase(const std::string& path);
 int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
 
+// The user text for an album database that another program holds (3045): asks to check that
+// the other program is not open too, then the engine's description.
+std::string FileInUseMessage(const std::string& description);
+
 // Opens the album database (the command line's, else the program folder's "VLPA.mdb") into
 // gDatabase. Never raises: a failure comes back in the record.
 void OpenAlbumDatabase(DBOpenResult& result);

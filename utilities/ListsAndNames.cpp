@@ -11,28 +11,11 @@
 
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
+#include "utilities/Replaceable.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-ClockSource& Clock()
-{
-    static ClockSource clock;
-    return clock;
-}
-
-FreeSpaceSource& FreeSpace()
-{
-    static FreeSpaceSource source;
-    return source;
-}
-
-FilePicker& Picker()
-{
-    static FilePicker picker;
-    return picker;
-}
 
 // Nearest whole number of KB, halves to the even neighbour.
 int64_t RoundedKB(uint64_t bytes)
@@ -205,7 +188,7 @@ int64_t GetFreeSpaceinKB(const std::string& folder)
 {
     return Traced("modVLUtilities.GetFreeSpaceinKB", [&]() -> int64_t {
         std::optional<uint64_t> bytes;
-        if (const FreeSpaceSource& source = FreeSpace()) {
+        if (const FreeSpaceSource& source = ReplaceableSource<FreeSpaceSource>()) {
             bytes = source(folder);
         } else {
             std::error_code ec;
@@ -252,7 +235,7 @@ std::string SelectFile(const std::string& filter)
         const std::string title = "Select the file";
         const std::string dialogFilter = DialogFilterFrom(filter);
         std::string chosen;
-        if (const FilePicker& picker = Picker())
+        if (const FilePicker& picker = ReplaceableSource<FilePicker>())
             chosen = picker(title, dialogFilter);
         else
             chosen = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(),
@@ -266,26 +249,21 @@ std::string SelectFile(const std::string& filter)
 
 ClockSource SetUtilitiesClock(ClockSource clock)
 {
-    ClockSource previous = std::move(Clock());
-    Clock() = std::move(clock);
-    return previous;
+    return ReplaceSource(std::move(clock));
 }
 
 QDateTime UtilitiesNow()
 {
-    return Clock() ? Clock()() : QDateTime::currentDateTime();
+    const ClockSource& clock = ReplaceableSource<ClockSource>();
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 FreeSpaceSource SetFreeSpaceSource(FreeSpaceSource source)
 {
-    FreeSpaceSource previous = std::move(FreeSpace());
-    FreeSpace() = std::move(source);
-    return previous;
+    return ReplaceSource(std::move(source));
 }
 
 FilePicker SetFilePicker(FilePicker picker)
 {
-    FilePicker previous = std::move(Picker());
-    Picker() = std::move(picker);
-    return previous;
+    return ReplaceSource(std::move(picker));
 }

@@ -8,16 +8,11 @@
 
 #include "frame/modCallStack.h"
 #include "platform/SystemInfo.h"
+#include "utilities/Replaceable.h"
 #include "utilities/frmButtonBar.h"
 #include "utilities/frmExplain.h"
 
 namespace {
-
-BeepSink& Beeper()
-{
-    static BeepSink sink;
-    return sink;
-}
 
 enum class Colour { Keep, Black, Red };
 enum class Write { Replace, Append };
@@ -201,14 +196,12 @@ bool HasRecords(vldb::Recordset& rs, int32_t& errorCount)
 
 BeepSink SetBeepSink(BeepSink sink)
 {
-    BeepSink previous = std::move(Beeper());
-    Beeper() = std::move(sink);
-    return previous;
+    return ReplaceSource(std::move(sink));
 }
 
 void Beep()
 {
-    if (const BeepSink& sink = Beeper())
+    if (const BeepSink& sink = ReplaceableSource<BeepSink>())
         sink();
     else
         QApplication::beep();

@@ -14,6 +14,7 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "utilities/MountTable.h"
+#include "utilities/Replaceable.h"
 #include "utilities/frmDiagnostics.h"
 
 namespace fs = std::filesystem;
@@ -22,12 +23,6 @@ namespace {
 
 // A folder with more files than this is summed up in one line.
 constexpr int kListedFilesLimit = 32;
-
-RootsSource& Roots()
-{
-    static RootsSource source;
-    return source;
-}
 
 bool Matches(const QStringList& patterns, const std::string& name)
 {
@@ -167,15 +162,14 @@ std::vector<std::string> LocalDiskRoots()
 
 RootsSource SetSearchRoots(RootsSource source)
 {
-    RootsSource previous = std::move(Roots());
-    Roots() = std::move(source);
-    return previous;
+    return ReplaceSource(std::move(source));
 }
 
 void SearchDrives(frmDiagnostics& frm, const QStringList& patterns)
 {
     Traced("modFindVL.SearchDrives", [&] {
-        const std::vector<std::string> roots = Roots() ? Roots()() : LocalDiskRoots();
+        const RootsSource& source = ReplaceableSource<RootsSource>();
+        const std::vector<std::string> roots = source ? source() : LocalDiskRoots();
         for (const std::string& root : roots)
             SearchDrive(frm, root, patterns);
     });

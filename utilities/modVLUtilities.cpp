@@ -92,8 +92,7 @@ std::string OpenFailureMessage(const VLError& e, const std::string& path)
     case vldb::kErrInvalidPath:
         return "Cannot find the database located on path " + path + ". ";
     case vldb::kErrFileInUse:
-        return "Check that " + gOtherProgramName + " is not also open. It may be conficting with " +
-               gThisProgramName + ". " + CRLF + e.description;
+        return FileInUseMessage(e.description);
     case vldb::kErrNoPermission:
         return "Database is read only.";
     case vldb::kErrLockedElsewhere:

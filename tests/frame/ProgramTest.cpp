@@ -8,6 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "common/ProgramProcess.h"
+
 namespace {
 
 class ProgramRun : public ::testing::Test {
@@ -27,19 +29,7 @@ protected:
 
     QString Path(const QString& name) const { return folder_.filePath(name); }
 
-    void Start(QProcess& process, bool forceFailure) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        if (forceFailure)
-            env.insert("VL_FORCE_FAILURE", "1");
-        else
-            env.remove("VL_FORCE_FAILURE");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QDir::tempPath());
-        process.start(exe_, {});
-        ASSERT_TRUE(process.waitForStarted(10000));
-    }
+    void Start(QProcess& process, bool forceFailure) const { StartProgram(process, exe_, forceFailure); }
 
     // True once the running program holds its instance lock.
     bool WaitForLock(QProcess& running) const

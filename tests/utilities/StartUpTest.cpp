@@ -1,5 +1,6 @@
 // The utilities' start, run in this process on a program folder of its own that holds a copy
 // of the staged program's data, and as a program of its own for the ends of the process.
+#include "common/ProgramProcess.h"
 #include "common/UtilitiesTestSupport.h"
 
 #include <QDir>
@@ -214,12 +215,7 @@ TEST_F(StartUpTest, DatabaseHeldByAnotherProcessLeavesTheBarWithoutDatabaseTools
     // The album program, started from the same program folder, holds the album database.
     ASSERT_TRUE(QFile::copy(StagedProgram() + "/VLPA", Q(Folder() + "/VLPA")));
     QProcess vlpa;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("VL_FORCE_FAILURE");
-    vlpa.setProcessEnvironment(env);
-    vlpa.start(Q(Folder() + "/VLPA"), {});
-    ASSERT_TRUE(vlpa.waitForStarted(10000));
+    StartProgram(vlpa, Q(Folder() + "/VLPA"), false);
     bool held = false;
     for (int i = 0; i < 200 && !held; ++i) {
         QThread::msleep(50);
@@ -259,19 +255,7 @@ protected:
         QFile::setPermissions(folder_.filePath("MasterDB/VLPA.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
-    void Start(QProcess& process, bool forceFailure)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        if (forceFailure)
-            env.insert("VL_FORCE_FAILURE", "1");
-        else
-            env.remove("VL_FORCE_FAILURE");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QDir::tempPath());
-        process.start(folder_.filePath("VLUtils"), {});
-        ASSERT_TRUE(process.waitForStarted(10000));
-    }
+    void Start(QProcess& process, bool forceFailure) { StartProgram(process, folder_.filePath("VLUtils"), forceFailure); }
 
     QTemporaryDir folder_;
 };
