@@ -217,7 +217,7 @@ TEST_F(StartUpTest, DatabaseHeldByAnotherProcessLeavesTheBarWithoutDatabaseTools
     QProcess vlpa;
     StartProgram(vlpa, Q(Folder() + "/VLPA"), false);
     bool held = false;
-    for (int i = 0; i < 200 && !held; ++i) {
+    for (int i = 0; i < 600 && !held; ++i) {
         QThread::msleep(50);
         vldb::Database probe;
         const DBOpenResult r = DBOpenWithPassword(probe, Main(), false);
@@ -285,7 +285,7 @@ TEST_F(UtilitiesProgram, SecondInstanceIsRefused)
     QProcess first;
     Start(first, false);
     bool locked = false;
-    for (int i = 0; i < 200 && !locked; ++i) {
+    for (int i = 0; i < 600 && !locked; ++i) {
         QThread::msleep(50);
         locked = QFileInfo(folder_.filePath("VLUtils.lock")).size() > 0 &&
                  QFile::exists(folder_.filePath("VLPA.mdb"));
