@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "PrintTestSupport.h"
+#include "common/PrintTestSupport.h"
 #include "platform/print/PdfSetupDialog.h"
 
 using namespace vlprint;

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "PrintTestSupport.h"
+#include "common/PrintTestSupport.h"
 
 using namespace vlprint;
 
