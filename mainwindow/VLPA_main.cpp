@@ -41,7 +41,6 @@ int main(int argc, char** argv)
             gUniqueInfo.Load(1);
             gCurrentUnit = std::make_shared<clsUnit>();
             gCurrentUnit->Load(gUniqueInfo.UnitID());
-            RegisterModelPrinterSettings();
             InitPrinter();
             ReadyAnyPrinter();
             gImageSizer->SetImageDimensions();
