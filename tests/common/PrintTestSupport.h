@@ -8,9 +8,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "output/PageComposition.h"
 #include "platform/print/PrinterSettings.h"
 #include "platform/print/VLPrint.h"
 
@@ -64,4 +66,32 @@ inline QImage RasterisePdf(const QString& pdf, int dpi)
                                                QStringLiteral("-singlefile"), pdf, stem}))
         return {};
     return QImage(stem + QStringLiteral(".png"));
+}
+
+// Pixels of two images of one size where a channel differs by more than the tolerance.
+inline int64_t DifferingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    int64_t n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// All four annotation lines of page 2 of 5 of an album, printed on a fixed day.
+inline PageAnnotation AllAnnotationLines(const std::string& albumName = "Summer & Sea",
+                                         const std::string& printerName = vlprint::kPdfPrinterName)
+{
+    PageAnnotation a;
+    a.pageOfPage = a.albumTitle = a.date = a.printerDetails = true;
+    a.ordinal = 2;
+    a.pageCount = 5;
+    a.albumName = albumName;
+    a.printerName = printerName;
+    a.today = QDate(2026, 3, 5);
+    return a;
 }

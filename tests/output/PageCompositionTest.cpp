@@ -7,7 +7,7 @@
 #include "frame/modCommon.h"
 #include "output/PageComposition.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/print/VLPrint.h"
+#include "common/PrintTestSupport.h"
 
 namespace {
 
@@ -56,18 +56,6 @@ PageSurface Surface(bool fillWhite, bool annotate)
     s.fillWhite = fillWhite;
     s.annotate = annotate;
     return s;
-}
-
-PageAnnotation AllLines()
-{
-    PageAnnotation a;
-    a.pageOfPage = a.albumTitle = a.date = a.printerDetails = true;
-    a.ordinal = 2;
-    a.pageCount = 5;
-    a.albumName = "Summer & Sea";
-    a.printerName = "PDF File";
-    a.today = QDate(2026, 3, 5);
-    return a;
 }
 
 std::vector<std::string> DrawnTexts(const gdi::DeviceContext& dc)
@@ -123,7 +111,7 @@ TEST(PageComposition, StoppedPassDrawsNoMoreElementsAndNoAnnotationLines)
     const std::vector<FakeElement> elements{{{0, 0, 100, 100}, 0}, {{0, 0, 100, 100}, 0}, {{0, 0, 100, 100}, 0}};
     std::vector<std::string> events;
     auto dc = gdi::DeviceContext::createRecordingOnly(576, 756, 72);
-    EXPECT_FALSE(ComposePage(*dc, Surface(false, true), kVLWhite, PassOver(elements, &events, 1), AllLines()));
+    EXPECT_FALSE(ComposePage(*dc, Surface(false, true), kVLWhite, PassOver(elements, &events, 1), AllAnnotationLines()));
     EXPECT_EQ(events, (std::vector<std::string>{"before 1", "draw 1", "after 1"}));
     EXPECT_TRUE(DrawnTexts(*dc).empty());
 }
@@ -131,7 +119,7 @@ TEST(PageComposition, StoppedPassDrawsNoMoreElementsAndNoAnnotationLines)
 TEST(PageComposition, AnnotationLinesStandInOrderFromTheirCorner)
 {
     auto dc = gdi::DeviceContext::createRecordingOnly(576, 756, 72);
-    ASSERT_TRUE(ComposePage(*dc, Surface(false, true), kVLWhite, ElementPass{}, AllLines()));
+    ASSERT_TRUE(ComposePage(*dc, Surface(false, true), kVLWhite, ElementPass{}, AllAnnotationLines()));
     EXPECT_EQ(DrawnTexts(*dc), (std::vector<std::string>{"Page 2 of 5", "Summer & Sea", "Mar 5, 2026",
                                                           "Printer Name: PDF File"}));
     // The first 144 twips right and 1100 twips above the bottom of the printable area, each
@@ -170,7 +158,7 @@ TEST(PageComposition, AnnotationFlagsChooseTheLinesAndNoneDrawsNothing)
 
     // On pixels: black text in the block's corner, nothing elsewhere.
     auto page = gdi::DeviceContext::createMemory(576, 756);
-    DrawAnnotationLines(*page, 0.05, 0.05, 72, 15120, AllLines());
+    DrawAnnotationLines(*page, 0.05, 0.05, 72, 15120, AllAnnotationLines());
     int32_t inkTop = -1, inkLeft = 1000;
     for (int32_t y = 0; y < 756; ++y)
         for (int32_t x = 0; x < 576; ++x)
@@ -198,22 +186,6 @@ TEST(PageComposition, AnnotationDateIsEnglishInAnyLocale)
 
 } // namespace
 
-namespace {
-
-// Pixels that differ by more than a small amount between two images of one size.
-int32_t DifferingPixels(const QImage& a, const QImage& b)
-{
-    int32_t n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 || std::abs(qBlue(p) - qBlue(q)) > 8)
-                ++n;
-        }
-    return n;
-}
-
-} // namespace
 
 TEST(PageComposition, OnePageGivesTheSamePixelsOnEverySurfaceAtOneScale)
 {
@@ -223,32 +195,32 @@ TEST(PageComposition, OnePageGivesTheSamePixelsOnEverySurfaceAtOneScale)
 
     // The page image: a bitmap filled whatever the colour.
     auto image = gdi::DeviceContext::createMemory(576, 756);
-    ASSERT_TRUE(ComposePage(*image, Surface(true, true), background, PassOver(elements), AllLines()));
+    ASSERT_TRUE(ComposePage(*image, Surface(true, true), background, PassOver(elements), AllAnnotationLines()));
     const QImage reference = image->image()->copy();
 
     // The preview and the printer start white and fill only a coloured page.
     auto preview = gdi::DeviceContext::createMemory(576, 756);
-    ASSERT_TRUE(ComposePage(*preview, Surface(false, true), background, PassOver(elements), AllLines()));
-    EXPECT_EQ(DifferingPixels(*preview->image(), reference), 0);
+    ASSERT_TRUE(ComposePage(*preview, Surface(false, true), background, PassOver(elements), AllAnnotationLines()));
+    EXPECT_EQ(DifferingPixels(*preview->image(), reference, 8), 0);
 
     vlprint::UseTestPrinters({{"Image Printer", "Test", 72, true, true}}, "Image Printer");
     ASSERT_EQ(vlprint::VLReadyPrinter(nullptr, "Image Printer", "Test", ""), 1);
     gdi::DeviceContext* printer = vlprint::VLPrinterDC();
     ASSERT_GT(vlprint::StartDoc(printer, vlprint::DocInfo{12, "VLPage 2"}), 0);
     ASSERT_EQ(vlprint::StartPage(printer), 1);
-    ASSERT_TRUE(ComposePage(*printer, Surface(false, true), background, PassOver(elements), AllLines()));
+    ASSERT_TRUE(ComposePage(*printer, Surface(false, true), background, PassOver(elements), AllAnnotationLines()));
     ASSERT_EQ(vlprint::EndPage(printer), 1);
     ASSERT_EQ(vlprint::EndDoc(printer), 1);
     ASSERT_EQ(vlprint::PrintedPages().size(), 1u);
     const QImage printed = vlprint::PrintedPages()[0].image;
     ASSERT_EQ(printed.size(), reference.size());
-    EXPECT_EQ(DifferingPixels(printed, reference), 0);
+    EXPECT_EQ(DifferingPixels(printed, reference, 8), 0);
     vlprint::UseSystemPrinters();
 
     // The canvas differs only where the annotation lines stand.
     auto canvas = gdi::DeviceContext::createMemory(576, 756);
-    ASSERT_TRUE(ComposePage(*canvas, Surface(true, false), background, PassOver(elements), AllLines()));
+    ASSERT_TRUE(ComposePage(*canvas, Surface(true, false), background, PassOver(elements), AllAnnotationLines()));
     const QRect lines(0, 690, 576, 66);
-    EXPECT_GT(DifferingPixels(canvas->image()->copy(lines), reference.copy(lines)), 50);
-    EXPECT_EQ(DifferingPixels(canvas->image()->copy(0, 0, 576, 690), reference.copy(0, 0, 576, 690)), 0);
+    EXPECT_GT(DifferingPixels(canvas->image()->copy(lines), reference.copy(lines), 8), 50);
+    EXPECT_EQ(DifferingPixels(canvas->image()->copy(0, 0, 576, 690), reference.copy(0, 0, 576, 690), 8), 0);
 }

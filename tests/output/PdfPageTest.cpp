@@ -29,18 +29,6 @@ ElementPass Blocks()
     return pass;
 }
 
-PageAnnotation Lines()
-{
-    PageAnnotation a;
-    a.pageOfPage = a.albumTitle = a.date = a.printerDetails = true;
-    a.ordinal = 1;
-    a.pageCount = 1;
-    a.albumName = "Printed Album";
-    a.printerName = vlprint::kPdfPrinterName;
-    a.today = QDate(2026, 3, 5);
-    return a;
-}
-
 PageSurface At(double dpi, int32_t width, int32_t height, bool fillWhite)
 {
     PageSurface s;
@@ -51,19 +39,6 @@ PageSurface At(double dpi, int32_t width, int32_t height, bool fillWhite)
     s.height = height;
     s.fillWhite = fillWhite;
     return s;
-}
-
-double DifferingShare(const QImage& a, const QImage& b)
-{
-    int64_t n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
-                std::abs(qBlue(p) - qBlue(q)) > 24)
-                ++n;
-        }
-    return double(n) / (double(a.width()) * a.height());
 }
 
 } // namespace
@@ -87,12 +62,12 @@ TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
 
     // The page as a bitmap at 144 dpi (a quarter inch is 36 pixels there).
     auto bitmap = gdi::DeviceContext::createMemory(1152, 1512);
-    ASSERT_TRUE(ComposePage(*bitmap, At(144, 1152, 1512, true), background, Blocks(), Lines()));
+    ASSERT_TRUE(ComposePage(*bitmap, At(144, 1152, 1512, true), background, Blocks(), AllAnnotationLines("Printed Album")));
 
     // Straight onto the printer at its 600 dpi.
     ASSERT_GT(vlprint::StartDoc(printer, vlprint::DocInfo{12, "VLPage 1"}), 0);
     ASSERT_EQ(vlprint::StartPage(printer), 1);
-    ASSERT_TRUE(ComposePage(*printer, At(600, 4800, 6300, false), background, Blocks(), Lines()));
+    ASSERT_TRUE(ComposePage(*printer, At(600, 4800, 6300, false), background, Blocks(), AllAnnotationLines("Printed Album")));
     ASSERT_EQ(vlprint::EndPage(printer), 1);
     ASSERT_EQ(vlprint::EndDoc(printer), 1);
 
@@ -115,7 +90,7 @@ TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
         ASSERT_EQ(sheet.size(), QSize(1224, 1584));
         const QImage printable = sheet.copy(36, 36, 1152, 1512).convertToFormat(QImage::Format_RGB32);
         // Text edges are smoothed a little differently at 600 dpi; the rest is the same.
-        EXPECT_LT(DifferingShare(printable, *bitmap->image()), 0.01);
+        EXPECT_LT(DifferingPixels(printable, *bitmap->image(), 24), 1152 * 1512 / 100);
         // Outside the printable area the sheet stays white.
         EXPECT_EQ(qGray(sheet.pixel(10, 10)), 255);
     }
