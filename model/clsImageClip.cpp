@@ -6,7 +6,13 @@
 #include "frame/modCommon.h"
 #include "model/WriteThrough.h"
 #include "model/clsPage.h"
+#include "imaging/ImgX.h"
+#include "model/clsImageSizer.h"
 #include "model/clsPageElement.h"
+#include "model/clsUnit.h"
+#include "output/clsPrinterInfo.h"
+
+#include <cmath>
 
 namespace {
 
@@ -67,7 +73,7 @@ void clsImageClip::Load(int32_t id, clsPage* page)
         loaded_ = false;
         missing_ = true;
         unloadable_ = true;
-        UpdateRenderHeight();
+        CheckSizes();
         LoadFrame();
     });
 }
@@ -133,10 +139,210 @@ void clsImageClip::RenderLeft(double v)
 
 void clsImageClip::RenderWidth(double v)
 {
-    LetField("clsImageClip.Let RenderWidth", renderWidth_, v, [&] {
-        UpdateRenderHeight();
+    LetField("clsImageClip.Let RenderWidth", renderWidth_, v, [&] { CheckSizes(); });
+}
+
+void clsImageClip::CropTop(int32_t v)
+{
+    LetField("clsImageClip.Let CropTop", cropTop_, v, [&] { CheckSizes(); });
+}
+
+void clsImageClip::CropLeft(int32_t v)
+{
+    LetField("clsImageClip.Let CropLeft", cropLeft_, v, [&] { CheckSizes(); });
+}
+
+void clsImageClip::CropHeight(int32_t v)
+{
+    LetField("clsImageClip.Let CropHeight", cropHeight_, v, [&] { CheckSizes(); });
+}
+
+void clsImageClip::CropWidth(int32_t v)
+{
+    LetField("clsImageClip.Let CropWidth", cropWidth_, v, [&] { CheckSizes(); });
+}
+
+void clsImageClip::AdjustCropping(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    Traced("clsImageClip.AdjustCropping", [&] {
+        cropLeft_ = left;
+        cropTop_ = top;
+        cropWidth_ = width;
+        cropHeight_ = height;
+        CheckSizes();
+    });
+}
+
+bool clsImageClip::IsCropped() const
+{
+    return !(cropTop_ < 1 && cropLeft_ < 1 && cropHeight_ >= SourcePixelsHigh() && cropWidth_ >= SourcePixelsWide());
+}
+
+void clsImageClip::CheckSizes()
+{
+    Traced("clsImageClip.CheckSizes", [&] {
+        const double unitTwips = gCurrentUnit->TwipsPerThis();
+        const double minWidth = gImageSizer->MinWidthTwips();
+        const double maxDimension = gImageSizer->MaxDimensionTwips();
+        const double printWidth = gPrinterInfo->PrintWidth(page_ ? page_->IsPortrait() : true);
+        // Each correction changes one value and starts again from the top; the pass that
+        // finds nothing more to correct writes the result.
+        for (;;) {
+            renderWidth_ = std::nearbyint(renderWidth_ / unitTwips * 100.0) / 100.0 * unitTwips;
+            if (renderWidth_ < minWidth) {
+                renderWidth_ = minWidth;
+                continue;
+            }
+            if (renderWidth_ > maxDimension) {
+                const double excess = renderWidth_ - maxDimension;
+                renderWidth_ = maxDimension;
+                double left = renderLeft_;
+                if (left + renderWidth_ < printWidth) {
+                    left += excess / 2;
+                    if (left + renderWidth_ < printWidth)
+                        left = 0;
+                }
+                RenderLeft(left);
+                continue;
+            }
+            if (cropTop_ < 0) { cropTop_ = 0; continue; }
+            if (cropHeight_ < 1) { cropHeight_ = 1; continue; }
+            if (cropLeft_ < 0) { cropLeft_ = 0; continue; }
+            if (cropWidth_ < 1) { cropWidth_ = 1; continue; }
+            if (SourceImageUsable()) {
+                const int32_t high = SourcePixelsHigh(), wide = SourcePixelsWide();
+                if (cropTop_ > high - 1) { cropTop_ = high - 1; continue; }
+                if (cropHeight_ > high - cropTop_) { cropHeight_ = high - cropTop_; continue; }
+                if (cropLeft_ > wide - 1) { cropLeft_ = wide - 1; continue; }
+                if (cropWidth_ > wide - cropLeft_) { cropWidth_ = wide - cropLeft_; continue; }
+            }
+            UpdateRenderHeight();
+            if (renderHeight_ > maxDimension) {
+                if (renderTop_ < 0)
+                    RenderTop(0.0);
+                cropHeight_ = RoundToLong(maxDimension / renderWidth_ * cropWidth_) - 1;
+                continue;
+            }
+            break;
+        }
+        WriteSizes();
+    });
+}
+
+void clsImageClip::WriteSizes()
+{
+    GoToMe();
+    tblImageClipPutRenderWidth(renderWidth_);
+    tblImageClipPutCropTop(cropTop_);
+    tblImageClipPutCropHeight(cropHeight_);
+    tblImageClipPutCropLeft(cropLeft_);
+    tblImageClipPutCropWidth(cropWidth_);
+}
+
+void clsImageClip::Rotation(int32_t v)
+{
+    Traced("clsImageClip.Let Rotation", [&] {
+        if (v == rotation_)
+            return;
+        if (!SourceImageUsable() || !loaded_)
+            ErrorHandler(-1, "No Image Available", "Let Rotation");
+        const int32_t l = cropLeft_, t = cropTop_, w = cropWidth_, h = cropHeight_;
+        const int32_t wide = SourcePixelsWide(), high = SourcePixelsHigh();
+        const bool inRange = v >= 0 && v <= 3 && rotation_ >= 0 && rotation_ <= 3;
+        const int32_t turn = inRange ? ((v - rotation_) % 4 + 4) % 4 : 0;
+        int32_t newLeft = 0, newTop = 0, newWidth = 0, newHeight = 0;
+        double newRenderWidth = renderWidth_;
+        switch (turn) {
+        case 1:
+            newLeft = high - t - h, newTop = l, newWidth = h, newHeight = w;
+            newRenderWidth = renderHeight_;
+            break;
+        case 2:
+            newLeft = wide - l - w, newTop = high - t - h, newWidth = w, newHeight = h;
+            break;
+        case 3:
+            newLeft = t, newTop = wide - l - w, newWidth = h, newHeight = w;
+            newRenderWidth = renderHeight_;
+            break;
+        default:
+            break;
+        }
+        rotation_ = v;
         GoToMe();
-        tblImageClipPutRenderWidth(renderWidth_);
+        tblImageClipPutRotate(rotation_);
+        sourceImage_->SetRotation(rotation_);
+        cropLeft_ = newLeft;
+        cropTop_ = newTop;
+        cropWidth_ = newWidth;
+        cropHeight_ = newHeight;
+        renderWidth_ = newRenderWidth;
+        CheckSizes();
+    });
+}
+
+void clsImageClip::FlipH(bool v)
+{
+    LetField("clsImageClip.Let FlipH", flipH_, v, [&] {
+        GoToMe();
+        tblImageClipPutFlipH(flipH_);
+        if (IsCropped()) {
+            cropLeft_ = SourcePixelsWide() - cropLeft_ - cropWidth_;
+            GoToMe();
+            tblImageClipPutCropLeft(cropLeft_);
+        }
+    });
+}
+
+void clsImageClip::FlipV(bool v)
+{
+    LetField("clsImageClip.Let FlipV", flipV_, v, [&] {
+        GoToMe();
+        tblImageClipPutFlipV(flipV_);
+        if (IsCropped()) {
+            cropTop_ = SourcePixelsHigh() - cropTop_ - cropHeight_;
+            GoToMe();
+            tblImageClipPutCropTop(cropTop_);
+        }
+    });
+}
+
+void clsImageClip::MakeGray(bool v)
+{
+    LetField("clsImageClip.Let MakeGray", makeGray_, v, [&] {
+        GoToMe();
+        tblImageClipPutMakeGray(makeGray_);
+    });
+}
+
+void clsImageClip::BSEffect(int32_t v)
+{
+    LetField("clsImageClip.Let BSEffect", bsEffect_, v, [&] {
+        GoToMe();
+        tblImageClipPutBSEffect(bsEffect_);
+    });
+}
+
+void clsImageClip::BSMagnitude(double v)
+{
+    LetField("clsImageClip.Let BSMagnitude", bsMagnitude_, v, [&] {
+        GoToMe();
+        tblImageClipPutBSMagnitude(bsMagnitude_);
+    });
+}
+
+void clsImageClip::Brightness(double v)
+{
+    LetField("clsImageClip.Let Brightness", brightness_, v, [&] {
+        GoToMe();
+        tblImageClipPutBrightness(brightness_);
+    });
+}
+
+void clsImageClip::Contrast(double v)
+{
+    LetField("clsImageClip.Let Contrast", contrast_, v, [&] {
+        GoToMe();
+        tblImageClipPutContrast(contrast_);
     });
 }
 

@@ -4,15 +4,24 @@
 // pixels of the turned picture), where and how wide it is printed (twips of the sheet; the
 // height follows from the crop's aspect), the processing, the outline shape and the frame.
 //
-// Reading and processing the picture itself is not built yet: LoadImage and the image makers
-// do nothing, and a picture is never usable, so the crop keeps what is stored.
+// For the canvas the clip keeps a screen-size viewing image of its crop, made from the
+// source image's picture held at the coarsest reduction that still fills the screen box (read
+// again finer when the crop, width or layout needs it). The printer, the preview and page
+// images start from the whole picture, read and processed for that call. A picture that fails
+// while being prepared is marked unloadable, named once in a message and left out (the canvas
+// shows its placeholder) until its page is loaded again.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include <QImage>
+
 #include "model/clsImageFrame.h"
 #include "model/clsSourceImage.h"
+
+class ImgX;
+struct PictureProcessing;
 
 class clsPage;
 namespace gdi {
@@ -37,10 +46,15 @@ public:
     void PageElementID(int32_t value);
     int32_t SourceImageID() const { return sourceImageID_; }
     void SourceImageID(int32_t value);
+    // The crop and width setters write nothing themselves: CheckSizes limits and writes.
     int32_t CropTop() const { return cropTop_; }
+    void CropTop(int32_t value);
     int32_t CropLeft() const { return cropLeft_; }
+    void CropLeft(int32_t value);
     int32_t CropHeight() const { return cropHeight_; }
+    void CropHeight(int32_t value);
     int32_t CropWidth() const { return cropWidth_; }
+    void CropWidth(int32_t value);
     double RenderTop() const { return renderTop_; }
     void RenderTop(double value);
     double RenderLeft() const { return renderLeft_; }
@@ -50,13 +64,31 @@ public:
     // CropHeight / CropWidth x RenderWidth; never stored.
     double RenderHeight() const { return renderHeight_; }
     int32_t Rotation() const { return rotation_; }
+    // Turns a usable, loaded picture (quarter turns clockwise): the crop follows the same part
+    // of the picture and a quarter turn makes the old printed height the printed width.
+    void Rotation(int32_t value);
+    // A flip of a cropped picture mirrors the crop's edge so the same part stays shown.
     bool FlipH() const { return flipH_; }
+    void FlipH(bool value);
     bool FlipV() const { return flipV_; }
+    void FlipV(bool value);
     bool MakeGray() const { return makeGray_; }
+    void MakeGray(bool value);
     int32_t BSEffect() const { return bsEffect_; }
+    void BSEffect(int32_t value);
     double BSMagnitude() const { return bsMagnitude_; }
+    void BSMagnitude(double value);
     double Brightness() const { return brightness_; }
+    void Brightness(double value);
     double Contrast() const { return contrast_; }
+    void Contrast(double value);
+
+    // All four crop fields at once, then CheckSizes.
+    void AdjustCropping(int32_t left, int32_t top, int32_t width, int32_t height);
+    // Keeps the width, crop and height within the unit's hundredths, the size limits, the
+    // picture and the printable width; writes the width and the crop whenever it ends.
+    void CheckSizes();
+    bool IsCropped() const;
     int32_t ShapeNumber() const { return shapeNumber_; }
     void ShapeNumber(int32_t value);
 
@@ -91,19 +123,44 @@ public:
     int32_t SourcePixelsWide() const { return SourceImageUsable() ? sourceImage_->PixelsWide() : 0; }
     int32_t SourcePixelsHigh() const { return SourceImageUsable() ? sourceImage_->PixelsHigh() : 0; }
 
-    void LoadImage() {}
-    void UnLoadImage() {}
-    void CreateProcessedImage() {}
-    void CreateViewingImage() {}
-    void RenderToViewingWindow() {}
-    void RenderToPreview() {}
-    void RenderToPrinter() {}
-    void RenderToFile(gdi::DeviceContext&, double /*pixPerTwipX*/, double /*pixPerTwipY*/) {}
+    // Reads the picture (at the reduction the canvas box needs) and brings a crop that the
+    // picture cannot give to at least 24 x 24 pixels inside it.
+    void LoadImage();
+    // Frees the picture and every image made of it; back to not loaded.
+    void UnLoadImage();
+
+    // Drops the processed picture and, when the settings keep it, makes it again.
+    void CreateProcessedImage();
+    // The whole picture, processed, at full size (for the picture panel); kept until
+    // DeleteProcessedBitmap. An empty image when the picture is not usable or fails.
+    QImage ProceessedBitmap();
+    void DeleteProcessedBitmap();
+    // The crop resampled to the element's size on the canvas.
+    void CreateViewingImage();
+    int32_t ViewingWidth() const { return viewingWidth_; }
+    int32_t ViewingHeight() const { return viewingHeight_; }
+    const QImage& ViewingImage() const { return viewing_; }
+
+    void RenderToViewingWindow();
+    void RenderToPreview();
+    void RenderToPrinter();
+    void RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY);
 
 private:
     void GoToMe();
     void LoadFrame();
     void UpdateRenderHeight();
+    void WriteSizes();
+    PictureProcessing Processing() const;
+    void LoadPicture(int32_t reduction);
+    // The reduction the held picture may have for the canvas box.
+    int32_t CanvasReduction(int32_t boxWidth, int32_t boxHeight) const;
+    void CreateProcessedImagePrivate(bool fullSize);
+    void MarkUnLoadable();
+    // A failure while preparing or drawing the picture: unloadable, progress window hidden,
+    // the user told once.
+    void FailedToShow();
+    void RenderToOutput(gdi::DeviceContext& dc, double px, double py, bool loadHere, const char* traceName);
 
     int32_t id_ = 0;
     int32_t pageElementID_ = 0;
@@ -119,6 +176,11 @@ private:
     clsPage* page_ = nullptr;
     std::unique_ptr<clsSourceImage> sourceImage_;
     std::unique_ptr<clsImageFrame> frame_;
+    // The processed picture and its reduction (1: full size); none unless being used or kept.
+    std::unique_ptr<ImgX> processed_;
+    int32_t processedReduction_ = 0;
+    QImage viewing_;
+    int32_t viewingWidth_ = 0, viewingHeight_ = 0;
 };
 
 // The picture file's folder and name for the album summary, with a tab and "**MISSING"

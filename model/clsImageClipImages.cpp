@@ -1,0 +1,321 @@
+// The picture of a picture element: reading it, the images made of it, and drawing it on the
+// canvas, the preview, the printer and page images.
+
+#include <algorithm>
+
+#include "frame/FrameServices.h"
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "imaging/ImgX.h"
+#include "imaging/ImgX_Effects.h"
+#include "imaging/ImgX_Import.h"
+#include "model/clsImageClip.h"
+#include "model/clsPage.h"
+#include "model/clsUniqueInfo.h"
+#include "output/PictureDrawing.h"
+#include "output/WindowServices.h"
+#include "output/clsPrinterInfo.h"
+#include "output/clsVLPrinter.h"
+#include "platform/VLError.h"
+#include "platform/gdi/DeviceContext.h"
+
+namespace {
+
+// The coarsest reduction, which the printer's own load uses: it reads the whole picture for
+// its drawing anyway.
+constexpr int32_t kCoarsestReduction = 8;
+
+double CanvasPixPerTwipX()
+{
+    return GetWindowServices().pictureWindow.scrPixPerPrnTwipX();
+}
+
+double CanvasPixPerTwipY()
+{
+    return GetWindowServices().pictureWindow.scrPixPerPrnTwipY();
+}
+
+// The crop (full-size pixels) as it lies on a picture held at 1/reduction, whole pixels
+// covering it, inside the held picture.
+struct HeldCrop {
+    int32_t left, top, width, height;
+};
+
+HeldCrop CropOnHeld(int32_t left, int32_t top, int32_t width, int32_t height, int32_t reduction, const ImgX& held)
+{
+    const int32_t l = std::clamp(left / reduction, 0, held.Width() - 1);
+    const int32_t t = std::clamp(top / reduction, 0, held.Height() - 1);
+    const int32_t r = std::clamp((left + width + reduction - 1) / reduction, l + 1, held.Width());
+    const int32_t b = std::clamp((top + height + reduction - 1) / reduction, t + 1, held.Height());
+    return {l, t, r - l, b - t};
+}
+
+// A copy of the crop of a processed picture resampled to w x h.
+std::unique_ptr<ImgX> CropResampled(ImgX& processed, const HeldCrop& crop, int32_t w, int32_t h)
+{
+    auto part = std::make_unique<ImgX>();
+    part->Import().FromImgX(&processed);
+    if (crop.left != 0 || crop.top != 0 || crop.width != processed.Width() || crop.height != processed.Height())
+        part->Effects().Crop(crop.left, crop.top, crop.width, crop.height);
+    if (w != part->Width() || h != part->Height())
+        part->Effects().Resize(w, h, true, -1);
+    return part;
+}
+
+}  // namespace
+
+PictureProcessing clsImageClip::Processing() const
+{
+    PictureProcessing p;
+    p.flipV = flipV_;
+    p.flipH = flipH_;
+    p.brightness = brightness_;
+    p.contrast = contrast_;
+    p.bsEffect = bsEffect_;
+    p.bsMagnitude = bsMagnitude_;
+    p.makeGray = makeGray_;
+    return p;
+}
+
+int32_t clsImageClip::CanvasReduction(int32_t boxWidth, int32_t boxHeight) const
+{
+    if (Processing().NeedsFullPicture())
+        return 1;
+    return ReductionForBox(cropWidth_, cropHeight_, boxWidth, boxHeight);
+}
+
+void clsImageClip::LoadImage()
+{
+    Traced("clsImageClip.LoadImage", [&] {
+        const int32_t boxWidth = RoundToLong(CanvasPixPerTwipX() * renderWidth_);
+        const int32_t boxHeight = RoundToLong(CanvasPixPerTwipY() * renderHeight_);
+        LoadPicture(CanvasReduction(boxWidth, boxHeight));
+    });
+}
+
+void clsImageClip::LoadPicture(int32_t reduction)
+{
+    Traced("clsImageClip.LoadImage", [&] {
+        loaded_ = true;
+        sourceImage_->Load(sourceImageID_);
+        sourceImage_->LoadImage(rotation_, reduction);
+        missing_ = sourceImage_->SourceImageMissing();
+        unloadable_ = sourceImage_->SourceImageUnLoadable();
+        if (!SourceImageUsable())
+            return;
+        const int32_t wide = SourcePixelsWide(), high = SourcePixelsHigh();
+        cropTop_ = std::max(cropTop_, 0);
+        cropLeft_ = std::max(cropLeft_, 0);
+        if (cropLeft_ > wide - kMinImagePixels) {
+            cropLeft_ = wide - kMinImagePixels;
+            cropWidth_ = kMinImagePixels;
+        }
+        if (cropTop_ > high - kMinImagePixels) {
+            cropTop_ = high - kMinImagePixels;
+            cropHeight_ = kMinImagePixels;
+        }
+        cropWidth_ = std::max(cropWidth_, kMinImagePixels);
+        cropHeight_ = std::max(cropHeight_, kMinImagePixels);
+        CheckSizes();
+    });
+}
+
+void clsImageClip::UnLoadImage()
+{
+    sourceImage_->UnLoadImage();
+    processed_.reset();
+    processedReduction_ = 0;
+    viewing_ = QImage();
+    loaded_ = false;
+    missing_ = true;
+    unloadable_ = true;
+}
+
+void clsImageClip::MarkUnLoadable()
+{
+    UnLoadImage();
+    loaded_ = true;
+    missing_ = false;
+    unloadable_ = true;
+}
+
+void clsImageClip::FailedToShow()
+{
+    MarkUnLoadable();
+    if (GetWindowServices().progress.hide)
+        GetWindowServices().progress.hide();
+    ShowMessageBox(gThisProgramName, "Can't load Image '" + sourceImage_->FileName() + "'.");
+}
+
+void clsImageClip::CreateProcessedImagePrivate(bool fullSize)
+{
+    if (!SourceImageUsable())
+        return;
+    std::unique_ptr<ImgX> image = fullSize || sourceImage_->Reduction() == 0 ? sourceImage_->FullImageX()
+                                                                              : sourceImage_->ImageX();
+    const int32_t reduction = fullSize || sourceImage_->Reduction() == 0 ? 1 : sourceImage_->Reduction();
+    ProcessPicture(*image, Processing());
+    processed_ = std::move(image);
+    processedReduction_ = reduction;
+}
+
+void clsImageClip::DeleteProcessedBitmap()
+{
+    processed_.reset();
+    processedReduction_ = 0;
+}
+
+void clsImageClip::CreateProcessedImage()
+{
+    Traced("clsImageClip.CreateProcessedImage", [&] {
+        DeleteProcessedBitmap();
+        if (!gUniqueInfo.CacheProcessedImage())
+            return;
+        try {
+            CreateProcessedImagePrivate(false);
+        } catch (const VLError&) {
+            FailedToShow();
+        } catch (const std::bad_alloc&) {
+            FailedToShow();
+        }
+    });
+}
+
+QImage clsImageClip::ProceessedBitmap()
+{
+    return Traced("clsImageClip.ProceessedBitmap", [&] {
+        try {
+            if (!processed_ || processedReduction_ != 1)
+                CreateProcessedImagePrivate(true);
+            return processed_ ? BitmapOfImage(*processed_) : QImage();
+        } catch (const VLError&) {
+            FailedToShow();
+        } catch (const std::bad_alloc&) {
+            FailedToShow();
+        }
+        return QImage();
+    });
+}
+
+void clsImageClip::CreateViewingImage()
+{
+    Traced("clsImageClip.CreateViewingImage", [&] {
+        viewingWidth_ = RoundToLong(CanvasPixPerTwipX() * renderWidth_);
+        viewingHeight_ = RoundToLong(CanvasPixPerTwipY() * renderHeight_);
+        if (!SourceImageUsable())
+            return;
+        bool builtHere = false;
+        try {
+            // The held picture must give the crop at least the box's pixels: a finer read
+            // when the crop, width or layout has grown past what it gives.
+            const int32_t needed = CanvasReduction(viewingWidth_, viewingHeight_);
+            if (sourceImage_->Reduction() == 0 || sourceImage_->Reduction() > needed) {
+                if (!sourceImage_->ReadPicture(needed))
+                    RaiseError(-1, "The picture file could not be read again.", "clsImageClip.CreateViewingImage");
+                if (processed_ && processedReduction_ > needed)
+                    DeleteProcessedBitmap();
+            }
+            if (!processed_) {
+                CreateProcessedImagePrivate(false);
+                builtHere = true;
+            }
+            const HeldCrop crop = CropOnHeld(cropLeft_, cropTop_, cropWidth_, cropHeight_, processedReduction_, *processed_);
+            viewing_ = BitmapOfImage(*CropResampled(*processed_, crop, std::max(viewingWidth_, 1), std::max(viewingHeight_, 1)));
+            if (builtHere)
+                DeleteProcessedBitmap();
+        } catch (const VLError&) {
+            FailedToShow();
+        } catch (const std::bad_alloc&) {
+            FailedToShow();
+        }
+    });
+}
+
+void clsImageClip::RenderToViewingWindow()
+{
+    Traced("clsImageClip.RenderToViewingWindow", [&] {
+        gdi::DeviceContext& dc = GetWindowServices().pictureWindow.canvasDC();
+        const bool portrait = page_ ? page_->IsPortrait() : true;
+        const double px = CanvasPixPerTwipX(), py = CanvasPixPerTwipY();
+        const int32_t x = RoundToLong((renderLeft_ - gPrinterInfo->LeftMargin(portrait)) * px);
+        const int32_t y = RoundToLong((renderTop_ - gPrinterInfo->TopMargin(portrait)) * py);
+        if (!SourceImageUsable()) {
+            DrawPicturePlaceholder(dc, x, y, viewingWidth_, viewingHeight_, unloadable_, sourceImage_->FileName(),
+                                   sourceImage_->FullPath());
+            return;
+        }
+        try {
+            DrawPictureFrame(dc, shapeNumber_, x, y, viewingWidth_, viewingHeight_, px, py,
+                             PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()});
+            if (!viewing_.isNull())
+                DrawPictureBitmap(dc, viewing_, shapeNumber_, x, y, viewingWidth_, viewingHeight_);
+        } catch (const VLError&) {
+            FailedToShow();
+        } catch (const std::bad_alloc&) {
+            FailedToShow();
+        }
+    });
+}
+
+void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, bool loadHere, const char* traceName)
+{
+    Traced(traceName, [&] {
+        const bool loadedHere = loadHere && !loaded_;
+        if (loadedHere)
+            LoadPicture(kCoarsestReduction);
+        bool builtHere = false, failed = false;
+        if (SourceImageUsable()) {
+            // A picture that fails here is left out of this output and of every later one
+            // until its page is loaded again; the output goes on with the next element.
+            try {
+                if (!processed_ || processedReduction_ != 1) {
+                    CreateProcessedImagePrivate(true);
+                    builtHere = true;
+                }
+                const bool portrait = page_ ? page_->IsPortrait() : true;
+                const int32_t x = RoundToLong((renderLeft_ - gPrinterInfo->LeftMargin(portrait)) * px);
+                const int32_t y = RoundToLong((renderTop_ - gPrinterInfo->TopMargin(portrait)) * py);
+                const int32_t w = std::max(1, RoundToLong(px * renderWidth_));
+                const int32_t h = std::max(1, RoundToLong(py * renderHeight_));
+                DrawPictureFrame(dc, shapeNumber_, x, y, w, h, px, py,
+                                 PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()});
+                const HeldCrop crop = CropOnHeld(cropLeft_, cropTop_, cropWidth_, cropHeight_, 1, *processed_);
+                // Fewer pixels than the crop: resampled by the library; more: stretched when drawn.
+                const bool reduce = w < crop.width;
+                const QImage bitmap = BitmapOfImage(
+                    *CropResampled(*processed_, crop, reduce ? w : crop.width, reduce ? h : crop.height));
+                DrawPictureBitmap(dc, bitmap, shapeNumber_, x, y, w, h);
+            } catch (const VLError&) {
+                failed = true;
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+        // A failed picture stays marked unloadable, so that it is named only once.
+        if (failed)
+            FailedToShow();
+        else if (loadedHere)
+            UnLoadImage();
+        else if (builtHere)
+            DeleteProcessedBitmap();
+    });
+}
+
+void clsImageClip::RenderToPreview()
+{
+    RenderToOutput(GetWindowServices().preview.previewDC(), GetWindowServices().preview.pixPerTwipX(),
+                   GetWindowServices().preview.pixPerTwipY(), false, "clsImageClip.RenderToPreview");
+}
+
+void clsImageClip::RenderToPrinter()
+{
+    const bool portrait = page_ ? page_->IsPortrait() : true;
+    RenderToOutput(gVLPrinter->DC(), gPrinterInfo->PixPerTwipX(portrait), gPrinterInfo->PixPerTwipY(portrait), true,
+                   "clsImageClip.RenderToPrinter");
+}
+
+void clsImageClip::RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY)
+{
+    RenderToOutput(dc, pixPerTwipX, pixPerTwipY, false, "clsImageClip.RenderToFile");
+}
