@@ -217,6 +217,10 @@ bool clsSourceImage::ReadPicture(int32_t reduction)
             UnLoadImage();
             unloadable_ = true;
             return false;
+        } catch (const std::bad_alloc&) {
+            UnLoadImage();
+            unloadable_ = true;
+            return false;
         }
         picture_ = std::move(picture);
         reduction_ = reduction;
