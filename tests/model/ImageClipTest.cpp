@@ -394,10 +394,12 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         int32_t rotation;
         double brightness;
         int32_t bsEffect;
-        bool gray;
-    } cases[] = {{"plain", 0, 0, 0, false}, {"quarter", 1, 0, 0, false}, {"half", 2, 0, 0, false},
-                 {"three quarters", 3, 0, 0, false}, {"brighter", 0, 30, 0, false}, {"grey", 0, 0, 0, true},
-                 {"sharpened", 0, 0, 2, false}};
+        bool gray, flipH, flipV;
+    } cases[] = {{"plain", 0, 0, 0, false, false, false},     {"quarter", 1, 0, 0, false, false, false},
+                 {"half", 2, 0, 0, false, false, false},      {"three quarters", 3, 0, 0, false, false, false},
+                 {"brighter", 0, 30, 0, false, false, false}, {"grey", 0, 0, 0, true, false, false},
+                 {"flipped", 0, 0, 0, false, true, true},     {"sharpened", 0, 0, 2, false, false, false},
+                 {"blurred", 0, 0, 1, false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         page->UnLoadImages();
@@ -409,6 +411,8 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         clip.BSEffect(c.bsEffect);
         clip.BSMagnitude(50);
         clip.MakeGray(c.gray);
+        clip.FlipH(c.flipH);
+        clip.FlipV(c.flipV);
         const bool across = c.rotation % 2 == 1;
         clip.AdjustCropping(across ? 300 : 400, across ? 400 : 300, across ? 600 : 800, across ? 800 : 600);
         clip.CreateProcessedImage();
@@ -422,6 +426,8 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         p.bsEffect = c.bsEffect;
         p.bsMagnitude = 50;
         p.makeGray = c.gray;
+        p.flipH = c.flipH;
+        p.flipV = c.flipV;
         ProcessPicture(*full, p);
         full->Effects().Crop(clip.CropLeft(), clip.CropTop(), clip.CropWidth(), clip.CropHeight());
         full->Effects().Resize(clip.ViewingWidth(), clip.ViewingHeight(), true, -1);
