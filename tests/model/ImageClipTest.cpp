@@ -13,7 +13,7 @@
 #include "imaging/ImgX_Effects.h"
 #include "imaging/ImgX_Import.h"
 #include "model/ModelTestSupport.h"
-#include "model/PictureFiles.h"
+#include "common/PictureFiles.h"
 #include "model/clsImageClip.h"
 #include "model/clsPage.h"
 #include "model/clsPageElement.h"

@@ -9,7 +9,7 @@
 #include "common/DatabaseTestSupport.h"
 #include "database/tblSourceImage.h"
 #include "imaging/ImgX.h"
-#include "model/PictureFiles.h"
+#include "common/PictureFiles.h"
 #include "model/clsSourceImage.h"
 
 using namespace pictest;
