@@ -63,6 +63,21 @@ std::unique_ptr<ImgX> CropResampled(ImgX& processed, const HeldCrop& crop, int32
     return part;
 }
 
+// Runs a step of preparing or drawing a picture; false when the imaging library failed or
+// memory ran short (the callers then leave the picture out, it is no fault of the program).
+template <class Step>
+bool Succeeded(Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const VLError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 PictureProcessing clsImageClip::Processing() const
@@ -172,29 +187,23 @@ void clsImageClip::CreateProcessedImage()
         DeleteProcessedBitmap();
         if (!gUniqueInfo.CacheProcessedImage())
             return;
-        try {
-            CreateProcessedImagePrivate(false);
-        } catch (const VLError&) {
+        if (!Succeeded([&] { CreateProcessedImagePrivate(false); }))
             FailedToShow();
-        } catch (const std::bad_alloc&) {
-            FailedToShow();
-        }
     });
 }
 
 QImage clsImageClip::ProceessedBitmap()
 {
     return Traced("clsImageClip.ProceessedBitmap", [&] {
-        try {
-            if (!processed_ || processedReduction_ != 1)
-                CreateProcessedImagePrivate(true);
-            return processed_ ? BitmapOfImage(*processed_) : QImage();
-        } catch (const VLError&) {
+        QImage bitmap;
+        if (!Succeeded([&] {
+                if (!processed_ || processedReduction_ != 1)
+                    CreateProcessedImagePrivate(true);
+                if (processed_)
+                    bitmap = BitmapOfImage(*processed_);
+            }))
             FailedToShow();
-        } catch (const std::bad_alloc&) {
-            FailedToShow();
-        }
-        return QImage();
+        return bitmap;
     });
 }
 
@@ -206,7 +215,7 @@ void clsImageClip::CreateViewingImage()
         if (!SourceImageUsable())
             return;
         bool builtHere = false;
-        try {
+        const bool made = Succeeded([&] {
             // The held picture must give the crop at least the box's pixels: a finer read
             // when the crop, width or layout has grown past what it gives.
             const int32_t needed = CanvasReduction(viewingWidth_, viewingHeight_);
@@ -224,11 +233,9 @@ void clsImageClip::CreateViewingImage()
             viewing_ = BitmapOfImage(*CropResampled(*processed_, crop, std::max(viewingWidth_, 1), std::max(viewingHeight_, 1)));
             if (builtHere)
                 DeleteProcessedBitmap();
-        } catch (const VLError&) {
+        });
+        if (!made)
             FailedToShow();
-        } catch (const std::bad_alloc&) {
-            FailedToShow();
-        }
     });
 }
 
@@ -245,16 +252,13 @@ void clsImageClip::RenderToViewingWindow()
                                    sourceImage_->FullPath());
             return;
         }
-        try {
-            DrawPictureFrame(dc, shapeNumber_, x, y, viewingWidth_, viewingHeight_, px, py,
-                             PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()});
-            if (!viewing_.isNull())
-                DrawPictureBitmap(dc, viewing_, shapeNumber_, x, y, viewingWidth_, viewingHeight_);
-        } catch (const VLError&) {
+        if (!Succeeded([&] {
+                DrawPictureFrame(dc, shapeNumber_, x, y, viewingWidth_, viewingHeight_, px, py,
+                                 PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()});
+                if (!viewing_.isNull())
+                    DrawPictureBitmap(dc, viewing_, shapeNumber_, x, y, viewingWidth_, viewingHeight_);
+            }))
             FailedToShow();
-        } catch (const std::bad_alloc&) {
-            FailedToShow();
-        }
     });
 }
 
@@ -268,7 +272,7 @@ void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, 
         if (SourceImageUsable()) {
             // A picture that fails here is left out of this output and of every later one
             // until its page is loaded again; the output goes on with the next element.
-            try {
+            failed = !Succeeded([&] {
                 if (!processed_ || processedReduction_ != 1) {
                     CreateProcessedImagePrivate(true);
                     builtHere = true;
@@ -286,11 +290,7 @@ void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, 
                 const QImage bitmap = BitmapOfImage(
                     *CropResampled(*processed_, crop, reduce ? w : crop.width, reduce ? h : crop.height));
                 DrawPictureBitmap(dc, bitmap, shapeNumber_, x, y, w, h);
-            } catch (const VLError&) {
-                failed = true;
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
+            });
         }
         // A failed picture stays marked unloadable, so that it is named only once.
         if (failed)
