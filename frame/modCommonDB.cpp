@@ -1,6 +1,7 @@
 #include "frame/modCommonDB.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 
 #include <filesystem>
@@ -92,7 +93,12 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
             failure = ProbeFailure::Missing;
             return -1;
         }
-        vldb::Database db = vldb::Database::open(path, vldb::AlbumDatabasePassword());
+        // Read only: a file that may go aside must come out of the probe as it went in.
+        vldb::Database db = vldb::Database::open(path, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly);
+        if (!db.quickCheck()) {
+            failure = ProbeFailure::NotAlbumDatabase;
+            return -1;
+        }
         vldb::TableCursor elements = db.openTable("tblPageElement");
         const int32_t answer = elements.bof() && elements.eof() ? 0 : 1;
         elements.close();
@@ -123,6 +129,10 @@ void OpenAlbumDatabase(DBOpenResult& result)
         else
             path = ProgramFolder() + "/VLPA.mdb";
         gDatabase = vldb::Database::open(path, vldb::AlbumDatabasePassword());
+        if (!gDatabase.quickCheck()) {
+            gDatabase.close();
+            vldb::RaiseDbError(vldb::kErrDatabaseDamaged, "modCommonDB.OpenAlbumDatabase", path);
+        }
         gJetVersion = gDatabase.version();
         result.Ok = true;
     } catch (const VLError& e) {
@@ -167,6 +177,31 @@ void DeleteDatabaseFile(const std::string& path, const std::string& source)
     std::filesystem::remove(path, ec);
     if (ec)
         RaiseError(-1, "Failed to delete '" + path + "': " + ec.message(), source);
+}
+
+std::string KeepDatabaseAside(const std::string& path, const std::string& source)
+{
+    namespace fs = std::filesystem;
+    const fs::path from(path);
+    const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH-mm-ss").toStdString();
+    fs::path kept;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        const std::string suffix = n == 1 ? "" : " (" + std::to_string(n) + ")";
+        kept = from.parent_path() / (from.stem().string() + " kept " + stamp + suffix + from.extension().string());
+        if (!fs::exists(kept, ec) && !fs::exists(kept.string() + "-wal", ec))
+            break;
+    }
+    fs::rename(from, kept, ec);
+    if (ec)
+        RaiseError(-1, "Failed to move '" + path + "' to '" + kept.string() + "': " + ec.message(), source);
+    if (fs::exists(path + "-wal", ec)) {
+        fs::rename(path + "-wal", kept.string() + "-wal", ec);
+        if (ec)
+            RaiseError(-1, "Failed to move '" + path + "-wal' to '" + kept.string() + "-wal': " + ec.message(), source);
+    }
+    fs::remove(path + "-shm", ec);
+    return kept.string();
 }
 
 bool CheckForTableInDb(const std::string& tableName, vldb::Database& db)

@@ -43,8 +43,9 @@ std::string RedirectMDB();
 // followed by two or more characters, or by one closing quotation mark. Empty when none.
 std::string MdbPathInCommandLine(const std::string& commandLine);
 
-// -1: missing or cannot be opened exclusively with the password; 0: opens and tblPageElement has
-// no rows; 1: it has rows. Never raises; opens and closes the file itself.
+// -1: missing, damaged (SQLite's quick check) or cannot be opened exclusively with the password;
+// 0: opens and tblPageElement has no rows; 1: it has rows. Never raises; opens and closes the
+// file itself.
 int32_t ProbeDatabase(const std::string& path);
 int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
 
@@ -53,7 +54,8 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
 std::string FileInUseMessage(const std::string& description);
 
 // Opens the album database (the command line's, else the program folder's "VLPA.mdb") into
-// gDatabase. Never raises: a failure comes back in the record.
+// gDatabase; a file that fails SQLite's quick check is closed again and reported damaged
+// (3049). Never raises: a failure comes back in the record.
 void OpenAlbumDatabase(DBOpenResult& result);
 
 // The one way an album database file is copied over or deleted. A log that a crashed run left
@@ -61,6 +63,11 @@ void OpenAlbumDatabase(DBOpenResult& result);
 // A failure raises -1 with the given source; deleting a missing file is no failure.
 void ReplaceDatabaseFile(const std::string& from, const std::string& to, const std::string& source);
 void DeleteDatabaseFile(const std::string& path, const std::string& source);
+// Moves an album database file that is about to be replaced out of the way, byte for byte,
+// under a dated name in its folder ("VLPA.mdb" -> "VLPA kept 2026-12-17 05-31-07.mdb"), with
+// the log a crashed run left beside it (renamed to match, so the kept file still opens with
+// it). Returns the new path. A failure raises -1 with the given source.
+std::string KeepDatabaseAside(const std::string& path, const std::string& source);
 
 // Exact (case-sensitive) name tests over the catalogue. FieldExistsInTable of a table that does
 // not exist is an error (3265) for the central error handler.

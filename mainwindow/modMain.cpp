@@ -8,6 +8,24 @@
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
 
+#include <QFile>
+
+namespace {
+
+// True when both files hold the same bytes (replacing one by the other then loses nothing).
+bool SameFileContents(const std::string& a, const std::string& b)
+{
+    QFile first(QString::fromStdString(a)), second(QString::fromStdString(b));
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    while (!first.atEnd())
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void MainOpenDB()
 {
     constexpr const char* kSource = "modMain.MainOpenDB";
@@ -19,20 +37,33 @@ void MainOpenDB()
 
         ProbeFailure failure = ProbeFailure::None;
         const int32_t probe = ProbeDatabase(database, failure);
+        // A file that is in use, has another password or cannot be read is someone's data: only
+        // a missing, damaged, foreign or empty one is replaced.
+        const bool unusable =
+            probe == -1 && (failure == ProbeFailure::Missing || failure == ProbeFailure::NotAlbumDatabase);
+        std::string from, note;
         if (probe == 0 && FileExists(backup)) {
-            ReplaceDatabaseFile(backup, database, kSource);
-            WriteErrorLog("Your database was empty, a latest Database is being used.");
-        } else if (probe == -1 &&
-                   (failure == ProbeFailure::Missing || failure == ProbeFailure::NotAlbumDatabase)) {
-            // A file that is in use, has another password or cannot be read is someone's data:
-            // only a missing or foreign file is replaced.
-            if (FileExists(backup)) {
-                ReplaceDatabaseFile(backup, database, kSource);
-                WriteErrorLog("Could not find your database, a latest Database is being used.");
-            } else if (FileExists(master)) {
-                ReplaceDatabaseFile(master, database, kSource);
-                WriteErrorLog("Could not find your database, a new Database is being used.");
+            from = backup;
+            note = "Your database was empty, a latest Database is being used.";
+        } else if (unusable && FileExists(backup)) {
+            from = backup;
+            note = "Could not find your database, a latest Database is being used.";
+        } else if (unusable && FileExists(master)) {
+            from = master;
+            note = "Could not find your database, a new Database is being used.";
+        }
+        if (!from.empty()) {
+            // A file that is there is never overwritten: it is kept aside, and the user and the
+            // log are told where.
+            if (failure != ProbeFailure::Missing && !SameFileContents(database, from)) {
+                const std::string kept = KeepDatabaseAside(database, kSource);
+                const std::string used = from == backup ? "a latest" : "a new";
+                note = (probe == 0 ? "Your database was empty" : "Your database is damaged or is not an album database") +
+                       std::string(", " + used + " Database is being used. The old database was kept as '") + kept + "'.";
+                ShowMessageBox("", note);
             }
+            ReplaceDatabaseFile(from, database, kSource);
+            WriteErrorLog(note);
         }
 
         DBOpenResult result;

@@ -238,6 +238,22 @@ TableDef Database::tableDef(const std::string& table) const
     return TableDef{info->name, info->fields, info->indexes};
 }
 
+bool Database::quickCheck() const
+{
+    detail::RequireConnection(conn_, kSrcDatabase);
+    // A damaged file may fail the check's own reads: that is damage as well.
+    try {
+        sqlite3_stmt* s = conn_->prepare("PRAGMA quick_check(1)", kSrcDatabase);
+        detail::StmtUse use(s);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            return false;
+        const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        return answer != nullptr && std::string(answer) == "ok";
+    } catch (const VLError&) {
+        return false;
+    }
+}
+
 bool Database::hasTable(const std::string& table) const
 {
     for (const std::string& name : tableNames())

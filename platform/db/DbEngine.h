@@ -160,6 +160,9 @@ public:
     // Exact (case-sensitive) name tests over the catalogue. hasField of a table that does not
     // exist raises 3265, as tableDef does.
     bool hasTable(const std::string& table) const;
+    // SQLite's quick check of the whole file (every page, record and index entry, without
+    // matching indexes against their tables): false when anything in the file is damaged.
+    bool quickCheck() const;
     bool hasField(const std::string& table, const std::string& field) const;
 
     // Creates a table with its fields (at most one autoIncrement Long) and indexes. 3010

@@ -1,6 +1,6 @@
-// The start-up's restore and open of the album database: a missing or foreign database is
-// replaced by the backup or the template and the replacement noted in the error log; a
-// database in use is never replaced.
+// The start-up's restore and open of the album database: a missing, damaged or foreign database
+// is replaced by the backup or the template and the replacement noted in the error log; a file
+// that was there is kept aside, never overwritten; a database in use is never replaced.
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "mainwindow/modMain.h"
 #include "platform/db/DbEngine.h"
 #include "platform/db/DbPassword.h"
+
+#include <sqlite3.h>
 
 namespace fs = std::filesystem;
 
@@ -82,11 +84,137 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"MissingPrefersTheBackup", Start::Missing, true, true,
                     "Could not find your database, a latest Database is being used.", true},
         RestoreCase{"ForeignFileIsReplaced", Start::Foreign, false, true,
-                    "Could not find your database, a new Database is being used.", true},
+                    "Your database is damaged or is not an album database, a new Database is being used.", true},
         RestoreCase{"EmptyTakesTheBackup", Start::Empty, true, true,
                     "Your database was empty, a latest Database is being used.", true},
         RestoreCase{"EmptyWithoutBackupStays", Start::Empty, false, true, "", true},
         RestoreCase{"NothingToRestoreFromEndsTheProgram", Start::Missing, false, false, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Damage { ZeroedHeader, CutInHalf, DamagedTablePage, EmptyFile, ForeignFile };
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+    bool backup;
+};
+
+QByteArray ReadAll(const fs::path& path)
+{
+    QFile f(QString::fromStdString(path.string()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const fs::path& path, const QByteArray& bytes)
+{
+    QFile f(QString::fromStdString(path.string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Overwrites the first page of the album table's b-tree with garbage; the rest of the file
+// (its header, the catalogue, the other tables) stays sound, so the file still opens.
+void DamageAlbumTablePage(const fs::path& path)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'tblAlbum'", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const int64_t page = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const int64_t pageSize = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    ASSERT_GT(page, 1);
+    QByteArray bytes = ReadAll(path);
+    ASSERT_GE(bytes.size(), page * pageSize);
+    for (int64_t i = 0; i < pageSize; ++i)
+        bytes[qsizetype((page - 1) * pageSize + i)] = char(0xA5 ^ (i * 7));
+    WriteAll(path, bytes);
+}
+
+class DamagedDatabaseTest : public FrameFixture, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    fs::path Template() const { return fs::path(qgetenv("VL_TEST_PROGRAM_DIR").toStdString()) / "MasterDB" / "VLPA.mdb"; }
+    fs::path Database() const { return fs::path(Folder()) / "VLPA.mdb"; }
+    void Place(const fs::path& to)
+    {
+        fs::create_directories(to.parent_path());
+        fs::copy_file(Template(), to, fs::copy_options::overwrite_existing);
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    }
+    void TearDown() override
+    {
+        CloseDatabase();
+        FrameFixture::TearDown();
+    }
+};
+
+// Each kind of damage, with and without a backup: the damaged file is kept aside byte for
+// byte under a dated name, the message and the log name it, and the program starts on the
+// restored database.
+TEST_P(DamagedDatabaseTest, IsKeptAsideAndTheProgramStartsOnARestoredDatabase)
+{
+    const DamageCase& c = GetParam();
+    ASSERT_TRUE(fs::exists(Template())) << "the build makes the template";
+    Place(Database());
+    switch (c.damage) {
+    case Damage::ZeroedHeader: {
+        QByteArray bytes = ReadAll(Database());
+        bytes.replace(0, 100, QByteArray(100, '\0'));
+        WriteAll(Database(), bytes);
+        break;
+    }
+    case Damage::CutInHalf: WriteAll(Database(), ReadAll(Database()).left(ReadAll(Database()).size() / 2)); break;
+    case Damage::DamagedTablePage: DamageAlbumTablePage(Database()); break;
+    case Damage::EmptyFile: WriteAll(Database(), QByteArray()); break;
+    case Damage::ForeignFile: WriteAll(Database(), "Albums I still have to make:\n- Summer\n"); break;
+    }
+    // A log beside a file refused at its header goes aside with it (SQLite never reads it).
+    const bool withLog = c.damage == Damage::ZeroedHeader || c.damage == Damage::EmptyFile;
+    if (withLog)
+        WriteAll(fs::path(Database().string() + "-wal"), "log a crashed run left");
+    const QByteArray original = ReadAll(Database());
+    if (c.backup)
+        Place(fs::path(Folder()) / "BackupDB" / "LatestVLPA.mdb");
+    Place(fs::path(Folder()) / "MasterDB" / "VLPA.mdb");
+
+    MainOpenDB();
+    EXPECT_TRUE(gDatabaseInitialized);
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        if (entry.path().filename().string().rfind("VLPA kept ", 0) == 0 && entry.path().extension() == ".mdb")
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadAll(kept[0]), original);
+    if (withLog) {
+        EXPECT_EQ(ReadAll(kept[0].string() + "-wal"), "log a crashed run left");
+    }
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().second.find(kept[0].string()), std::string::npos) << messages.back().second;
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find(kept[0].string()), std::string::npos) << log;
+    EXPECT_NE(log.find(c.backup ? "a latest Database is being used" : "a new Database is being used"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Could not find your database"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedDatabaseTest,
+    ::testing::Values(DamageCase{"ZeroedHeader", Damage::ZeroedHeader, false},
+                      DamageCase{"ZeroedHeaderWithBackup", Damage::ZeroedHeader, true},
+                      DamageCase{"CutInHalf", Damage::CutInHalf, false},
+                      DamageCase{"CutInHalfWithBackup", Damage::CutInHalf, true},
+                      DamageCase{"DamagedTablePage", Damage::DamagedTablePage, false},
+                      DamageCase{"DamagedTablePageWithBackup", Damage::DamagedTablePage, true},
+                      DamageCase{"EmptyFile", Damage::EmptyFile, false},
+                      DamageCase{"EmptyFileWithBackup", Damage::EmptyFile, true},
+                      DamageCase{"ForeignFile", Damage::ForeignFile, false},
+                      DamageCase{"ForeignFileWithBackup", Damage::ForeignFile, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainOpenDBTest, DatabaseInUseIsNeverReplaced)
