@@ -2,6 +2,7 @@
 
 
 #include "frame/EndProgram.h"
+#include "frame/TerminationSignals.h"
 #include "frame/ProgramWindow.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetProgramNames();
     RegisterEndProgram();
+    EndProgramOnTerminationSignals();
     RegisterProgramGraphicLoader();
     RegisterModelFrameServices();
 

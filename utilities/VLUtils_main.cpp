@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "frame/modCallStack.h"
+#include "frame/TerminationSignals.h"
 #include "frame/modCommon.h"
 #include "utilities/modVLUtilities.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     SetProgramNames();
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterUtilitiesServices();
+    EndProgramOnTerminationSignals();
     U_Main();
     // The button bar's unload ends the program through EndProgram.
     return QApplication::exec();

@@ -8,7 +8,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "common/ProgramProcess.h"
+#include "platform/db/DbEngine.h"
+#include "platform/db/DbPassword.h"
 
 namespace {
 
@@ -98,4 +102,31 @@ TEST_F(ProgramRun, SecondStartIsRefusedWhileTheFirstRunsAndAllowedAfterACrash)
     third.kill();
     third.waitForFinished(10000);
     EXPECT_FALSE(QFile::exists(Path("VLError.Log")));
+}
+
+// The requests to end that a desktop or a terminal sends run the orderly end: the program ends
+// normally with the album database closed, folded back into one sound file.
+TEST_F(ProgramRun, TerminationSignalsEndInOrder)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess vlpa;
+        Start(vlpa, false);
+        ASSERT_TRUE(WaitForLock(vlpa)) << vlpa.readAllStandardError().constData();
+        // The database is open once its write-ahead log is there.
+        for (int i = 0; i < 400 && !QFile::exists(Path("VLPA.mdb-wal")) && vlpa.state() == QProcess::Running; ++i)
+            QThread::msleep(25);
+        ASSERT_TRUE(QFile::exists(Path("VLPA.mdb-wal"))) << vlpa.readAllStandardError().constData();
+        QThread::msleep(300);   // well into the event loop
+        ASSERT_EQ(::kill(pid_t(vlpa.processId()), signal), 0);
+        ASSERT_TRUE(vlpa.waitForFinished(30000)) << "the program did not end";
+        EXPECT_EQ(vlpa.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(vlpa.exitCode(), 0) << vlpa.readAllStandardError().constData();
+        EXPECT_FALSE(QFile::exists(Path("VLPA.mdb-wal")));
+        vldb::Database db = vldb::Database::open(Path("VLPA.mdb").toStdString(), vldb::AlbumDatabasePassword());
+        EXPECT_TRUE(db.quickCheck());
+        db.close();
+        QFile::remove(Path("VLPA.mdb-wal"));
+        QFile::remove(Path("VLPA.mdb-shm"));
+    }
 }
