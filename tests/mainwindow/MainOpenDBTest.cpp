@@ -31,7 +31,9 @@ struct RestoreCase {
     bool opens;
 };
 
-class MainOpenDBTest : public FrameFixture, public ::testing::WithParamInterface<RestoreCase> {
+// A program folder whose album database, backup and template are copies of the template the
+// build makes.
+class ProgramFolderFixture : public FrameFixture {
 protected:
     fs::path Template() const { return fs::path(qgetenv("VL_TEST_PROGRAM_DIR").toStdString()) / "MasterDB" / "VLPA.mdb"; }
     fs::path Database() const { return fs::path(Folder()) / "VLPA.mdb"; }
@@ -40,6 +42,7 @@ protected:
     {
         fs::create_directories(to.parent_path());
         fs::copy_file(Template(), to, fs::copy_options::overwrite_existing);
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     }
 
     void TearDown() override
@@ -48,6 +51,8 @@ protected:
         FrameFixture::TearDown();
     }
 };
+
+class MainOpenDBTest : public ProgramFolderFixture, public ::testing::WithParamInterface<RestoreCase> {};
 
 TEST_P(MainOpenDBTest, RestoresWhatIsMissingAndNotesIt)
 {
@@ -136,22 +141,7 @@ void DamageAlbumTablePage(const fs::path& path)
     WriteAll(path, bytes);
 }
 
-class DamagedDatabaseTest : public FrameFixture, public ::testing::WithParamInterface<DamageCase> {
-protected:
-    fs::path Template() const { return fs::path(qgetenv("VL_TEST_PROGRAM_DIR").toStdString()) / "MasterDB" / "VLPA.mdb"; }
-    fs::path Database() const { return fs::path(Folder()) / "VLPA.mdb"; }
-    void Place(const fs::path& to)
-    {
-        fs::create_directories(to.parent_path());
-        fs::copy_file(Template(), to, fs::copy_options::overwrite_existing);
-        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-    }
-    void TearDown() override
-    {
-        CloseDatabase();
-        FrameFixture::TearDown();
-    }
-};
+class DamagedDatabaseTest : public ProgramFolderFixture, public ::testing::WithParamInterface<DamageCase> {};
 
 // Each kind of damage, with and without a backup: the damaged file is kept aside byte for
 // byte under a dated name, the message and the log name it, and the program starts on the
