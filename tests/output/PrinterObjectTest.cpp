@@ -22,6 +22,10 @@ class PrinterObject : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Settings files live in the program folder; ctest runs each case as a process of its
+        // own, in parallel, so each case gets a program folder of its own.
+        ASSERT_TRUE(programFolder.isValid());
+        OverrideProgramFolder(programFolder.path().toStdString());
         vlprint::UseTestPrinters({{"Retry Printer", "Test", 300, true, true},
                                   {"Gone Printer", "Test", 300, false, true},
                                   {"Zero Printer", "Test", 0, true, true},
@@ -33,11 +37,10 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"VLP_Retry_Printer.dat", "VLP_Gone_Printer.dat", "VLP_PDF_File.dat"})
-            QFile::remove(QString::fromStdString(SettingsPath(name)));
         GetPrinterSettingsAccess() = {};
         gPrinterInfo = savedInfo;
         vlprint::UseSystemPrinters();
+        OverrideProgramFolder({});
     }
 
     static std::string SettingsPath(const std::string& fileName) { return ProgramFolder() + "/" + fileName; }
@@ -61,6 +64,7 @@ protected:
         ASSERT_TRUE(vlprint::WritePrinterSettings(path, s));
     }
 
+    QTemporaryDir programFolder;
     std::shared_ptr<clsPrinterInfo> savedInfo;
     bool keepSettings = true;
 };
