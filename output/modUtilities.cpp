@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "database/tblSourceImage.h"
 #include "frame/FrameServices.h"
@@ -20,10 +21,12 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "imaging/ImgX.h"
+#include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
 #include "imaging/ImgX_Support.h"
 #include "imaging/clsByteArrayImage.h"
 #include "output/modPrinting.h"
+#include "output/clsButtonFace.h"
 #include "platform/print/VLPrint.h"
 
 WorkAreaRect gWorkArea;
@@ -32,6 +35,7 @@ bool gDelayActive = false;
 bool gDebugLogOn = false;
 bool gCancelRequested = false;
 bool gCopyingCaptionFormat = false;
+std::shared_ptr<clsButtonFace> gButtonFace;
 
 namespace {
 
@@ -59,16 +63,54 @@ void EndForMissingGraphic(const std::string& path)
     EndProcessAtOnce(1);
 }
 
+ProgramGraphicObserver& Observer()
+{
+    static ProgramGraphicObserver observer;
+    return observer;
+}
+
+// The full path of a program graphic that exists; a missing one ends the program.
+std::string ProgramGraphicPath(const std::string& fileName)
+{
+    if (Observer())
+        Observer()(fileName);
+    const std::string path = ProgramFolder() + "/ProgramGraphics/" + fileName;
+    if (!FileExists(path))
+        EndForMissingGraphic(path);
+    return path;
+}
+
 }  // namespace
+
+ProgramGraphicObserver SetProgramGraphicObserver(ProgramGraphicObserver observer)
+{
+    return std::exchange(Observer(), std::move(observer));
+}
 
 void LoadProgramImgX(const std::string& fileName, ImgX& image)
 {
-    Traced("modUtilities.LoadProgramImgX", [&] {
-        const std::string path = ProgramFolder() + "/ProgramGraphics/" + fileName;
-        if (!FileExists(path))
-            EndForMissingGraphic(path);
-        image.Import().FromFile(path, 1, "");
+    Traced("modUtilities.LoadProgramImgX", [&] { image.Import().FromFile(ProgramGraphicPath(fileName), 1, ""); });
+}
+
+PictureRef LoadProgramPicture(const std::string& fileName)
+{
+    return Traced("modUtilities.LoadProgramPicture", [&] {
+        ImgX image;
+        image.Import().FromFile(ProgramGraphicPath(fileName), 1, "");
+        return image.Export().ToPicture();
     });
+}
+
+void LoadButtonFace()
+{
+    auto face = std::make_shared<clsButtonFace>();
+    face->Load("Button88X25");
+    gButtonFace = std::move(face);
+}
+
+void FreeButtonFace()
+{
+    gButtonFace.reset();
 }
 
 void RegisterProgramGraphicLoader()

@@ -3,13 +3,17 @@
 // layer use alike and that needs no album tree.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "output/clsVLFont.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/Picture.h"
 
 class ImgX;
+class clsButtonFace;
 class QImage;
 class QPainter;
 class QWidget;
@@ -44,6 +48,21 @@ void LoadProgramImgX(const std::string& fileName, ImgX& image);
 
 // Makes LoadProgramImgX the loader of clsByteArrayImage's program graphics.
 void RegisterProgramGraphicLoader();
+
+// The program graphic fileName (with its extension) as a picture object; a missing
+// graphic ends the program as LoadProgramImgX does, so it never returns without one.
+PictureRef LoadProgramPicture(const std::string& fileName);
+
+// Sees the name of every program graphic that is loaded, before it is read (tests record
+// what the code loads). Returns the previous observer.
+using ProgramGraphicObserver = std::function<void(const std::string& fileName)>;
+ProgramGraphicObserver SetProgramGraphicObserver(ProgramGraphicObserver observer);
+
+// The shared 88 x 25 text-button face "Button88X25", made at start-up by LoadButtonFace
+// and let go by FreeButtonFace; holders keep it alive as long as they need it.
+extern std::shared_ptr<clsButtonFace> gButtonFace;
+void LoadButtonFace();
+void FreeButtonFace();
 
 // The pixel size a metafile is drawn at. A file that does not exist ends the program as a
 // missing program graphic does (callers test that it exists first). A file that cannot be

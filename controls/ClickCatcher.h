@@ -1,0 +1,32 @@
+#pragma once
+// The transparent label laid over a skinned button or picture: it draws nothing and
+// raises MouseDown, MouseUp and Click (a release inside after a press inside). Disabled,
+// it raises nothing.
+
+#include <QPoint>
+#include <QWidget>
+#include <string>
+
+class ClickCatcher : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClickCatcher(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressedInside_ = false;
+};
+
+// A plain-text label for skinned controls: transparent, lets the mouse through, CR LF
+// breaks a line.
+class QLabel;
+void PrepareTextLabel(QLabel& label);
+QString PlainLabelText(const std::string& text);

@@ -1,0 +1,64 @@
+#include "controls/PaintHost.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+PaintHost::PaintHost(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    surface_ = QImage(1, 1, QImage::Format_RGB32);
+    surface_.fill(Qt::white);
+}
+
+PaintHost::~PaintHost() = default;
+
+gdi::DeviceContext& PaintHost::Get_hDC()
+{
+    if (surface_.size() != size() && !size().isEmpty()) {
+        EndDrawing();
+        QImage grown(size(), QImage::Format_RGB32);
+        grown.fill(Qt::white);
+        QPainter(&grown).drawImage(0, 0, surface_);
+        surface_ = std::move(grown);
+    }
+    if (!dc_)
+        dc_ = std::make_unique<gdi::DeviceContext>(surface_);
+    return *dc_;
+}
+
+void PaintHost::RefreshMe()
+{
+    EndDrawing();
+    repaint();
+}
+
+const QImage& PaintHost::Surface()
+{
+    EndDrawing();
+    return surface_;
+}
+
+void PaintHost::PaintPicture(const QImage& picture, int left, int top)
+{
+    Get_hDC();
+    EndDrawing();
+    QPainter(&surface_).drawImage(left, top, picture);
+}
+
+void PaintHost::EndDrawing()
+{
+    dc_.reset();
+}
+
+void PaintHost::paintEvent(QPaintEvent* event)
+{
+    EndDrawing();
+    QPainter p(this);
+    p.drawImage(event->rect(), surface_, event->rect());
+}
+
+void PaintHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Get_hDC();
+}

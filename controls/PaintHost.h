@@ -1,0 +1,36 @@
+#pragma once
+// The paint host: a window with a persistent drawing surface in pixels. Windowless
+// buttons draw on it through Get_hDC and make it show through RefreshMe; what is drawn
+// stays until the host itself draws over it. Panels, the mark control and the skinned
+// dialogs stand on it.
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+#include "platform/gdi/DeviceContext.h"
+
+class PaintHost : public QWidget {
+public:
+    explicit PaintHost(QWidget* parent = nullptr);
+    ~PaintHost() override;
+
+    // A device context on the surface, valid until the next RefreshMe or paint.
+    gdi::DeviceContext& Get_hDC();
+    // Shows the surface on the screen.
+    virtual void RefreshMe();
+
+    // The surface itself (its size follows the host's size; what is on it is kept).
+    const QImage& Surface();
+    // Paints a picture at its own size onto the surface.
+    void PaintPicture(const QImage& picture, int left, int top);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void EndDrawing();
+    QImage surface_;
+    std::unique_ptr<gdi::DeviceContext> dc_;
+};

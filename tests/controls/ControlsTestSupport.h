@@ -1,0 +1,145 @@
+#pragma once
+// Support of the control tests: the staged program folder as the program folder, a fake
+// orderly end that throws (so a test sees where the program would have ended), messages
+// captured, the owner click host replaced by one the test ticks, and a paint host that
+// watches which face each button shows.
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/ClickCatcher.h"
+#include "controls/ClickHost.h"
+#include "controls/ControlHosts.h"
+#include "controls/PaintHost.h"
+#include "frame/FrameServices.h"
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "frame/modError.h"
+#include "output/modUtilities.h"
+
+struct OrderlyEnd {};
+struct EndedAtOnce {
+    int code;
+};
+
+inline std::string StagedProgramFolder()
+{
+    return qEnvironmentVariable("VL_TEST_PROGRAM_DIR").toStdString();
+}
+
+// A staged graphic as the test reads it, independently of the program's loaders.
+inline QImage StagedImage(const std::string& fileName)
+{
+    return QImage(QString::fromStdString(StagedProgramFolder() + "/ProgramGraphics/" + fileName))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The three staged faces of a face set.
+struct StagedFaces {
+    QImage ready, depressed, grey;
+    explicit StagedFaces(const std::string& base)
+        : ready(StagedImage(base + "Ready.png")), depressed(StagedImage(base + "Depressed.png")),
+          grey(StagedImage(base + "Grey.png"))
+    {
+    }
+    // 'R', 'D', 'G' for the face the picture equals, '?' for none of them.
+    char Which(const QImage& shown) const
+    {
+        const QImage s = shown.convertToFormat(QImage::Format_RGB32);
+        return s == ready ? 'R' : s == depressed ? 'D' : s == grey ? 'G' : '?';
+    }
+};
+
+// A paint host with a chequered body, so that a face and the body under it differ. It
+// records, for each watched rectangle, every change of the face shown there.
+class WatchingHost : public PaintHost {
+public:
+    explicit WatchingHost(int width = 400, int height = 300)
+    {
+        resize(width, height);
+        QImage body(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                body.setPixel(x, y, ((x / 4 + y / 4) % 2) ? 0xFFD8E0E8 : 0xFF98A8B8);
+        PaintPicture(body, 0, 0);
+    }
+
+    void Watch(const QRect& rect, const StagedFaces& faces, std::string* log)
+    {
+        watched_.push_back({rect, &faces, log, Shown(rect, faces)});
+    }
+
+    void RefreshMe() override
+    {
+        PaintHost::RefreshMe();
+        for (Watched& w : watched_) {
+            const char now = Shown(w.rect, *w.faces);
+            if (now != w.last)
+                w.log->push_back(now);
+            w.last = now;
+        }
+    }
+
+    char Shown(const QRect& rect, const StagedFaces& faces) { return faces.Which(Surface().copy(rect)); }
+
+private:
+    struct Watched {
+        QRect rect;
+        const StagedFaces* faces;
+        std::string* log;
+        char last;
+    };
+    std::vector<Watched> watched_;
+};
+
+class ControlsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = GetFrameServices();
+        savedHosts_ = GetControlHosts();
+        OverrideProgramFolder(StagedProgramFolder());
+        RegisterProgramGraphicLoader();
+        savedSink_ = SetMessageSink([this](const std::string& title, const std::string& text) {
+            messages.emplace_back(title, text);
+        });
+        FrameServices& services = GetFrameServices();
+        services = FrameServices{};
+        services.showFatalErrorDialog = [] {};
+        services.endProgram = [] { throw OrderlyEnd{}; };
+        services.endAtOnce = [](int code) { throw EndedAtOnce{code}; };
+        ClearCallStack();
+        ownerHost = std::make_unique<ClickHost>();
+        GetControlHosts() = ControlHosts{};
+        GetControlHosts().ownerClickHost = ownerHost.get();
+    }
+
+    void TearDown() override
+    {
+        GetControlHosts() = savedHosts_;
+        GetFrameServices() = savedServices_;
+        SetMessageSink(savedSink_);
+        OverrideProgramFolder("");
+        ClearCallStack();
+    }
+
+    static void Press(QWidget* w, QPoint at = {2, 2}) { QTest::mousePress(w, Qt::LeftButton, {}, at); }
+    static void Release(QWidget* w, QPoint at = {2, 2}) { QTest::mouseRelease(w, Qt::LeftButton, {}, at); }
+
+    std::unique_ptr<ClickHost> ownerHost;
+    std::vector<std::pair<std::string, std::string>> messages;
+
+private:
+    FrameServices savedServices_;
+    ControlHosts savedHosts_;
+    MessageSink savedSink_;
+};
