@@ -3,6 +3,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace {
+
+// A host's buttons may be set up before the host takes its final size (the mark control
+// sizes itself to its buttons); the surface starts as large as a tool panel and only grows.
+const QSize kLeastSurface(400, 570);
+
+} // namespace
+
 PaintHost::PaintHost(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -14,9 +22,10 @@ PaintHost::~PaintHost() = default;
 
 gdi::DeviceContext& PaintHost::Get_hDC()
 {
-    if (surface_.size() != size() && !size().isEmpty()) {
+    const QSize needed = size().expandedTo(kLeastSurface).expandedTo(surface_.size());
+    if (surface_.size() != needed) {
         EndDrawing();
-        QImage grown(size(), QImage::Format_RGB32);
+        QImage grown(needed, QImage::Format_RGB32);
         grown.fill(Qt::white);
         QPainter(&grown).drawImage(0, 0, surface_);
         surface_ = std::move(grown);

@@ -20,7 +20,7 @@ public:
     // Shows the surface on the screen.
     virtual void RefreshMe();
 
-    // The surface itself (its size follows the host's size; what is on it is kept).
+    // The surface itself: at least the host's size and never shrinking; what is on it is kept.
     const QImage& Surface();
     // Paints a picture at its own size onto the surface.
     void PaintPicture(const QImage& picture, int left, int top);

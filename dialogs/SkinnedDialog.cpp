@@ -1,0 +1,139 @@
+#include "dialogs/SkinnedDialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "controls/ClickCatcher.h"
+#include "controls/ControlHosts.h"
+#include "controls/FaceBytes.h"
+#include "controls/PaintHost.h"
+
+SkinnedDialog::SkinnedDialog(Sense sense, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sense_(sense), surface_(new PaintHost(this))
+{
+    setModal(true);
+    surface_->move(0, 0);
+}
+
+SkinnedDialog::~SkinnedDialog()
+{
+    qApp->removeEventFilter(this);
+}
+
+void SkinnedDialog::LoadBackground(const std::string& fileName)
+{
+    PictureBytes picture;
+    picture.Load(fileName);
+    picture.Render(surface_->Get_hDC(), 0, 0);
+    setFixedSize(picture.width, picture.height);
+    surface_->resize(picture.width, picture.height);
+    surface_->RefreshMe();
+}
+
+void SkinnedDialog::SetBackground(const QImage& picture)
+{
+    surface_->PaintPicture(picture, 0, 0);
+    setFixedSize(picture.size());
+    surface_->resize(picture.size());
+}
+
+clsPushButtonTextModal& SkinnedDialog::AddButton(int32_t top, int32_t left, const std::string& caption)
+{
+    DialogButton b{new ClickCatcher(surface_), new QLabel(surface_), std::make_unique<clsPushButtonTextModal>()};
+    b.button->SetControls(b.catcher, b.text, *this);
+    b.button->ButtonSetup(top, left, "FXSetMattingWidth", "png", caption, 5);
+    buttons_.push_back(std::move(b));
+    return *buttons_.back().button;
+}
+
+void SkinnedDialog::AddOKCancel(int32_t top, int32_t left)
+{
+    connect(&AddButton(top, left, "OK"), &ClassButton::Click, this, &SkinnedDialog::Accept);
+    connect(&AddButton(top, left + 97, "Cancel"), &ClassButton::Click, this, &SkinnedDialog::Refuse);
+}
+
+QLineEdit* SkinnedDialog::AddInputBox(const QImage& frame, int32_t left, int32_t top)
+{
+    surface_->PaintPicture(frame, left, top);
+    input_ = new QLineEdit(surface_);
+    input_->setFrame(false);
+    input_->setFont(QFont("Arial", 9));
+    input_->setGeometry(left + 3, top + 3, frame.width() - 6, frame.height() - 6);
+    input_->setText(QString());
+    input_->raise();
+    return input_;
+}
+
+void SkinnedDialog::PlaceByToolWindow(int32_t dx, int32_t dy)
+{
+    move(ToolWindowTopLeft() + QPoint(dx, dy));
+}
+
+void SkinnedDialog::CenterOnScreen()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+bool SkinnedDialog::ShowModal()
+{
+    exec();
+    switch (sense_) {
+    case Sense::Cancelled: return !resultFlag_;
+    case Sense::Accepted: return resultFlag_;
+    case Sense::NoKeys: break;
+    }
+    return true;
+}
+
+void SkinnedDialog::Accept()
+{
+    resultFlag_ = sense_ == Sense::Accepted;
+    hide();
+}
+
+void SkinnedDialog::Refuse()
+{
+    resultFlag_ = sense_ == Sense::Cancelled;
+    hide();
+}
+
+bool SkinnedDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool esc = key == Qt::Key_Escape, enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!esc && !enter)
+        return QDialog::eventFilter(watched, event);
+    // Taken before the focused control, whatever the dialog does with it.
+    if (sense_ != Sense::NoKeys) {
+        if (esc)
+            Refuse();
+        else
+            Accept();
+    }
+    return true;
+}
+
+void SkinnedDialog::showEvent(QShowEvent* event)
+{
+    qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+    if (input_) {
+        input_->setFocus();
+        input_->selectAll();
+    }
+}
+
+void SkinnedDialog::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The frame every skinned modal dialog stands on: a borderless window the size of its
+// background picture, dialog text buttons painted on that picture, its own click host
+// with its 10 ms timer, Esc and Enter taken before the focused control, and one asking
+// method that shows it modally and tells whether the user accepted.
+//
+// A dialog loads in this order: LoadBackground, its own controls (AddInputBox), its
+// buttons (AddButton, AddOKCancel). Hiding ends the modal show; deleting the dialog unloads
+// it, so the next use loads afresh. Between uses a hidden dialog keeps its buttons, faces
+// and texts.
+
+#include <QDialog>
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/ClickHost.h"
+#include "controls/clsPushButton.h"
+
+class PaintHost;
+class QLineEdit;
+class QLabel;
+
+class SkinnedDialog : public QDialog, public DialogButtonHost {
+    Q_OBJECT
+public:
+    // What the result flag says: Cancelled (set by Cancel and Esc; the question is answered
+    // when it is clear) or Accepted (set by OK and Enter). NoKeys: a window without the flag
+    // whose Esc and Enter do nothing (the fatal-error dialog, the album summary).
+    enum class Sense { Cancelled, Accepted, NoKeys };
+
+    explicit SkinnedDialog(Sense sense, QWidget* parent = nullptr);
+    ~SkinnedDialog() override;
+
+    // The program graphic that is the dialog's surface; the window takes its size.
+    void LoadBackground(const std::string& fileName);
+    // A picture stored with the window (the about box).
+    void SetBackground(const QImage& picture);
+
+    // A dialog text button with the face "FXSetMattingWidth", its caption 5 pixels below
+    // its top. The button lives as long as the dialog.
+    clsPushButtonTextModal& AddButton(int32_t top, int32_t left, const std::string& caption);
+    // "OK" at left and "Cancel" 97 pixels to its right, wired to Accept and Refuse.
+    void AddOKCancel(int32_t top, int32_t left);
+    // A text box laid 3 pixels inside a frame picture painted at left, top; it takes the
+    // focus when the dialog shows, its text selected.
+    QLineEdit* AddInputBox(const QImage& frame, int32_t left, int32_t top);
+
+    // Placement: dx, dy pixels right of and below the tool window's top-left corner.
+    void PlaceByToolWindow(int32_t dx, int32_t dy);
+    void CenterOnScreen();
+
+    // Shows the dialog modally; returns when it is hidden. Cancelled sense: True when the
+    // flag is clear; Accepted sense: the flag; NoKeys: True.
+    bool ShowModal();
+
+    // OK and Enter; Cancel and Esc: the flag takes the accepting or refusing value and the
+    // dialog hides.
+    void Accept();
+    void Refuse();
+    bool ResultFlag() const { return resultFlag_; }
+
+    PaintHost& ButtonSurface() override { return *surface_; }
+    ClickHost& ButtonClickHost() override { return clickHost_; }
+    clsPushButtonTextModal& Button(size_t index) const { return *buttons_.at(index).button; }
+    ClickCatcher* ButtonCatcher(size_t index) const { return buttons_.at(index).catcher; }
+    QLabel* ButtonText(size_t index) const { return buttons_.at(index).text; }
+    QLineEdit* InputBox() const { return input_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct DialogButton {
+        ClickCatcher* catcher;
+        QLabel* text;
+        std::unique_ptr<clsPushButtonTextModal> button;
+    };
+    Sense sense_;
+    bool resultFlag_ = false;
+    PaintHost* surface_;
+    ClickHost clickHost_;
+    std::vector<DialogButton> buttons_;
+    QLineEdit* input_ = nullptr;
+};
