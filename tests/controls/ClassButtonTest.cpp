@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "controls/clsPushButton.h"
-#include "tests/controls/ControlsTestSupport.h"
+#include "common/ControlsTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "imaging/ImgX.h"
 #include "output/modUtilities.h"
 #include "output/clsButtonFace.h"
-#include "tests/controls/ControlsTestSupport.h"
+#include "common/ControlsTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
-// Support of the control tests: the staged program folder as the program folder, a fake
-// orderly end that throws (so a test sees where the program would have ended), messages
-// captured, the owner click host replaced by one the test ticks, and a paint host that
-// watches which face each button shows.
+// Support of the control and dialog tests: the frame's fakes (common/FrameFakes.h) with the
+// staged program folder as the program folder, the owner click host replaced by one the
+// test ticks, and a paint host that watches which face each button shows.
 
 #include <QImage>
 #include <QLabel>
@@ -18,18 +17,9 @@
 #include "controls/ClickCatcher.h"
 #include "controls/ClickHost.h"
 #include "controls/ControlHosts.h"
+#include "common/FrameFakes.h"
 #include "controls/PaintHost.h"
-#include "frame/FrameServices.h"
-#include "frame/MessageBox.h"
-#include "frame/modCallStack.h"
-#include "frame/modCommon.h"
-#include "frame/modError.h"
 #include "output/modUtilities.h"
-
-struct OrderlyEnd {};
-struct EndedAtOnce {
-    int code;
-};
 
 inline std::string StagedProgramFolder()
 {
@@ -101,23 +91,14 @@ private:
     std::vector<Watched> watched_;
 };
 
-class ControlsFixture : public ::testing::Test {
+class ControlsFixture : public FrameFixture {
 protected:
     void SetUp() override
     {
-        savedServices_ = GetFrameServices();
-        savedHosts_ = GetControlHosts();
+        FrameFixture::SetUp();
         OverrideProgramFolder(StagedProgramFolder());
         RegisterProgramGraphicLoader();
-        savedSink_ = SetMessageSink([this](const std::string& title, const std::string& text) {
-            messages.emplace_back(title, text);
-        });
-        FrameServices& services = GetFrameServices();
-        services = FrameServices{};
-        services.showFatalErrorDialog = [] {};
-        services.endProgram = [] { throw OrderlyEnd{}; };
-        services.endAtOnce = [](int code) { throw EndedAtOnce{code}; };
-        ClearCallStack();
+        savedHosts_ = GetControlHosts();
         ownerHost = std::make_unique<ClickHost>();
         GetControlHosts() = ControlHosts{};
         GetControlHosts().ownerClickHost = ownerHost.get();
@@ -126,20 +107,14 @@ protected:
     void TearDown() override
     {
         GetControlHosts() = savedHosts_;
-        GetFrameServices() = savedServices_;
-        SetMessageSink(savedSink_);
-        OverrideProgramFolder("");
-        ClearCallStack();
+        FrameFixture::TearDown();
     }
 
     static void Press(QWidget* w, QPoint at = {2, 2}) { QTest::mousePress(w, Qt::LeftButton, {}, at); }
     static void Release(QWidget* w, QPoint at = {2, 2}) { QTest::mouseRelease(w, Qt::LeftButton, {}, at); }
 
     std::unique_ptr<ClickHost> ownerHost;
-    std::vector<std::pair<std::string, std::string>> messages;
 
 private:
-    FrameServices savedServices_;
     ControlHosts savedHosts_;
-    MessageSink savedSink_;
 };
