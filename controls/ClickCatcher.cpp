@@ -46,3 +46,15 @@ QString PlainLabelText(const std::string& text)
     s.replace("\r\n", "\n");
     return s;
 }
+
+int LabelAlignment(const QLabel& label)
+{
+    const Qt::Alignment a = label.alignment();
+    return (a & Qt::AlignRight) ? 1 : (a & Qt::AlignHCenter) ? 2 : 0;
+}
+
+void SetLabelAlignment(QLabel& label, int value)
+{
+    const Qt::Alignment h = value == 0 ? Qt::AlignLeft : value == 1 ? Qt::AlignRight : Qt::AlignHCenter;
+    label.setAlignment(h | Qt::AlignTop);
+}

@@ -30,3 +30,6 @@ private:
 class QLabel;
 void PrepareTextLabel(QLabel& label);
 QString PlainLabelText(const std::string& text);
+// A text label's horizontal alignment as the buttons give it: 0 left, 1 right, 2 centre.
+int LabelAlignment(const QLabel& label);
+void SetLabelAlignment(QLabel& label, int value);

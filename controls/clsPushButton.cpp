@@ -202,14 +202,12 @@ void clsPushButtonText::SetTextContent(const std::string& text)
 
 int32_t clsPushButtonText::Alignment() const
 {
-    const Qt::Alignment a = text_->alignment();
-    return (a & Qt::AlignRight) ? 1 : (a & Qt::AlignHCenter) ? 2 : 0;
+    return LabelAlignment(*text_);
 }
 
 void clsPushButtonText::SetAlignment(int32_t value)
 {
-    const Qt::Alignment h = value == 0 ? Qt::AlignLeft : value == 1 ? Qt::AlignRight : Qt::AlignHCenter;
-    text_->setAlignment(h | Qt::AlignTop);
+    SetLabelAlignment(*text_, value);
 }
 
 void clsPushButtonText::SetTextLeft(int32_t value)

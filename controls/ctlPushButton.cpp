@@ -142,14 +142,12 @@ void ctlPushButtonText::SetTextContent(const std::string& text)
 
 int32_t ctlPushButtonText::Alignment() const
 {
-    const Qt::Alignment a = text_->alignment();
-    return (a & Qt::AlignRight) ? 1 : (a & Qt::AlignHCenter) ? 2 : 0;
+    return LabelAlignment(*text_);
 }
 
 void ctlPushButtonText::SetAlignment(int32_t value)
 {
-    const Qt::Alignment h = value == 0 ? Qt::AlignLeft : value == 1 ? Qt::AlignRight : Qt::AlignHCenter;
-    text_->setAlignment(h | Qt::AlignTop);
+    SetLabelAlignment(*text_, value);
 }
 
 int32_t ctlPushButtonText::TextLeft() const
