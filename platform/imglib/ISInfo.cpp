@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/imglib/ISLib.h"
+#include "platform/imglib/codecs/ISCodecsInternal.h"
 
 namespace islib {
 
@@ -131,47 +132,6 @@ bool wbmpHeader(ISSource& source, uint32_t& width, uint32_t& height, uint64_t& p
 uint64_t wbmpPixelBytes(uint32_t width, uint32_t height)
 {
     return (uint64_t(width) + 7) / 8 * height;
-}
-
-// ---- TIFF through libtiff, reading the source in place ----
-
-struct TiffHandle {
-    ISSource* source;
-    uint64_t offset;
-};
-
-tmsize_t tiffRead(thandle_t h, void* buffer, tmsize_t size)
-{
-    auto* t = static_cast<TiffHandle*>(h);
-    const size_t n = t->source->ReadAt(t->offset, buffer, static_cast<size_t>(size));
-    t->offset += n;
-    return static_cast<tmsize_t>(n);
-}
-tmsize_t tiffWrite(thandle_t, void*, tmsize_t) { return 0; }
-toff_t tiffSeek(thandle_t h, toff_t offset, int whence)
-{
-    auto* t = static_cast<TiffHandle*>(h);
-    const uint64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? t->offset : t->source->Size();
-    t->offset = base + offset;
-    return t->offset;
-}
-int tiffClose(thandle_t) { return 0; }
-toff_t tiffSize(thandle_t h) { return static_cast<TiffHandle*>(h)->source->Size(); }
-int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffCloser {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-
-std::unique_ptr<TIFF, TiffCloser> openTiff(TiffHandle& handle)
-{
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
-    TIFF* tif = TIFFClientOpenExt("source", "rm", &handle, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                                  nullptr, nullptr, options);
-    TIFFOpenOptionsFree(options);
-    return std::unique_ptr<TIFF, TiffCloser>(tif);
 }
 
 bool validSize(uint32_t width, uint32_t height)
@@ -340,11 +300,10 @@ bool ISGetPCXDims(ISSource& source, int32_t& width, int32_t& height, int32_t& bi
 
 bool ISGetTIFFDims(ISSource& source, int32_t& width, int32_t& height, int32_t& bitDepth)
 {
-    TiffHandle handle{&source, 0};
-    auto tif = openTiff(handle);
+    const TiffSourceReader tif(source);
     uint32_t w = 0, h = 0;
     uint16_t bits = 1, samples = 1;
-    if (!tif || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h) ||
+    if (!tif.get() || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h) ||
         !validSize(w, h))
         return failWith(IS_ERR_INVALIDTIFF);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
@@ -357,9 +316,8 @@ bool ISGetTIFFDims(ISSource& source, int32_t& width, int32_t& height, int32_t& b
 
 int32_t ISGetTIFFPageCount(ISSource& source)
 {
-    TiffHandle handle{&source, 0};
-    auto tif = openTiff(handle);
-    if (!tif)
+    const TiffSourceReader tif(source);
+    if (!tif.get())
         return failWith(IS_ERR_INVALIDTIFF), 0;
     return static_cast<int32_t>(TIFFNumberOfDirectories(tif.get()));
 }

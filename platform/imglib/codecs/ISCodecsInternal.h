@@ -2,12 +2,38 @@
 // Helpers shared by the codec files; not part of the library's interface.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include <QImage>
 
 #include "platform/imglib/ISLib.h"
 #include "platform/imglib/codecs/ISCodecs.h"
+
+typedef struct tiff TIFF;
+
+namespace islib {
+
+class ISSource;
+struct TiffStream;
+
+// A TIFF read in place from a source through the reader's own libtiff adaptor: quiet
+// handlers and the cap on what libtiff may allocate for one strip or tile of a hostile
+// file. get() is null when libtiff refused the file.
+class TiffSourceReader {
+public:
+    explicit TiffSourceReader(ISSource& source);
+    ~TiffSourceReader();
+    TiffSourceReader(const TiffSourceReader&) = delete;
+    TiffSourceReader& operator=(const TiffSourceReader&) = delete;
+    TIFF* get() const { return tif_; }
+
+private:
+    std::unique_ptr<TiffStream> stream_;
+    TIFF* tif_ = nullptr;
+};
+
+}  // namespace islib
 
 namespace islib::codec {
 

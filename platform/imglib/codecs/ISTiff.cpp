@@ -8,6 +8,7 @@
 
 #include <tiffio.h>
 
+#include "platform/imglib/ISInfo.h"
 #include "platform/imglib/codecs/ISCodecsInternal.h"
 
 namespace islib {
@@ -19,20 +20,33 @@ constexpr tmsize_t kMaxTiffAlloc = tmsize_t(256) << 20;
 // Pages counted or walked at most.
 constexpr int32_t kMaxPages = 10000;
 
-// A seekable byte stream over a read source or a growing write buffer.
-struct Stream {
+} // namespace
+
+// A seekable byte stream over bytes in memory, a source read in place, or a growing write
+// buffer.
+struct TiffStream {
     std::span<const uint8_t> input;
+    ISSource* source = nullptr;
     std::vector<uint8_t>* output = nullptr;
     uint64_t position = 0;
 
-    uint64_t size() const { return output ? output->size() : input.size(); }
+    uint64_t size() const { return output ? output->size() : source ? source->Size() : input.size(); }
 };
+
+namespace {
+
+using Stream = TiffStream;
 
 tmsize_t readProc(thandle_t h, void* buf, tmsize_t count)
 {
     auto* s = static_cast<Stream*>(h);
     if (count < 0)
         return 0;
+    if (s->source) {
+        const size_t n = s->source->ReadAt(s->position, buf, size_t(count));
+        s->position += n;
+        return tmsize_t(n);
+    }
     const uint8_t* base = s->output ? s->output->data() : s->input.data();
     const uint64_t size = s->size();
     if (s->position >= size)
@@ -102,6 +116,22 @@ TIFF* openTiff(Stream& stream, const char* mode)
     TIFFOpenOptionsFree(opts);
     return tif;
 }
+
+} // namespace
+
+TiffSourceReader::TiffSourceReader(ISSource& source) : stream_(std::make_unique<TiffStream>())
+{
+    stream_->source = &source;
+    tif_ = openTiff(*stream_, "rm");
+}
+
+TiffSourceReader::~TiffSourceReader()
+{
+    if (tif_)
+        TIFFClose(tif_);
+}
+
+namespace {
 
 int32_t roundResolution(float value)
 {
