@@ -12,6 +12,13 @@
 
 namespace vldb::detail {
 
+void Harden(Connection& c)
+{
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    c.exec("PRAGMA trusted_schema=OFF", kSrcEngine);
+}
+
 std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::string& password,
                                            OpenMode mode, bool forCompaction)
 {
@@ -44,6 +51,7 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     if (rc != SQLITE_OK)
         c->raise(rc, kSrcEngine, path);
     sqlite3_extended_result_codes(c->db, 1);
+    Harden(*c);
     // Until the open has succeeded, closing must not fold a log left beside the file into it.
     sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (exclusiveMode)

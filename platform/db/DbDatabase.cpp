@@ -123,6 +123,7 @@ Database Database::create(const std::string& path, const std::string& password)
         if (rc != SQLITE_OK)
             c->raise(rc, kSrcEngine, path);
         sqlite3_extended_result_codes(c->db, 1);
+        detail::Harden(*c);
         c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
         // Made in rollback mode, so that the header and the layer's tables are in the file
         // itself before the write-ahead log takes over.
@@ -175,6 +176,89 @@ void Database::compact(const std::string& source, const std::string& destination
         c->raise(rc, kSrcEngine, source);
     }
     c->close();
+}
+
+void Database::compactInto(const std::string& destination) const
+{
+    detail::RequireConnection(conn_, kSrcEngine);
+    Connection& c = *conn_;
+    if (c.transDepth > 0)
+        RaiseDbError(kErrInvalidOperation, kSrcEngine, "VACUUM INTO");
+    detail::RequireNewFile(destination);
+    sqlite3_stmt* s = c.prepare("VACUUM INTO ?1", kSrcEngine);
+    int rc;
+    {
+        detail::StmtUse use(s);
+        detail::Bind(s, 1, Value(destination));
+        rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) {
+        ::unlink(destination.c_str());
+        c.raise(rc, kSrcEngine, destination);
+    }
+}
+
+void Database::replaceFileWith(const std::string& replacement)
+{
+    detail::RequireConnection(conn_, kSrcEngine);
+    Connection& c = *conn_;
+    if (c.transDepth > 0 || c.readOnly)
+        RaiseDbError(kErrInvalidOperation, kSrcEngine, "replace");
+    detail::RequireExistingFile(replacement);
+    // An empty log: nothing of the old file may be read into the new one, should the process
+    // end between the rename and the close.
+    if (c.walActive) {
+        const int rc = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            c.raise(rc, kSrcEngine);
+    }
+    const auto flush = [](const std::string& path, int flags) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    if (!flush(replacement, O_RDONLY))
+        RaiseDbError(kErrDiskError, kSrcEngine);
+    if (::rename(replacement.c_str(), c.path.c_str()) != 0)
+        RaiseDbError(kErrNoPermission, kSrcEngine, c.path);
+    // The rename is done: from here the new file is the database whatever the folder's flush
+    // answers.
+    flush(detail::ParentFolder(c.path), O_RDONLY | O_DIRECTORY);
+    close();
+}
+
+std::string Database::checkIntegrity(bool quick) const
+{
+    detail::RequireConnection(conn_, kSrcEngine);
+    Connection& c = *conn_;
+    sqlite3_stmt* s = c.prepare(quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)", kSrcEngine);
+    detail::StmtUse use(s);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        return t ? t : "";
+    }
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+        return sqlite3_errmsg(c.db);
+    c.raise(rc, kSrcEngine);
+}
+
+std::vector<std::string> Database::triggersAndViews() const
+{
+    detail::RequireConnection(conn_, kSrcDatabase);
+    sqlite3_stmt* s = conn_->prepare(
+        "SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY rowid",
+        kSrcDatabase);
+    detail::StmtUse use(s);
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    if (rc != SQLITE_DONE)
+        conn_->raise(rc, kSrcDatabase);
+    return names;
 }
 
 bool Database::isOpen() const

@@ -30,6 +30,9 @@
 //   3204 "Database already exists."   94 "Invalid use of Null" (a Null value converted)
 // The file of a failed open is left exactly as it was.
 //
+// Every connection runs with SQLite's defensive mode and trusted_schema off, so a crafted file
+// cannot edit its schema through pragmas or call functions from a view or trigger.
+//
 // Single-threaded, as is the program. Text fields compare without case unless their
 // definition says caseSensitive (file paths: Linux file names are case-sensitive).
 
@@ -145,6 +148,19 @@ public:
     // open() does (same errors) and is left unchanged.
     static void compact(const std::string& source, const std::string& destination,
                         const std::string& password);
+
+    // Compacts this open database into a new file at destination (3204 when it exists), with
+    // every committed row, the schema and the password; the database stays open and unchanged.
+    // Refused (3219) while a transaction is open. A failure removes what was written of the new
+    // file. The new file is not flushed to disk: whoever keeps it does that.
+    void compactInto(const std::string& destination) const;
+
+    // SQLite's own check of the file: "ok", or the first problem found. quick skips the check
+    // of index contents against the tables.
+    std::string checkIntegrity(bool quick = false) const;
+    // The triggers and views the file holds ("trigger <name>", "view <name>"); this layer makes
+    // neither, so any is the mark of a file made elsewhere.
+    std::vector<std::string> triggersAndViews() const;
 
     bool isOpen() const;
     void close();  // closing a database that is not open does nothing

@@ -138,6 +138,10 @@ void CheckHeader(int fd, const std::string& path);
 std::string PasswordHash(const QByteArray& salt, const std::string& password);
 void VerifyAlbumDatabase(Connection& c, const std::string& password);
 
+// Every connection distrusts the file it reads: no schema edits through pragmas, no functions
+// with side effects called from the schema (a view or trigger of a crafted file).
+void Harden(Connection& c);
+
 // Opens the file: the checks, the lock, SQLite, the password (DbConnection.cpp).
 std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::string& password, OpenMode mode,
                                            bool forCompaction = false);
