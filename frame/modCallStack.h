@@ -5,6 +5,7 @@
 // error report shows it on top.
 
 #include <cstdint>
+#include <exception>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,29 @@ std::string DumpCallStack();
 
 int32_t CallStackCount();
 const std::vector<std::string>& CallStackEntries();
+
+// A traced scope for code that handles its own failures (a transaction is undone before the
+// error handler runs): the name is pushed on entry and popped on a normal exit; when an
+// exception leaves the scope the name stays on the stack for the report.
+class TraceScope {
+public:
+    explicit TraceScope(std::string routineId)
+        : routineId_(std::move(routineId)), unwinding_(std::uncaught_exceptions())
+    {
+        PushCallStack(routineId_);
+    }
+    ~TraceScope()
+    {
+        if (std::uncaught_exceptions() == unwinding_)
+            PopCallStack(routineId_);
+    }
+    TraceScope(const TraceScope&) = delete;
+    TraceScope& operator=(const TraceScope&) = delete;
+
+private:
+    std::string routineId_;
+    int unwinding_;
+};
 
 // Runs body as a traced procedure: push, the error trap, pop. An error that escapes the
 // body goes to the central error handler with its number, description and source (the

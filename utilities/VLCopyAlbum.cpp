@@ -69,28 +69,6 @@ auto Annotated(const std::string& where, Body&& body) -> decltype(body())
     }
 }
 
-// A traced procedure of the engine. Unlike Traced(), a failure is not handed to the error
-// handler here: the album copy first undoes its transaction. The name stays on the stack when
-// an error leaves, so the report shows where it happened.
-class TraceScope {
-public:
-    explicit TraceScope(std::string name) : name_(std::move(name)), unwinding_(std::uncaught_exceptions())
-    {
-        PushCallStack(name_);
-    }
-    ~TraceScope()
-    {
-        if (std::uncaught_exceptions() == unwinding_)
-            PopCallStack(name_);
-    }
-    TraceScope(const TraceScope&) = delete;
-    TraceScope& operator=(const TraceScope&) = delete;
-
-private:
-    std::string name_;
-    int unwinding_;
-};
-
 void TrimCallStack(int32_t depth)
 {
     while (CallStackCount() > depth)
@@ -634,64 +612,73 @@ int32_t VLCopyAlbumRecord(int32_t sourceAlbumID, Database& src, Database& dst, s
     });
 }
 
+bool RunInTransaction(CallingWindow& window, Database& db, const std::string& what, const std::function<bool()>& body)
+{
+    const int32_t depth = CallStackCount();
+    const int32_t transDepth = db.transactionDepth();
+    try {
+        db.beginTrans();
+        if (body()) {
+            db.commitTrans(true);
+            return true;
+        }
+        db.rollback();
+        return false;
+    } catch (const VLError& e) {
+        try {
+            while (db.transactionDepth() > transDepth)
+                db.rollback();
+        } catch (const VLError&) {
+        }
+        if (!IsValueRefusal(e.number))
+            ErrorHandler(e.number, e.description, e.source);
+        TrimCallStack(depth);
+        const auto* copyError = dynamic_cast<const CopyError*>(&e);
+        window.Note(StatusNote::BadAppend, what + " was undone: a value does not fit the database. " +
+                                               (copyError ? copyError->plain : e.description));
+        return false;
+    }
+}
+
 std::string VLCopyAlbum(CallingWindow& caller, int32_t sourceAlbumID, Database& src, Database& dst,
                         int32_t& newAlbumID, const std::string& folderOverride, const std::string& namePrefix,
                         bool pageReset)
 {
-    const int32_t depth = CallStackCount();
     TraceScope trace("modVLUtilities.VLCopyAlbum");
-    newAlbumID = -1;
+    newAlbumID = 0;
     int32_t errorCount = 0;
     std::string result;
-    const int32_t transDepth = dst.transactionDepth();
-    try {
-        std::string gap = CopySchemaGap(src);
-        const char* which = "source";
-        if (gap.empty()) {
-            gap = CopySchemaGap(dst);
-            which = "destination";
-        }
-        if (!gap.empty()) {
-            newAlbumID = 0;
-            caller.Note(StatusNote::BadAppend, std::string("The ") + which + " database lacks " + gap +
-                                                   "; nothing was copied.");
-            caller.BumpIt();
-            return result;
-        }
-        dst.beginTrans();
-        std::string name;
-        const int32_t id = VLCopyAlbumRecord(sourceAlbumID, src, dst, name, namePrefix, pageReset);
-        if (id >= 1) {
-            VLCopyPages(caller, sourceAlbumID, id, src, dst, 0, 0, 0, errorCount, folderOverride);
-            dst.commitTrans(true);
-            newAlbumID = id;
-            result = name;
-        } else {
-            dst.rollback();
-            newAlbumID = 0;
-            caller.Note(StatusNote::BadAppend, id == 0 ? std::string("Cant find Album record in source MDB")
-                                                       : "All " + std::to_string(kAlbumNameCandidates) +
-                                                             " names for a copy of this album are taken; nothing "
-                                                             "was copied.");
-        }
-    } catch (const VLError& e) {
-        try {
-            while (dst.transactionDepth() > transDepth)
-                dst.rollback();
-        } catch (const VLError&) {
-        }
-        const auto* copyError = dynamic_cast<const CopyError*>(&e);
-        if (!IsValueRefusal(e.number))
-            ErrorHandler(e.number, e.description, e.source);
-        TrimCallStack(depth);
-        PushCallStack("modVLUtilities.VLCopyAlbum");
-        newAlbumID = 0;
-        errorCount = 0;
-        caller.Note(StatusNote::BadAppend, "The copy was undone: a value does not fit the destination database. " +
-                                               (copyError ? copyError->plain : e.description));
+    std::string gap = CopySchemaGap(src);
+    const char* which = "source";
+    if (gap.empty()) {
+        gap = CopySchemaGap(dst);
+        which = "destination";
     }
-    if (errorCount > 0)
-        caller.Note(StatusNote::BadAppend, "VLCopyAlbum detected " + std::to_string(errorCount) + " errors");
+    if (!gap.empty()) {
+        caller.Note(StatusNote::BadAppend, std::string("The ") + which + " database lacks " + gap + "; nothing was copied.");
+        caller.BumpIt();
+        return result;
+    }
+    int32_t id = -2;  // stays so when the copy fails before the album row is written
+    std::string name;
+    const bool stored = RunInTransaction(caller, dst, "The copy", [&] {
+        id = VLCopyAlbumRecord(sourceAlbumID, src, dst, name, namePrefix, pageReset);
+        if (id < 1)
+            return false;
+        VLCopyPages(caller, sourceAlbumID, id, src, dst, 0, 0, 0, errorCount, folderOverride);
+        return true;
+    });
+    if (stored) {
+        newAlbumID = id;
+        result = name;
+        if (errorCount > 0)
+            caller.Note(StatusNote::BadAppend, "VLCopyAlbum detected " + std::to_string(errorCount) + " errors");
+    } else if (id == 0) {
+        caller.Note(StatusNote::BadAppend, "Cant find Album record in source MDB");
+    } else if (id == -1) {
+        caller.Note(StatusNote::BadAppend, "All " + std::to_string(kAlbumNameCandidates) +
+                                               " names for a copy of this album are taken; nothing was copied.");
+    }
     caller.BumpIt();
     return result;
 }

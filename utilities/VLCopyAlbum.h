@@ -19,6 +19,7 @@
 // a position counts one error.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ int32_t ImageSourceCopyRobot(vldb::Database& src, vldb::Database& dst, int32_t s
 
 // The album's default background colour (0, 0, 0 when the album is absent).
 void GetAlbumColor(vldb::Database& db, int32_t albumID, int32_t& red, int32_t& green, int32_t& blue);
+
+// Runs body in one transaction of db. When body answers true the transaction is stored
+// (flushed to disk); when it answers false it is undone quietly. When body fails on a value
+// the database refuses, everything is undone and a red line "<what> was undone: ..." goes to
+// the window; any other failure is undone and then goes to the central error handler. True
+// when the transaction was stored.
+bool RunInTransaction(CallingWindow& window, vldb::Database& db, const std::string& what,
+                      const std::function<bool()>& body);
 
 // True for a file name that names a file inside a folder and nothing else: not empty, not "."
 // or "..", without "/" and without NUL.

@@ -155,6 +155,14 @@ public:
     // file. The new file is not flushed to disk: whoever keeps it does that.
     void compactInto(const std::string& destination) const;
 
+    // Puts the complete album database file at replacement in this open database's place and
+    // closes this database. The log is folded into the old file first, the replacement is
+    // flushed, renamed over the path and the folder flushed: at every moment the path names the
+    // old file or the new one, whole, with no log of the old one beside it, and the old file is
+    // held until the rename is done. A failure before the rename leaves this database open and
+    // both files as they were. Refused (3219) while a transaction is open or when read-only.
+    void replaceFileWith(const std::string& replacement);
+
     // SQLite's own check of the file: "ok", or the first problem found. quick skips the check
     // of index contents against the tables.
     std::string checkIntegrity(bool quick = false) const;

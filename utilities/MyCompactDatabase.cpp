@@ -1,0 +1,267 @@
+#include "utilities/MyCompactDatabase.h"
+
+#include <sys/stat.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cmath>
+#include <filesystem>
+
+#include "database/AlbumDatabase.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "frame/modCommonDB.h"
+#include "frame/modError.h"
+#include "platform/VLError.h"
+#include "platform/db/DbPassword.h"
+
+namespace {
+
+const char* const kStrikeTail = "This procedure should only be used on a very infrequent basis if ever at all.";
+
+// The file's size in KB, to the nearest whole number (halves to even); 0 when it is missing.
+uint64_t SizeInKB(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return 0;
+    return static_cast<uint64_t>(std::nearbyint(static_cast<double>(st.st_size) / 1024.0));
+}
+
+// "VLPA_SBR_2009_02_Feb_11_0001.mdb": the first name of today's series free in the folder.
+std::string NextSavedName(const std::string& folder)
+{
+    const QDate day = QDate::currentDate();
+    const std::string stem = "VLPA_SBR_" + PadFour(int16_t(day.year())) + "_" + PadTwo(int16_t(day.month())) + "_" +
+                             MonthAbbrev(int16_t(day.month())) + "_" + PadTwo(int16_t(day.day())) + "_";
+    for (int i = 1; i <= 9999; ++i) {
+        const std::string name = stem + PadFour(int16_t(i)) + ".mdb";
+        if (!QFileInfo::exists(QString::fromStdString(folder + "/" + name)))
+            return name;
+    }
+    return {};
+}
+
+void RemoveQuietly(const std::string& path)
+{
+    try {
+        DeleteDatabaseFile(path, "modVLUtilities.MyCompactDatabase");
+    } catch (const VLError&) {
+    }
+}
+
+}  // namespace
+
+std::string MainDatabasePath()
+{
+    return ProgramFolder() + "/VLPA.mdb";
+}
+
+std::string CompactTemporaryPath()
+{
+    return ProgramFolder() + "/CMPQ.mdb";
+}
+
+std::string SavedDBFolder()
+{
+    return ProgramFolder() + "/SavedDB";
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string CopyCheckFailure(const std::string& copyPath, vldb::Database& original)
+{
+    try {
+        vldb::Database copy = vldb::Database::open(copyPath, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly);
+        const std::string check = copy.checkIntegrity();
+        if (check != "ok")
+            return check;
+        const std::vector<std::string> tables = original.tableNames();
+        if (copy.tableNames() != tables)
+            return "the tables differ";
+        for (const std::string& table : tables) {
+            if (copy.openTable(table).recordCount() != original.openTable(table).recordCount())
+                return "the rows of " + table + " differ";
+        }
+        return {};
+    } catch (const VLError& e) {
+        return e.description;
+    }
+}
+
+CompactionHooks DefaultCompactionHooks()
+{
+    CompactionHooks hooks;
+    hooks.ask = [](const std::string& title, const std::string& text, bool systemModal) {
+        QMessageBox box(QMessageBox::Question, QString::fromStdString(title.empty() ? ExeName() : title),
+                        QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel);
+        box.setTextFormat(Qt::PlainText);
+        if (systemModal)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        return box.exec() == QMessageBox::Ok;
+    };
+    hooks.freeSpaceKB = [](const std::string& folder) -> std::optional<uint64_t> {
+        std::error_code error;
+        const std::filesystem::space_info space = std::filesystem::space(folder, error);
+        if (error)
+            return std::nullopt;
+        return static_cast<uint64_t>(space.available / 1024);
+    };
+    hooks.reopen = [](vldb::Database& db, const std::string& path) {
+        try {
+            db = vldb::Database::open(path, vldb::AlbumDatabasePassword());
+        } catch (const VLError&) {
+            return false;
+        }
+        InitDatabaseDB(db);
+        return true;
+    };
+    return hooks;
+}
+
+void MyCompactDatabase(CallingWindow& window, const CompactionHooks& hooks)
+{
+    Traced("modVLUtilities.MyCompactDatabase", [&] {
+        const auto note = [&](StatusNote kind, const std::string& text) { window.Note(kind, text); };
+        const auto step = [&](CompactStep s) {
+            if (hooks.beforeStep)
+                hooks.beforeStep(s);
+        };
+        const std::string mainPath = MainDatabasePath();
+        const std::string tempPath = CompactTemporaryPath();
+        const std::string folder = ProgramFolder();
+
+        if (!gDatabase.isOpen()) {
+            note(StatusNote::Bad, "Missing object");
+            return;
+        }
+        if (!SameFile(gDatabase.name(), mainPath)) {
+            note(StatusNote::Bad, "You can only Compact and Repair this database: " + mainPath);
+            return;
+        }
+        note(StatusNote::Good, "Starting Compact Procedure");
+        const std::optional<uint64_t> free = hooks.freeSpaceKB(folder);
+        if (!free) {
+            note(StatusNote::Bad, "Cannot determine the free space for " + folder + " compact and repair cannot proceed.");
+            return;
+        }
+        if (*free <= 4 * SizeInKB(mainPath)) {
+            note(StatusNote::Bad, folder + " does not have enough free space to run Compaction.");
+            return;
+        }
+        for (const char* strike : {"1", "2"}) {
+            const bool first = strike[0] == '1';
+            const std::string text = std::string("S T R I K E - ") + strike + " of 2\r\n\r\n" +
+                                     (first ? "Are you sure that you want to Compact your database?"
+                                            : "Again, are you sure that you want to Compact your database?") +
+                                     "\r\n\r\n" + kStrikeTail;
+            if (!hooks.ask(std::string("Compact Database Strike ") + strike + " of 2", text, true)) {
+                note(StatusNote::Good, "Cancel selected");
+                return;
+            }
+        }
+
+        const std::string saved = SavedDBFolder();
+        if (!QFileInfo(QString::fromStdString(saved)).isDir()) {
+            if (!QDir().mkpath(QString::fromStdString(saved))) {
+                note(StatusNote::BadAppend, "Can't make the directory " + saved + ", compact and repair cannot proceed.");
+                return;
+            }
+            note(StatusNote::GoodAppend, "Made directory " + saved);
+        }
+
+        step(CompactStep::RemoveOldTemporary);
+        if (QFileInfo::exists(QString::fromStdString(tempPath))) {
+            try {
+                DeleteDatabaseFile(tempPath, "modVLUtilities.MyCompactDatabase");
+            } catch (const VLError&) {
+                note(StatusNote::BadAppend, "Can't Delete " + tempPath + " compact and repair cannot proceed.");
+                return;
+            }
+            note(StatusNote::GoodAppend, "Deleting " + tempPath);
+        }
+
+        step(CompactStep::Compact);
+        try {
+            gDatabase.compactInto(tempPath);
+        } catch (const VLError& e) {
+            RemoveQuietly(tempPath);
+            note(StatusNote::BadAppend, "The database could not be compacted: " + e.description +
+                                            " Your database is unchanged.");
+            return;
+        }
+        step(CompactStep::CheckCompacted);
+        if (const std::string failure = CopyCheckFailure(tempPath, gDatabase); !failure.empty()) {
+            RemoveQuietly(tempPath);
+            note(StatusNote::BadAppend, "The compacted copy failed its check (" + failure +
+                                            "). Your database is unchanged.");
+            return;
+        }
+        const std::string compacting = "Compacting " + mainPath + " to " + tempPath;
+        note(StatusNote::GoodAppend, compacting);
+        WriteErrorLog(compacting);
+
+        if (hooks.ask("", "Do you want to make a date stamped backup of your original database in the SavedDB folder?",
+                      false)) {
+            const std::string name = NextSavedName(saved);
+            if (name.empty()) {
+                const QDate day = QDate::currentDate();
+                note(StatusNote::Bad, "Failed to find an file opening in directory " + saved +
+                                          " to copy the existing database into, all the positions with the pattern "
+                                          "VLPA_SBR_" + PadFour(int16_t(day.year())) + "_" + PadTwo(int16_t(day.month())) +
+                                          "_" + MonthAbbrev(int16_t(day.month())) + "_" + PadTwo(int16_t(day.day())) +
+                                          "_" + " 0001 to 9999 are taken.");
+            } else {
+                step(CompactStep::SavedCopy);
+                const std::string copyPath = saved + "/" + name;
+                std::string failure;
+                try {
+                    gDatabase.compactInto(copyPath);
+                    failure = CopyCheckFailure(copyPath, gDatabase);
+                } catch (const VLError& e) {
+                    failure = e.description;
+                }
+                if (!failure.empty()) {
+                    RemoveQuietly(copyPath);
+                    RemoveQuietly(tempPath);
+                    note(StatusNote::BadAppend, "The backup in " + saved + " could not be made (" + failure +
+                                                    "). Your database is unchanged.");
+                    return;
+                }
+                const std::string copying = "Copying: " + mainPath + " to " + copyPath;
+                note(StatusNote::GoodAppend, copying);
+                WriteErrorLog(copying);
+            }
+        } else {
+            note(StatusNote::Good, "Cancelled SavedDB backup");
+        }
+
+        step(CompactStep::Replace);
+        try {
+            gDatabase.replaceFileWith(tempPath);
+        } catch (const VLError& e) {
+            RemoveQuietly(tempPath);
+            note(StatusNote::BadAppend, "Can't replace " + mainPath + " (" + e.description +
+                                            "). Your database is unchanged.");
+            return;
+        }
+        CloseDatabaseDB(gDatabase);
+        const std::string compacted = "Compacted: " + tempPath + " to " + mainPath;
+        note(StatusNote::GoodAppend, compacted);
+        WriteErrorLog(compacted);
+
+        step(CompactStep::Reopen);
+        if (hooks.reopen(gDatabase, mainPath))
+            note(StatusNote::Append, "Successfully initailized the compacted/repaired database " + mainPath + ".");
+        else
+            note(StatusNote::BadAppend, "Could not initialize the compacted/repaired database, the application has to "
+                                        "be restarted for these changes to take effect.");
+    });
+}
