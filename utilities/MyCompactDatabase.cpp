@@ -8,7 +8,6 @@
 #include <QMessageBox>
 
 #include <cmath>
-#include <filesystem>
 
 #include "database/AlbumDatabase.h"
 #include "frame/modCallStack.h"
@@ -17,33 +16,12 @@
 #include "frame/modError.h"
 #include "platform/VLError.h"
 #include "platform/db/DbPassword.h"
+#include "utilities/ListsAndNames.h"
+#include "utilities/modVLUtilities.h"
 
 namespace {
 
 const char* const kStrikeTail = "This procedure should only be used on a very infrequent basis if ever at all.";
-
-// The file's size in KB, to the nearest whole number (halves to even); 0 when it is missing.
-uint64_t SizeInKB(const std::string& path)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return 0;
-    return static_cast<uint64_t>(std::nearbyint(static_cast<double>(st.st_size) / 1024.0));
-}
-
-// "VLPA_SBR_2009_02_Feb_11_0001.mdb": the first name of today's series free in the folder.
-std::string NextSavedName(const std::string& folder)
-{
-    const QDate day = QDate::currentDate();
-    const std::string stem = "VLPA_SBR_" + PadFour(int16_t(day.year())) + "_" + PadTwo(int16_t(day.month())) + "_" +
-                             MonthAbbrev(int16_t(day.month())) + "_" + PadTwo(int16_t(day.day())) + "_";
-    for (int i = 1; i <= 9999; ++i) {
-        const std::string name = stem + PadFour(int16_t(i)) + ".mdb";
-        if (!QFileInfo::exists(QString::fromStdString(folder + "/" + name)))
-            return name;
-    }
-    return {};
-}
 
 void RemoveQuietly(const std::string& path)
 {
@@ -107,22 +85,11 @@ CompactionHooks DefaultCompactionHooks()
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         return box.exec() == QMessageBox::Ok;
     };
+    // 0 KB free is also what an unreadable file system gives: either way there is no room.
     hooks.freeSpaceKB = [](const std::string& folder) -> std::optional<uint64_t> {
-        std::error_code error;
-        const std::filesystem::space_info space = std::filesystem::space(folder, error);
-        if (error)
-            return std::nullopt;
-        return static_cast<uint64_t>(space.available / 1024);
+        return static_cast<uint64_t>(std::max<int64_t>(0, GetFreeSpaceinKB(folder)));
     };
-    hooks.reopen = [](vldb::Database& db, const std::string& path) {
-        try {
-            db = vldb::Database::open(path, vldb::AlbumDatabasePassword());
-        } catch (const VLError&) {
-            return false;
-        }
-        InitDatabaseDB(db);
-        return true;
-    };
+    hooks.reopen = [](vldb::Database& db, const std::string& path) { return VLDBOpenReopen(db, path, false) == -1; };
     return hooks;
 }
 
@@ -152,7 +119,7 @@ void MyCompactDatabase(CallingWindow& window, const CompactionHooks& hooks)
             note(StatusNote::Bad, "Cannot determine the free space for " + folder + " compact and repair cannot proceed.");
             return;
         }
-        if (*free <= 4 * SizeInKB(mainPath)) {
+        if (*free <= 4 * static_cast<uint64_t>(FileSizeInKB(mainPath))) {
             note(StatusNote::Bad, folder + " does not have enough free space to run Compaction.");
             return;
         }
@@ -210,14 +177,11 @@ void MyCompactDatabase(CallingWindow& window, const CompactionHooks& hooks)
 
         if (hooks.ask("", "Do you want to make a date stamped backup of your original database in the SavedDB folder?",
                       false)) {
-            const std::string name = NextSavedName(saved);
+            const std::string name = NextDBName(saved, "SBR");
             if (name.empty()) {
-                const QDate day = QDate::currentDate();
                 note(StatusNote::Bad, "Failed to find an file opening in directory " + saved +
-                                          " to copy the existing database into, all the positions with the pattern "
-                                          "VLPA_SBR_" + PadFour(int16_t(day.year())) + "_" + PadTwo(int16_t(day.month())) +
-                                          "_" + MonthAbbrev(int16_t(day.month())) + "_" + PadTwo(int16_t(day.day())) +
-                                          "_" + " 0001 to 9999 are taken.");
+                                          " to copy the existing database into, all the positions with the pattern " +
+                                          MakeDBName("SBR", UtilitiesNow()) + " 0001 to 9999 are taken.");
             } else {
                 step(CompactStep::SavedCopy);
                 const std::string copyPath = saved + "/" + name;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "frame/modCallStack.h"
+#include "utilities/ListsAndNames.h"
 #include "utilities/VLCopyAlbum.h"
 
 namespace {
@@ -83,28 +84,6 @@ int32_t OwnedRow(Database& db, const std::string& table, const std::string& owne
     return rs.field(0).toInt32();
 }
 
-std::string Shortened(const std::string& text)
-{
-    const QString s = QString::fromStdString(text);
-    if (s.size() < 61)
-        return text;
-    return s.left(60).toStdString() + " ..";
-}
-
-uint64_t SizeInKB(const std::string& path)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return 0;
-    return static_cast<uint64_t>(std::nearbyint(static_cast<double>(st.st_size) / 1024.0));
-}
-
-bool IsFile(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void LetEventsRun()
 {
     if (QCoreApplication::instance())
@@ -153,8 +132,8 @@ std::string PEDetails(Database& db, int32_t elementID, bool deleteRows)
                 const std::string file = Text(source.field(1));
                 const std::string full = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + file;
                 text = full + " ";
-                if (IsBareFileName(file) && IsFile(full))
-                    text += " Size=" + std::to_string(SizeInKB(full)) + "KB ";
+                if (IsBareFileName(file) && FileExistsNotBlank(full))
+                    text += " Size=" + std::to_string(FileSizeInKB(full)) + "KB ";
                 else
                     text += "** Missing File";
             }
@@ -167,7 +146,7 @@ std::string PEDetails(Database& db, int32_t elementID, bool deleteRows)
             const int32_t captionID = OwnedRow(db, "tblCaption", "PageElementID", elementID);
             if (captionID == 0)
                 return std::string("** Missing Caption");
-            text = Shortened(Text(Select(db, "SELECT Text FROM tblCaption WHERE ID = ?", {captionID}).field(0)));
+            text = ShortenText(Text(Select(db, "SELECT Text FROM tblCaption WHERE ID = ?", {captionID}).field(0)));
             if (deleteRows)
                 DeleteRow(db, "tblCaption", captionID);
             const int32_t extraID = OwnedRow(db, "tblCaptionExtra", "CaptionID", captionID);

@@ -131,6 +131,17 @@ void ToolWindow::BumpIt()
     QCoreApplication::processEvents();
 }
 
+void ToolWindow::Note(StatusNote kind, const std::string& text)
+{
+    switch (kind) {
+    case StatusNote::Good: GoodNote(*this, text); break;
+    case StatusNote::GoodAppend: GoodNoteA(*this, text); break;
+    case StatusNote::Append: NoteA(*this, text); break;
+    case StatusNote::Bad: BadNote(*this, text); break;
+    case StatusNote::BadAppend: BadNoteA(*this, text); break;
+    }
+}
+
 void ToolWindow::closeEvent(QCloseEvent* event)
 {
     if (!MayClose()) {

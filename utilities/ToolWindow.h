@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/db/DbEngine.h"
+#include "utilities/CallingWindow.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -43,7 +44,7 @@ void PlaceTwips(QWidget& control, int left, int top, int width, int height);
 // The program's controls use Liberation Sans 8 pt.
 QFont UtilitiesFont();
 
-class ToolWindow : public QWidget {
+class ToolWindow : public QWidget, public CallingWindow {
     Q_OBJECT
 public:
     enum class StatusBox { OneLine, MultiLine };
@@ -60,7 +61,9 @@ public:
     QLabel* lblPump = nullptr;  // only in the copying tools
 
     // Advances the progress counter (shows "0" the first time) and lets pending events run.
-    void BumpIt();
+    void BumpIt() override;
+    // A line of a long operation (a copy, the compaction) into the status box.
+    void Note(StatusNote kind, const std::string& text) override;
 
     // Called by the button bar after the window's load, only while the main database is open.
     virtual void PrepareFromButtonBar() {}

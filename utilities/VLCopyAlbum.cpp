@@ -17,6 +17,7 @@
 #include "frame/modError.h"
 #include "platform/VLError.h"
 #include "platform/db/DbErrors.h"
+#include "utilities/ListsAndNames.h"
 
 namespace {
 
@@ -95,12 +96,6 @@ bool IsValueRefusal(int32_t number)
     default:
         return false;
     }
-}
-
-std::string MakeDate(const std::string& prefix, const QDate& day)
-{
-    return prefix + "_" + PadFour(int16_t(day.year())) + "_" + PadTwo(int16_t(day.month())) + "_" +
-           MonthAbbrev(int16_t(day.month())) + "_" + PadTwo(int16_t(day.day())) + "_";
 }
 
 std::string CutToCharacters(const std::string& text, int characters)
@@ -362,7 +357,7 @@ void CopyCaption(CopySession& s, const Recordset& element, int32_t newElementID,
     int32_t newCaptionID;
     if (captionID < 1)
         newCaptionID = s.out("tblCaption").make(
-            {{"PageElementID", element2}, {"Text", MakeDate("Dummy Record", QDate::currentDate())}});
+            {{"PageElementID", element2}, {"Text", MakeDate("Dummy Record", UtilitiesNow())}});
     else
         newCaptionID = s.out("tblCaption").copy(caption, {{"PageElementID", element2}});
     Recordset extra = Select(s.src, "SELECT * FROM tblCaptionExtra WHERE CaptionID = ? ORDER BY ID", {captionID});
@@ -424,8 +419,8 @@ struct ImageRow {
 
 ImageRow RepairRow()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return {Value("Record Repair"), MakeDate("Record", now.date()) + "Repair.jpg", std::string(),
+    const QDateTime now = UtilitiesNow();
+    return {Value("Record Repair"), MakeDate("Record", now) + "Repair.jpg", std::string(),
             Value("Record Repair " + QLocale::system().toString(now, QLocale::ShortFormat).toStdString())};
 }
 
