@@ -178,6 +178,22 @@ void Database::compact(const std::string& source, const std::string& destination
     c->close();
 }
 
+namespace {
+// The first column of every row of a query of the catalogue.
+std::vector<std::string> CatalogueNames(Connection& c, const char* sql)
+{
+    sqlite3_stmt* s = c.prepare(sql, kSrcDatabase);
+    detail::StmtUse use(s);
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    if (rc != SQLITE_DONE)
+        c.raise(rc, kSrcDatabase);
+    return names;
+}
+}  // namespace
+
 void Database::compactInto(const std::string& destination) const
 {
     detail::RequireConnection(conn_, kSrcEngine);
@@ -248,17 +264,8 @@ std::string Database::checkIntegrity(bool quick) const
 std::vector<std::string> Database::triggersAndViews() const
 {
     detail::RequireConnection(conn_, kSrcDatabase);
-    sqlite3_stmt* s = conn_->prepare(
-        "SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY rowid",
-        kSrcDatabase);
-    detail::StmtUse use(s);
-    std::vector<std::string> names;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    if (rc != SQLITE_DONE)
-        conn_->raise(rc, kSrcDatabase);
-    return names;
+    return CatalogueNames(*conn_,
+                          "SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY rowid");
 }
 
 bool Database::isOpen() const
@@ -294,18 +301,8 @@ std::string Database::version() const
 std::vector<std::string> Database::tableNames() const
 {
     detail::RequireConnection(conn_, kSrcDatabase);
-    sqlite3_stmt* s = conn_->prepare(
-        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-        "ESCAPE '\\' AND name NOT LIKE 'vl\\_%' ESCAPE '\\' ORDER BY rowid",
-        kSrcDatabase);
-    detail::StmtUse use(s);
-    std::vector<std::string> names;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    if (rc != SQLITE_DONE)
-        conn_->raise(rc, kSrcDatabase);
-    return names;
+    return CatalogueNames(*conn_, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                  "ESCAPE '\\' AND name NOT LIKE 'vl\\_%' ESCAPE '\\' ORDER BY rowid");
 }
 
 TableDef Database::tableDef(const std::string& table) const
