@@ -75,11 +75,11 @@ protected:
         StartProgramObjects();
     }
 
-    // Every row of the closed file, without the fault-injection table.
+    // Every row of the closed file, without the tests' instruments.
     std::vector<std::string> Dump() const
     {
         std::vector<std::string> lines = dbtest::DumpFile(DatabasePath());
-        std::erase_if(lines, [](const std::string& l) { return l.find("vl_fault") != std::string::npos; });
+        std::erase_if(lines, [](const std::string& l) { return l.find("Fault") != std::string::npos; });
         return lines;
     }
 
@@ -108,6 +108,82 @@ protected:
         gCurrentAlbum->Load(id);
         return gCurrentAlbum;
     }
+
+    // Runs SQL on the database file past the engine (the tests' instruments: a write log,
+    // a fault counter); the album database is closed around it and opened again after.
+    void RunOnFile(const std::string& sql)
+    {
+        CloseDatabaseFile();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &raw), SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(raw);
+        ReopenDatabaseFile();
+    }
+
+    // The first column of every row of a query on the file, as text (the database stays open).
+    std::vector<std::string> QueryFile(const std::string& sql)
+    {
+        std::vector<std::string> rows;
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(DatabasePath().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(st, 0);
+                rows.push_back(text ? reinterpret_cast<const char*>(text) : "<null>");
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        return rows;
+    }
+
+    // Logs every write of a page's Ordinal and an element's ZOrder, and every moment at
+    // which two rows of one album or page hold the same positive number.
+    void InstallOrderLog()
+    {
+        gDatabase.createTable(vldb::TableDef{
+            "tblFaultLog", {vldb::FieldDef::AutoNumber("ID"), vldb::FieldDef("what", vldb::FieldType::Text, 100)}, {}});
+        RunOnFile(R"(
+            CREATE TRIGGER vl_fault_page AFTER UPDATE OF Ordinal ON tblPage BEGIN
+                INSERT INTO tblFaultLog (what) VALUES ('page ' || NEW.ID || ' ' || NEW.Ordinal);
+                INSERT INTO tblFaultLog (what) SELECT 'twice ' || NEW.Ordinal WHERE NEW.Ordinal > 0 AND
+                    (SELECT COUNT(*) FROM tblPage WHERE AlbumID = NEW.AlbumID AND Ordinal = NEW.Ordinal) > 1;
+            END;
+            CREATE TRIGGER vl_fault_element AFTER UPDATE OF ZOrder ON tblPageElement BEGIN
+                INSERT INTO tblFaultLog (what) VALUES ('element ' || NEW.ID || ' ' || NEW.ZOrder);
+                INSERT INTO tblFaultLog (what) SELECT 'twice ' || NEW.ZOrder WHERE NEW.ZOrder > 0 AND
+                    (SELECT COUNT(*) FROM tblPageElement WHERE PageID = NEW.PageID AND ZOrder = NEW.ZOrder) > 1;
+            END;
+            CREATE TRIGGER vl_fault_element_new AFTER INSERT ON tblPageElement BEGIN
+                INSERT INTO tblFaultLog (what) SELECT 'twice ' || NEW.ZOrder WHERE NEW.ZOrder > 0 AND
+                    (SELECT COUNT(*) FROM tblPageElement WHERE PageID = NEW.PageID AND ZOrder = NEW.ZOrder) > 1;
+            END;
+            CREATE TRIGGER vl_fault_page_new AFTER INSERT ON tblPage BEGIN
+                INSERT INTO tblFaultLog (what) SELECT 'twice ' || NEW.Ordinal WHERE NEW.Ordinal > 0 AND
+                    (SELECT COUNT(*) FROM tblPage WHERE AlbumID = NEW.AlbumID AND Ordinal = NEW.Ordinal) > 1;
+            END;)");
+    }
+
+    // The log since the last call (the log is emptied).
+    std::vector<std::string> TakeOrderLog()
+    {
+        vldb::Recordset rs =
+            gDatabase.openRecordset("SELECT ID, what FROM tblFaultLog WHERE ID > ? ORDER BY ID", {logSeen_});
+        std::vector<std::string> lines;
+        for (; !rs.eof(); rs.moveNext()) {
+            logSeen_ = rs.field(0).toInt32();
+            lines.push_back(rs.field(1).toString());
+        }
+        return lines;
+    }
+
+private:
+    int32_t logSeen_ = 0;
 };
 
 }  // namespace modeltest
