@@ -1,0 +1,170 @@
+// Every change that writes several rows runs in one transaction: a failure after any of its
+// writes (the program then ends, and the database's close rolls the transaction back)
+// leaves the reopened database as it was; inside a caller's transaction it is part of that.
+//
+// The failure is injected by the database file itself: triggers count the writes to the
+// album tables and fail the Nth, for N = 1, 2, ... until the change completes (the engine
+// reports the trigger's refusal as a constraint failure).
+#include "PageTestSupport.h"
+
+#include <QFile>
+
+#include "database/AlbumSchema.h"
+#include "model/AlbumTransaction.h"
+
+namespace {
+
+using modeltest::PageTest;
+
+class AtomicityTest : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        for (int32_t i = 2; i <= 5; ++i)
+            gCurrentAlbum->AddPageAtOrdinal(i);
+        AddPicture(PictureFile("Pictures/a.png"));
+        AddCaption("first");
+        AddPicture(PictureFile("Pictures/b.png", 300, 400))->BackgroundFlag(true);
+        AddCaption("second");
+        AddPicture(PictureFile("Pictures/a.png"));
+        // One element parked by a detach, for the append.
+        const auto parked = AddCaption("parked");
+        parkedID = parked->ID();
+        page->DetachPageElement(parkedID);
+        InstallFaultCounter();
+        CloseDatabaseFile();
+        pristine = Folder() + "/pristine.mdb";
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(DatabasePath()), QString::fromStdString(pristine)));
+        before = Dump();
+    }
+
+    void InstallFaultCounter()
+    {
+        gDatabase.createTable(vldb::TableDef{
+            "tblFaultCounter", {vldb::FieldDef::AutoNumber("ID"), vldb::FieldDef("n", vldb::FieldType::Long)}, {}});
+        std::string sql = "INSERT INTO tblFaultCounter (n) VALUES (0);";
+        for (const SchemaTable& table : AlbumSchema()) {
+            for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+                sql += "CREATE TRIGGER vl_fault_" + table.name + "_" + op + " AFTER " + op + " ON " + table.name +
+                       " WHEN (SELECT n FROM tblFaultCounter) > 0 BEGIN"
+                       " UPDATE tblFaultCounter SET n = n - 1;"
+                       " SELECT RAISE(ABORT, 'injected failure') WHERE (SELECT n FROM tblFaultCounter) = 0;"
+                       " END;";
+            }
+        }
+        RunOnFile(sql);
+    }
+
+    // The database as it was after SetUp, open, with the album loaded and on the canvas.
+    void Restore()
+    {
+        QFile::remove(QString::fromStdString(DatabasePath()));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(pristine), QString::fromStdString(DatabasePath())));
+        ReopenDatabaseFile();
+        LoadCurrentAlbum();
+        page = gCurrentAlbum->PageByOrdinal(1);
+        page->InstallClickers();
+    }
+
+    // The Nth write from now fails; 0: none does.
+    void FailWrite(int32_t n)
+    {
+        vldb::Recordset rs = gDatabase.openRecordset("SELECT n FROM tblFaultCounter");
+        rs.edit();
+        rs.setField("n", n);
+        rs.update();
+    }
+
+    // Runs the change with the Nth write failing for N = 1, 2, ...; after each failure the
+    // reopened file must be as before. Returns how many writes the change made.
+    int32_t FailEachWriteInTurn(const std::function<void()>& change)
+    {
+        for (int32_t n = 1; n < 500; ++n) {
+            Restore();
+            FailWrite(n);
+            const dbtest::Fatal fatal = FatalOf(change);
+            FailWrite(0);
+            CloseDatabaseFile();
+            if (!fatal.reached) {
+                EXPECT_NE(Dump(), before) << "the change wrote nothing";
+                return n - 1;
+            }
+            EXPECT_EQ(Dump(), before) << "failure at write " << n;
+            if (::testing::Test::HasFailure())
+                return n;
+        }
+        ADD_FAILURE() << "the change never completed";
+        return 0;
+    }
+
+    std::shared_ptr<clsPageElement> At(int32_t position) { return page->PageElementByZOrder(position); }
+
+    std::string pristine;
+    std::vector<std::string> before;
+    int32_t parkedID = 0;
+};
+
+TEST_F(AtomicityTest, AFailureAfterAnyWriteLeavesTheDatabaseAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int32_t minWrites;
+    };
+    const Case cases[] = {
+        {"move a page", [&] { gCurrentAlbum->RenumberPage(5, 2); }, 5},
+        {"add a page at the front", [&] { gCurrentAlbum->AddPageAtOrdinal(1); }, 6},
+        {"delete a page with its elements", [&] { gCurrentAlbum->DeletePageAtOrdinal(1); }, 10},
+        {"duplicate a picture", [&] { page->DuplicatePageElementByID(At(1)->ID()); }, 3},
+        {"duplicate a caption", [&] { page->DuplicatePageElementByID(At(2)->ID()); }, 3},
+        {"delete an element", [&] { page->DeletePageElementByID(At(2)->ID()); }, 4},
+        {"delete the selection",
+         [&] {
+             At(1)->SelectIt();
+             At(4)->SelectIt();
+             page->DeleteSelectedElements();
+         },
+         6},
+        {"detach an element", [&] { page->DetachPageElement(At(2)->ID()); }, 4},
+        {"append an element", [&] { gCurrentAlbum->PageByOrdinal(2)->AppendPageElement(parkedID); }, 2},
+        {"move an element to another page in one transaction",
+         [&] {
+             AlbumTransaction move;
+             const int32_t id = At(3)->ID();
+             page->DetachPageElement(id);
+             gCurrentAlbum->PageByOrdinal(3)->AppendPageElement(id);
+             move.Commit();
+         },
+         4},
+        {"an element to the top", [&] { page->ElementToTopByClickerIndex(At(2)->ClickerIndex()); }, 5},
+        {"an element to the bottom", [&] { page->ElementToBotByClickerIndex(At(4)->ClickerIndex()); }, 5},
+        {"captions to the top", [&] { page->CaptionsToTop(); }, 10},
+        {"backgrounds to the bottom", [&] { page->BackGroundsToBot(); }, 10},
+        {"sort for a cascade",
+         [&] {
+             int32_t captions = 0, others = 0;
+             page->SortElementsForCascade(captions, others);
+         },
+         10},
+        {"sort for tiles",
+         [&] {
+             int32_t captions = 0, others = 0;
+             page->SortElementsForTile(captions, others);
+         },
+         10},
+        {"add a picture", [&] { page->AddPageElement(1, 100, 100, Folder() + "/Pictures/new.png", ""); }, 3},
+        {"add a caption", [&] { page->AddPageElement(2, 100, 100, "", "New"); }, 3},
+    };
+    pictest::WritePicture(Folder() + "/Pictures/new.png", 64, 48);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t writes = FailEachWriteInTurn(c.change);
+        EXPECT_GE(writes, c.minWrites);
+        if (HasFailure())
+            break;
+    }
+    ReopenDatabaseFile();
+}
+
+}  // namespace
