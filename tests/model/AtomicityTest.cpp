@@ -8,6 +8,7 @@
 #include "PageTestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "database/AlbumSchema.h"
 #include "model/AlbumTransaction.h"
@@ -18,6 +19,13 @@ using modeltest::PageTest;
 
 class AtomicityTest : public PageTest {
 protected:
+    // The file is opened and closed some hundred times: in memory where the machine has a
+    // memory file system, so the test does not load the disk.
+    std::string FilePath() const override
+    {
+        return memoryFolder_.isValid() ? memoryFolder_.path().toStdString() + "/VLPA.mdb" : DatabasePath();
+    }
+
     void SetUp() override
     {
         PageTest::SetUp();
@@ -34,8 +42,8 @@ protected:
         page->DetachPageElement(parkedID);
         InstallFaultCounter();
         CloseDatabaseFile();
-        pristine = Folder() + "/pristine.mdb";
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(DatabasePath()), QString::fromStdString(pristine)));
+        pristine = FilePath() + ".pristine";
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(FilePath()), QString::fromStdString(pristine)));
         before = Dump();
     }
 
@@ -59,8 +67,8 @@ protected:
     // The database as it was after SetUp, open, with the album loaded and on the canvas.
     void Restore()
     {
-        QFile::remove(QString::fromStdString(DatabasePath()));
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(pristine), QString::fromStdString(DatabasePath())));
+        QFile::remove(QString::fromStdString(FilePath()));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(pristine), QString::fromStdString(FilePath())));
         ReopenDatabaseFile();
         LoadCurrentAlbum();
         page = gCurrentAlbum->PageByOrdinal(1);
@@ -100,6 +108,7 @@ protected:
 
     std::shared_ptr<clsPageElement> At(int32_t position) { return page->PageElementByZOrder(position); }
 
+    QTemporaryDir memoryFolder_{"/dev/shm/vl-model-XXXXXX"};
     std::string pristine;
     std::vector<std::string> before;
     int32_t parkedID = 0;

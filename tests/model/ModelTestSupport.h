@@ -25,10 +25,13 @@ class ModelTest : public dbtest::DatabaseTest {
 protected:
     bool OpenNewDatabase() const override { return false; }
 
+    // Where the album database file lies.
+    virtual std::string FilePath() const { return DatabasePath(); }
+
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        gDatabase = vldb::Database::create(DatabasePath(), vldb::AlbumDatabasePassword());
+        gDatabase = vldb::Database::create(FilePath(), vldb::AlbumDatabasePassword());
         CreateAlbumTables(gDatabase);
         OpenRecordModules(gDatabase);
         FillNewAlbumDatabase();
@@ -70,7 +73,7 @@ protected:
 
     void ReopenDatabaseFile()
     {
-        gDatabase = vldb::Database::open(DatabasePath(), vldb::AlbumDatabasePassword());
+        gDatabase = vldb::Database::open(FilePath(), vldb::AlbumDatabasePassword());
         OpenRecordModules(gDatabase);
         StartProgramObjects();
     }
@@ -78,7 +81,7 @@ protected:
     // Every row of the closed file, without the tests' instruments.
     std::vector<std::string> Dump() const
     {
-        std::vector<std::string> lines = dbtest::DumpFile(DatabasePath());
+        std::vector<std::string> lines = dbtest::DumpFile(FilePath());
         std::erase_if(lines, [](const std::string& l) { return l.find("Fault") != std::string::npos; });
         return lines;
     }
@@ -115,7 +118,7 @@ protected:
     {
         CloseDatabaseFile();
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(FilePath().c_str(), &raw), SQLITE_OK);
         char* error = nullptr;
         const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error);
         EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
@@ -129,7 +132,7 @@ protected:
     {
         std::vector<std::string> rows;
         sqlite3* raw = nullptr;
-        sqlite3_open_v2(DatabasePath().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(FilePath().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
