@@ -5,7 +5,7 @@
 #include <QDir>
 
 #include "ModelTestSupport.h"
-#include "PictureFiles.h"
+#include "common/PictureFiles.h"
 #include "model/clsCaption.h"
 #include "model/clsImageClip.h"
 #include "model/clsPage.h"
