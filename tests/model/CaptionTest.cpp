@@ -274,16 +274,19 @@ TEST_F(CaptionTest, APictureRowOfNullsLoadsWithItsDefaults)
     tblImageClipGoToID(clipID);
     const std::vector<std::pair<const char*, Value>> defaults{
         {"CropTop", int32_t{0}},  {"CropLeft", int32_t{0}},  {"CropHeight", int32_t{100}}, {"CropWidth", int32_t{100}},
-        {"RenderTop", 0.0},       {"RenderLeft", 0.0},       {"RenderWidth", 3000.0},      {"BSEffect", int32_t{0}},
+        {"RenderTop", 0.0},       {"RenderLeft", 0.0},       {"BSEffect", int32_t{0}},
         {"BSMagnitude", 0.0},     {"Brightness", 0.0},       {"Contrast", 0.0},            {"Rotate", int32_t{0}},
         {"FlipH", false},         {"FlipV", false},          {"MakeGray", false},          {"ShapeNumber", int32_t{0}}};
     for (const auto& [field, value] : defaults)
         tblImageClip.Put(field, Value());
+    tblImageClip.Put("RenderWidth", Value());
     clsImageClip clip;
     clip.Load(clipID, page.get());
     for (const auto& [field, value] : defaults)
         EXPECT_EQ(Raw("tblImageClip", clipID, field), value) << field;
-    EXPECT_EQ(clip.RenderHeight(), 3000.0);
+    // 3000 twips, then rounded to hundredths of the inch.
+    EXPECT_DOUBLE_EQ(Raw("tblImageClip", clipID, "RenderWidth").toDouble(), 2995.2);
+    EXPECT_DOUBLE_EQ(clip.RenderHeight(), 2995.2);
     EXPECT_FALSE(clip.SourceImageIsLoaded());
     EXPECT_TRUE(clip.SourceImageMissing());
     EXPECT_EQ(clip.Name(), "p.png");

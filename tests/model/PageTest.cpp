@@ -383,7 +383,7 @@ TEST_F(PageTest, QueriesOverTheElements)
     EXPECT_EQ(page->MissingImageList(), "");
 
     const auto low = AddPicture(PictureFile("Pictures/first photo.png"));
-    const auto tall = AddSquarePicture(3000);
+    const auto tall = AddSquarePicture(2880);
     tall->ImageClip()->ShapeNumber(4);
     EXPECT_EQ(page->PageTabToolTip(), "first photo.png");
     const auto caption = AddCaption("Caption \xC3\xA9t\xC3\xA9 with twenty-five", 100, 20000);
@@ -394,9 +394,9 @@ TEST_F(PageTest, QueriesOverTheElements)
     low->SelectIt();
     caption->SelectIt();
     EXPECT_EQ(page->MaxHeight(), low->PEHeight());  // 400 x 300 at 5760 twips: 4320 high
-    EXPECT_EQ(page->MinHeight(), 3000.0);
+    EXPECT_EQ(page->MinHeight(), 2880.0);
     EXPECT_EQ(page->MaxWidth(), low->PEWidth());
-    EXPECT_EQ(page->MinWidth(), 3000.0);
+    EXPECT_EQ(page->MinWidth(), 2880.0);
     EXPECT_EQ(page->CountShapes(), 1);
     EXPECT_EQ(page->CountPictures(), 2);
     EXPECT_EQ(page->CountCaptions(), 1);
