@@ -16,18 +16,6 @@ std::shared_ptr<clsAlbum> gCurrentAlbum;
 
 namespace {
 
-// A field of the current album row; a Null one gets the fallback, written back at once.
-template <class T, class Get, class Put>
-T ReadOrFill(Get get, Put put, const T& fallback)
-{
-    bool isNull = false;
-    const T value = get(isNull);
-    if (!isNull)
-        return value;
-    put(fallback);
-    return fallback;
-}
-
 [[noreturn]] void OrdinalOutOfRange(const char* source)
 {
     ErrorHandler(-1, "Ordinal out of Range", source);

@@ -14,22 +14,6 @@
 
 #include <cmath>
 
-namespace {
-
-// A field of the current clip row; a Null one gets the fallback, written back at once.
-template <class T, class Get, class Put>
-T ReadOrFill(Get get, Put put, T fallback)
-{
-    bool isNull = false;
-    const T value = get(isNull);
-    if (!isNull)
-        return value;
-    put(fallback);
-    return fallback;
-}
-
-}  // namespace
-
 clsImageClip::clsImageClip() = default;
 clsImageClip::~clsImageClip() = default;
 
