@@ -17,6 +17,25 @@
 
 namespace {
 
+// True when the process holds a lock on the file, by the kernel's table of locks (whose
+// lines read "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF").
+bool ProcessLocksFile(qint64 pid, const std::string& path)
+{
+    struct stat st {};
+    if (pid <= 0 || ::stat(path.c_str(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QString inode = QStringLiteral(":%1").arg(static_cast<qulonglong>(st.st_ino));
+    for (const QByteArray& raw : locks.readAll().split('\n')) {
+        const QStringList f = QString::fromLatin1(raw).simplified().split(QLatin1Char(' '));
+        if (f.size() >= 6 && f[4] == QString::number(pid) && f[5].endsWith(inode))
+            return true;
+    }
+    return false;
+}
+
 using utiltest::UtilitiesTest;
 
 QString StagedProgram()
@@ -216,12 +235,12 @@ TEST_F(StartUpTest, DatabaseHeldByAnotherProcessLeavesTheBarWithoutDatabaseTools
     ASSERT_TRUE(QFile::copy(StagedProgram() + "/VLPA", Q(Folder() + "/VLPA")));
     QProcess vlpa;
     StartProgram(vlpa, Q(Folder() + "/VLPA"), false);
+    // Watch for its lock without opening the file: an opening probe would itself hold the
+    // database for a moment, and the album program starting just then would be the one refused.
     bool held = false;
     for (int i = 0; i < 600 && !held; ++i) {
         QThread::msleep(50);
-        vldb::Database probe;
-        const DBOpenResult r = DBOpenWithPassword(probe, Main(), false);
-        held = !r.Ok && r.ErrNumber == 3045;
+        held = ProcessLocksFile(vlpa.processId(), Main());
     }
     ASSERT_TRUE(held) << vlpa.readAllStandardError().constData();
 
