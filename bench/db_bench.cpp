@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCommon.h"
 #include "platform/VLError.h"
 #include "platform/db/DbEngine.h"
 
@@ -41,17 +42,8 @@ const std::vector<FieldDef> kClipFields = {
     {"MakeGray", FieldType::Boolean},     {"ShapeNumber", FieldType::Long},
 };
 
-double Seconds(const std::function<void()>& fn)
-{
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+// Best of three runs.
+double Seconds(const std::function<void()>& fn) { return bench::TimeBest(3, fn); }
 
 void Report(const char* what, int count, double engine, double reference)
 {

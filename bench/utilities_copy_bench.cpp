@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCommon.h"
 #include "database/AlbumSchema.h"
 #include "platform/VLError.h"
 #include "platform/db/DbEngine.h"
@@ -31,17 +32,8 @@ public:
     void Note(StatusNote, const std::string& text) override { std::fprintf(stderr, "note: %s\n", text.c_str()); }
 };
 
-double Seconds(const std::function<void()>& fn)
-{
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+// Best of three runs.
+double Seconds(const std::function<void()>& fn) { return bench::TimeBest(3, fn); }
 
 void Exec(sqlite3* db, const std::string& sql)
 {
