@@ -1,10 +1,11 @@
 #include "utilities/ToolCatalogue.h"
 
 #include "utilities/frmDiagnostics.h"
+#include "utilities/frmImportExport.h"
+#include "utilities/frmRepairs.h"
 #include "utilities/frmSettings.h"
-
-
-
+#include "utilities/frmTools.h"
+#include "utilities/frmUnAlbums.h"
 
 namespace {
 
@@ -45,14 +46,14 @@ using Maker = ToolWindow* (*)();
 // its button disabled.
 constexpr Maker kMakers[kToolCount] = {
     Make<frmDiagnostics>,  // Diagnostics
-    nullptr,               // ImportExport
-    nullptr,               // Tools
+    Make<frmImportExport>, // ImportExport
+    Make<frmTools>,        // Tools
     Make<frmSettings>,     // Settings
-    nullptr,               // Repairs
+    Make<frmRepairs>,      // Repairs
     nullptr,               // PictureLocations
     nullptr,               // CD
     nullptr,               // CDIn
-    nullptr,               // UnDeleteAlbums
+    Make<frmUnAlbums>,     // UnDeleteAlbums
 };
 
 } // namespace

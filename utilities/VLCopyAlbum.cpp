@@ -484,6 +484,17 @@ bool IsBareFileName(const std::string& fileName)
            fileName.find('\0') == std::string::npos;
 }
 
+std::string DamagedOrForeignFile(Database& db)
+{
+    const std::string check = db.checkIntegrity(true);
+    if (check != "ok")
+        return "The file is damaged: " + check;
+    const std::vector<std::string> foreign = db.triggersAndViews();
+    if (!foreign.empty())
+        return "The file holds a " + foreign.front() + ", which no album database has; it is not opened.";
+    return {};
+}
+
 std::string CopySchemaGap(Database& db)
 {
     const std::vector<std::string> tables = db.tableNames();

@@ -94,6 +94,11 @@ bool RunInTransaction(CallingWindow& window, vldb::Database& db, const std::stri
 // or "..", without "/" and without NUL.
 bool IsBareFileName(const std::string& fileName);
 
+// Why a file handed to the utilities is refused before anything else reads it: it fails
+// SQLite's quick check, or it holds triggers or views, which album databases never have.
+// "" when neither.
+std::string DamagedOrForeignFile(vldb::Database& db);
+
 // The first table or field ("tblPage" or "tblPage.Ordinal") that the copy reads or writes and
 // that the database lacks (names compared exactly), or "" when it has them all.
 std::string CopySchemaGap(vldb::Database& db);

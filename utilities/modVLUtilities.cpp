@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "database/AlbumDatabase.h"
 #include "database/SchemaUpgrade.h"
 #include "frame/EndProgram.h"
 #include "frame/FrameServices.h"
@@ -19,6 +20,8 @@
 #include "platform/db/DbPassword.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/MountTable.h"
+#include "utilities/MyCompactDatabase.h"
+#include "utilities/VLCopyAlbum.h"
 #include "utilities/frmButtonBar.h"
 #include "utilities/frmExplain.h"
 
@@ -115,9 +118,14 @@ bool FailureIsTheFileItself(int32_t number)
            number == vldb::kErrNotAlbumDatabase || number == vldb::kErrDatabaseDamaged;
 }
 
+bool IsProgramDatabase(const vldb::Database& db)
+{
+    return db.name() == ProgramFolder() + "/VLPA.mdb";
+}
+
 void UpgradeWhenProgramDatabase(vldb::Database& db)
 {
-    if (db.name() == ProgramFolder() + "/VLPA.mdb")
+    if (IsProgramDatabase(db))
         InitDatabaseDB(db);
 }
 
@@ -248,17 +256,33 @@ DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, boo
 int32_t VLDBOpenReopen(vldb::Database& db, const std::string& path, bool allowReadOnly)
 {
     return Traced("modVLUtilities.VLDBOpenReopen", [&] {
+        // A file that opens is still refused when it is damaged or made elsewhere, or, once the
+        // program's own database is brought up to date, lacks what the tools read and write. The
+        // template is brought up to date by the start-up right after this opening, so only its
+        // damage is checked here.
+        const auto refused = [&]() {
+            std::string reason = DamagedOrForeignFile(db);
+            if (reason.empty()) {
+                UpgradeWhenProgramDatabase(db);
+                if (!SameFile(path, gTemplateDBPath))
+                    if (const std::string gap = CopySchemaGap(db); !gap.empty())
+                        reason = "The file lacks " + gap + ", which every album database has.";
+            }
+            if (reason.empty())
+                return false;
+            if (IsProgramDatabase(db))
+                CloseDatabaseDB(db);
+            db.close();
+            ShowMessageBox("Failed to open the database file", path + CRLF + CRLF + reason);
+            return true;
+        };
         DBOpenResult result = DBOpenWithPassword(db, path, false);
-        if (result.Ok) {
-            UpgradeWhenProgramDatabase(db);
-            return -1;
-        }
+        if (result.Ok)
+            return refused() ? 0 : -1;
         if (result.ErrNumber == vldb::kErrNoPermission && allowReadOnly) {
             result = DBOpenWithPassword(db, path, true);
-            if (result.Ok) {
-                UpgradeWhenProgramDatabase(db);
-                return 1;
-            }
+            if (result.Ok)
+                return refused() ? 0 : 1;
         }
         std::string text = path + CRLF + CRLF + result.Message;
         if (!FailureIsTheFileItself(result.ErrNumber))

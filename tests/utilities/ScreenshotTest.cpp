@@ -4,7 +4,9 @@
 #include "common/UtilitiesTestSupport.h"
 
 #include <QGuiApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
@@ -12,7 +14,13 @@
 #include "utilities/frmButtonBar.h"
 #include "utilities/frmDiagnostics.h"
 #include "utilities/frmExplain.h"
+#include "utilities/frmImportExport.h"
+#include "utilities/frmRepairs.h"
 #include "utilities/frmSettings.h"
+#include "utilities/frmTools.h"
+#include "utilities/frmUnAlbums.h"
+#include "database/tblCaption.h"
+#include "database/tblPageElement.h"
 
 namespace {
 
@@ -83,4 +91,50 @@ TEST_F(Screenshots, WindowsAsTheUserSeesThem)
     }
 }
 
+TEST_F(Screenshots, CopyAndRepairWindows)
+{
+    const int32_t summer = AddAlbum("Summer in Brittany", 12);
+    AddAlbum("Grandma's 90th birthday", 4);
+    AddAlbum("Garden", 7);
+    AddAlbum("Old flat", 2, true);
+    AddAlbum("Deleted Christmas 2008", 9, true);
+    tblAlbumGoToID(summer);
+    tblAlbumPutDefPageNumber(3);
+    SetLastAlbum(summer);
+    tblPageFindByPageInAlbum(summer, 3);
+    bool isNull = false;
+    const int32_t page = tblPageGetID(isNull);
+    for (int32_t z = 1; z <= 4; ++z) {
+        const int32_t element = tblPageElementCreate(page, z, z % 2 ? 2 : 1);
+        if (z % 2) {
+            tblCaptionCreate(element);
+            tblCaptionPutText("Caption " + std::to_string(z) + ": the beach at Saint-Malo");
+        }
+    }
+    {
+        frmImportExport copy;
+        copy.cmdSourceAsDestination_Click();
+        copy.pbuDoIt_Click();
+        Save(copy, "utilities-copy-albums");
+    }
+    {
+        frmTools pages;
+        pages.txtTimes->setText("3");
+        Save(pages, "utilities-copy-pages");
+    }
+    {
+        frmRepairs repairs;
+        repairs.chkDetails->setChecked(true);
+        repairs.chkDetails_Click();
+        Save(repairs, "utilities-delete-pages");
+    }
+    {
+        frmUnAlbums undelete;
+        undelete.PrepareFromButtonBar();
+        undelete.lstAlbums->item(1)->setSelected(true);
+        Save(undelete, "utilities-undelete-albums");
+    }
+}
+
 } // namespace
+

@@ -1,0 +1,72 @@
+#pragma once
+// The Copy Albums window: copies one album from a source album database file into a
+// destination file, which may be the source itself; exports the album into a new database made
+// from the template in "ExportDB"; and starts the compaction of the main database. It opens
+// with the main database as its source when there is one.
+//
+// The window holds the databases it opened itself and closes only those; the program's own
+// database is used, never closed, when it is the source or the destination. While a copy, an
+// export or a compaction runs, the window takes no second one and does not close.
+
+#include "platform/db/DbEngine.h"
+#include "utilities/ToolWindow.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmImportExport : public ToolWindow {
+    Q_OBJECT
+public:
+    frmImportExport();
+    ~frmImportExport() override;
+
+    void pbuFindSourceMDB_Click();
+    void pbuFindDestinationMDB_Click();
+    void cmdSourceAsDestination_Click();
+    void pbuDoIt_Click();
+    void cmdExport_Click();
+    void cmdCompact_Click();
+
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtSourceMDB = nullptr;
+    QPushButton* pbuFindSourceMDB = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* cboSourceAlbum = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* txtDestinationMDB = nullptr;
+    QPushButton* pbuFindDestinationMDB = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* cmdSourceAsDestination = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* txtDestinationAlbum = nullptr;
+    QPushButton* pbuDoIt = nullptr;
+    QPushButton* cmdExport = nullptr;
+    QPushButton* cmdCompact = nullptr;
+
+    // The databases the window works on (nullptr: none).
+    vldb::Database* Source() const { return source_; }
+    vldb::Database* Destination() const { return destination_; }
+
+protected:
+    void Form_Unload() override;
+    bool MayClose() const override { return !busy_; }
+
+private:
+    // The path of a new export database made from the template and opened as the
+    // destination, or "" (a red line or the open-failure box has said why).
+    std::string NewExportMDB();
+    void ReleaseSource();
+    void ReleaseDestination();
+    // Copies the chosen album into the destination and reports it.
+    void CopyChosenAlbum();
+    void SetBusy(bool busy);
+
+    vldb::Database ownSource_;
+    vldb::Database ownDestination_;
+    vldb::Database* source_ = nullptr;
+    vldb::Database* destination_ = nullptr;
+    bool sourceWritable_ = false;  // the source may also be the destination
+    bool busy_ = false;
+};
