@@ -132,13 +132,55 @@ Recordset Select(Database& db, const std::string& sql, const std::vector<Value>&
     return db.openRecordset(sql, params, RecordsetType::Snapshot);
 }
 
-// The last row of a look-up by owner, as the record modules would find it; false when none.
-bool LastRow(Recordset& rs)
+// A row read out of a query and kept after the query is gone: the query's column names,
+// shared by all its rows, and the row's values. Reads like a recordset's current row.
+struct HeldRow {
+    std::shared_ptr<const std::vector<std::string>> names;
+    std::vector<Value> values;
+
+    int32_t fieldCount() const { return static_cast<int32_t>(values.size()); }
+    const std::string& fieldName(int32_t i) const { return (*names)[i]; }
+    const Value& field(int32_t i) const { return values[i]; }
+    // The value of the named column, Null when the query has none.
+    Value field(const std::string& name) const
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            if ((*names)[i] == name)
+                return values[i];
+        return Value();
+    }
+};
+
+// The rows of a query by owner: for each value of the owner column, the last row in the
+// query's order (what a look-up of that owner ordered by ID ends on). Rows without an owner
+// are left out.
+std::map<int32_t, HeldRow> LastRowByOwner(Recordset rs, const char* owner)
 {
-    if (rs.recordCount() < 1)
-        return false;
-    rs.moveLast();
-    return true;
+    std::map<int32_t, HeldRow> rows;
+    auto names = std::make_shared<std::vector<std::string>>();
+    int32_t ownerColumn = -1;
+    for (int32_t i = 0; i < rs.fieldCount(); ++i) {
+        names->push_back(rs.fieldName(i));
+        if (names->back() == owner)
+            ownerColumn = i;
+    }
+    for (; !rs.eof(); rs.moveNext()) {
+        const Value key = rs.field(ownerColumn);
+        if (key.isNull())
+            continue;
+        HeldRow row{names, {}};
+        row.values.reserve(names->size());
+        for (int32_t i = 0; i < rs.fieldCount(); ++i)
+            row.values.push_back(rs.field(i));
+        rows[key.toInt32()] = std::move(row);
+    }
+    return rows;
+}
+
+const HeldRow* Find(const std::map<int32_t, HeldRow>& rows, int32_t owner)
+{
+    const auto it = rows.find(owner);
+    return it == rows.end() ? nullptr : &it->second;
 }
 
 // Copies rows of one source query into one destination table: which source column goes to
@@ -147,7 +189,8 @@ class RowCopier {
 public:
     RowCopier(TableCursor& dst) : dst_(dst) {}
 
-    int32_t copy(const Recordset& src, const OverridePairs& pairs)
+    template <class Row>
+    int32_t copy(const Row& src, const OverridePairs& pairs)
     {
         if (columns_.empty())
             map(src);
@@ -183,7 +226,8 @@ private:
         bool copied;  // the destination has a field of exactly this name
     };
 
-    void map(const Recordset& src)
+    template <class Row>
+    void map(const Row& src)
     {
         std::vector<std::string> dstNames;
         for (const vldb::FieldDef& f : dst_.fields())
@@ -267,6 +311,9 @@ public:
     Database& dst;
     const std::string& folderOverride;
     std::string marker;  // the recordset opened last, for the error report
+    // The picture-file rows this copy has found or written, by source ID: the destination's ID
+    // and whether the source row was missing or unusable (counted at every use).
+    std::map<int32_t, std::pair<int32_t, bool>> images;
 
 private:
     struct Table {
@@ -306,72 +353,104 @@ struct PositionCounter {
 
 int32_t RobotIn(CopySession& s, int32_t sourceImageID, int32_t& errorCount);
 
-void CopyPicture(CopySession& s, const Recordset& element, int32_t newElementID, int32_t& errorCount)
+// The rows that the elements of the pages being copied own, read with one query per table.
+// `pages` is a condition on the element's page e.PageID with its parameters.
+struct OwnedRows {
+    std::map<int32_t, HeldRow> clips;     // by PageElementID
+    std::map<int32_t, HeldRow> frames;    // by ImageClipID
+    std::map<int32_t, HeldRow> captions;  // by PageElementID
+    std::map<int32_t, HeldRow> extras;    // by CaptionID
+
+    OwnedRows(Database& src, const std::string& pages, const std::vector<Value>& params)
+        : clips(LastRowByOwner(Select(src,
+                                      "SELECT c.* FROM tblImageClip c JOIN tblPageElement e ON e.ID = c.PageElementID "
+                                      "WHERE " + pages + " ORDER BY c.ID",
+                                      params),
+                               "PageElementID")),
+          frames(LastRowByOwner(Select(src,
+                                       "SELECT f.* FROM tblImageFrame f JOIN tblImageClip c ON c.ID = f.ImageClipID "
+                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages +
+                                           " ORDER BY f.ID",
+                                       params),
+                                "ImageClipID")),
+          captions(LastRowByOwner(Select(src,
+                                         "SELECT c.* FROM tblCaption c JOIN tblPageElement e ON e.ID = c.PageElementID "
+                                         "WHERE " + pages + " ORDER BY c.ID",
+                                         params),
+                                  "PageElementID")),
+          extras(LastRowByOwner(Select(src,
+                                       "SELECT x.* FROM tblCaptionExtra x JOIN tblCaption c ON c.ID = x.CaptionID "
+                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages +
+                                           " ORDER BY x.ID",
+                                       params),
+                                "CaptionID"))
+    {
+    }
+};
+
+void CopyPicture(CopySession& s, const OwnedRows& owned, int32_t elementID, int32_t newElementID,
+                 int32_t& errorCount)
 {
-    const int32_t elementID = element.field("ID").toInt32();
-    Recordset clip = Select(s.src, "SELECT * FROM tblImageClip WHERE PageElementID = ? ORDER BY ID", {elementID});
     s.marker = "Set aRSClipQIn";
+    const HeldRow* clip = Find(owned.clips, elementID);
     int32_t clipID = -1, sourceImageID = -1;
-    if (LastRow(clip)) {
-        clipID = clip.field("ID").toInt32();
-        sourceImageID = LongOf(clip.field("SourceImageID"), -1);
+    if (clip) {
+        clipID = clip->field("ID").toInt32();
+        sourceImageID = LongOf(clip->field("SourceImageID"), -1);
     } else {
         ++errorCount;
     }
-    Recordset frame = Select(s.src, "SELECT * FROM tblImageFrame WHERE ImageClipID = ? ORDER BY ID", {clipID});
     s.marker = "Set aRSFrameQIn";
-    int32_t frameID = -1;
-    if (LastRow(frame))
-        frameID = frame.field("ID").toInt32();
-    else
+    const HeldRow* frame = Find(owned.frames, clipID);
+    if (!frame)
         ++errorCount;
     s.marker = "Set aRSSourceImageQIn";
     const int32_t dstImageID = RobotIn(s, sourceImageID, errorCount);
     const std::string image = std::to_string(dstImageID);
     const std::string element2 = std::to_string(newElementID);
     int32_t newClipID;
-    if (clipID < 1)
+    if (!clip)
         newClipID = s.out("tblImageClip").make(
             {{"PageElementID", element2}, {"SourceImageID", image}, {"ShapeNumber", "0"}});
     else
-        newClipID = s.out("tblImageClip").copy(clip, {{"PageElementID", element2}, {"SourceImageID", image}});
+        newClipID = s.out("tblImageClip").copy(*clip, {{"PageElementID", element2}, {"SourceImageID", image}});
     const std::string clip2 = std::to_string(newClipID);
-    if (frameID < 1)
+    if (!frame)
         s.out("tblImageFrame").make(
             {{"ImageClipID", clip2}, {"Red", "0"}, {"Green", "0"}, {"Blue", "0"}, {"Thickness", "0"}});
     else
-        s.out("tblImageFrame").copy(frame, {{"ImageClipID", clip2}});
+        s.out("tblImageFrame").copy(*frame, {{"ImageClipID", clip2}});
 }
 
-void CopyCaption(CopySession& s, const Recordset& element, int32_t newElementID, int32_t& errorCount)
+void CopyCaption(CopySession& s, const OwnedRows& owned, int32_t elementID, int32_t newElementID,
+                 int32_t& errorCount)
 {
-    const int32_t elementID = element.field("ID").toInt32();
-    Recordset caption = Select(s.src, "SELECT * FROM tblCaption WHERE PageElementID = ? ORDER BY ID", {elementID});
     s.marker = "Set aRSCapQIn";
+    const HeldRow* caption = Find(owned.captions, elementID);
     int32_t captionID = -1;
-    if (LastRow(caption))
-        captionID = caption.field("ID").toInt32();
+    if (caption)
+        captionID = caption->field("ID").toInt32();
     else
         ++errorCount;
     const std::string element2 = std::to_string(newElementID);
     int32_t newCaptionID;
-    if (captionID < 1)
+    if (!caption)
         newCaptionID = s.out("tblCaption").make(
             {{"PageElementID", element2}, {"Text", MakeDate("Dummy Record", UtilitiesNow())}});
     else
-        newCaptionID = s.out("tblCaption").copy(caption, {{"PageElementID", element2}});
-    Recordset extra = Select(s.src, "SELECT * FROM tblCaptionExtra WHERE CaptionID = ? ORDER BY ID", {captionID});
+        newCaptionID = s.out("tblCaption").copy(*caption, {{"PageElementID", element2}});
     s.marker = "Set aRSCapEQIn";
     const std::string caption2 = std::to_string(newCaptionID);
-    if (LastRow(extra)) {
-        s.out("tblCaptionExtra").copy(extra, {{"CaptionID", caption2}});
+    if (const HeldRow* extra = Find(owned.extras, captionID)) {
+        s.out("tblCaptionExtra").copy(*extra, {{"CaptionID", caption2}});
     } else {
         ++errorCount;
         s.out("tblCaptionExtra").make({{"CaptionID", caption2}, {"Alignment", "1"}});
     }
 }
 
-int32_t CopyElementsIn(CopySession& s, int32_t srcPageID, int32_t newPageID, int32_t& errorCount)
+int32_t CopyElementsIn(CopySession& s, const OwnedRows& owned, int32_t srcPageID, int32_t newPageID,
+                       int32_t& errorCount)
 {
     TraceScope trace("modVLUtilities.VLCopyPEs");
     s.marker.clear();
@@ -395,10 +474,11 @@ int32_t CopyElementsIn(CopySession& s, int32_t srcPageID, int32_t newPageID, int
             const int32_t newElementID = s.out("tblPageElement")
                                              .copy(elements, {{"PageID", page2}, {"ZOrder", std::to_string(handled)}});
             const int32_t type = LongOf(elements.field("ElType"), 0);
+            const int32_t elementID = elements.field("ID").toInt32();
             if (type == 1 || type == 101)
-                CopyPicture(s, elements, newElementID, errorCount);
+                CopyPicture(s, owned, elementID, newElementID, errorCount);
             else if (type == 2 || type == 102)
-                CopyCaption(s, elements, newElementID, errorCount);
+                CopyCaption(s, owned, elementID, newElementID, errorCount);
             else
                 ++errorCount;
         }
@@ -427,14 +507,24 @@ ImageRow RepairRow()
 int32_t RobotIn(CopySession& s, int32_t sourceImageID, int32_t& errorCount)
 {
     TraceScope trace("modVLUtilities.ImageSourceCopyRobot");
+    if (const auto known = s.images.find(sourceImageID); known != s.images.end()) {
+        if (known->second.second)
+            ++errorCount;
+        return known->second.first;
+    }
     Recordset rs = Select(s.src, "SELECT Name, FileName, Path, Notes FROM tblSourceImage WHERE ID = ?", {sourceImageID});
     ImageRow row;
-    if (rs.recordCount() > 0 && IsBareFileName(TextOf(rs.field(1)))) {
+    const bool missing = !(rs.recordCount() > 0 && IsBareFileName(TextOf(rs.field(1))));
+    if (!missing) {
         row = {rs.field(0), TextOf(rs.field(1)), TextOf(rs.field(2)), rs.field(3)};
     } else {
         ++errorCount;
         row = RepairRow();
     }
+    const auto remember = [&](int32_t id) {
+        s.images[sourceImageID] = {id, missing};
+        return id;
+    };
     if (!s.folderOverride.empty())
         row.path = s.folderOverride;
     if (row.path.empty())
@@ -442,7 +532,7 @@ int32_t RobotIn(CopySession& s, int32_t sourceImageID, int32_t& errorCount)
     Recordset found = Select(s.dst, "SELECT ID FROM tblSourceImage WHERE Path = ? AND FileName = ? ORDER BY ID",
                              {row.path, row.fileName});
     if (found.recordCount() > 0)
-        return found.field(0).toInt32();
+        return remember(found.field(0).toInt32());
     vldb::TableCursor& images = s.table("tblSourceImage");
     images.addNew();
     images.setField("Name", row.name);
@@ -453,7 +543,7 @@ int32_t RobotIn(CopySession& s, int32_t sourceImageID, int32_t& errorCount)
     images.moveToLastModified();
     const int32_t id = images.field("ID").toInt32();
     LetEventsRun();
-    return id;
+    return remember(id);
 }
 
 bool SameDatabase(const Database& a, const Database& b)
@@ -547,7 +637,8 @@ int32_t VLCopyPEs(int32_t srcPageID, int32_t newPageID, Database& src, Database&
                   const std::string& folderOverride)
 {
     CopySession s(src, dst, folderOverride);
-    return CopyElementsIn(s, srcPageID, newPageID, errorCount);
+    const OwnedRows owned(src, "e.PageID = ?", {srcPageID});
+    return CopyElementsIn(s, owned, srcPageID, newPageID, errorCount);
 }
 
 int32_t VLCopyPages(CallingWindow& caller, int32_t srcAlbumID, int32_t dstAlbumID, Database& src, Database& dst,
@@ -572,6 +663,12 @@ int32_t VLCopyPages(CallingWindow& caller, int32_t srcAlbumID, int32_t dstAlbumI
             ++errorCount;
         PositionCounter positions{allPages ? 1 : firstOrdinal, errorCount};
         CopySession s(src, dst, folderOverride);
+        const OwnedRows owned =
+            allPages ? OwnedRows(src, "e.PageID IN (SELECT ID FROM tblPage WHERE AlbumID = ?)", {srcAlbumID})
+                     : OwnedRows(src,
+                                 "e.PageID IN (SELECT ID FROM tblPage WHERE AlbumID = ? AND Ordinal >= ? AND "
+                                 "Ordinal <= ?)",
+                                 {srcAlbumID, firstOrdinal, lastOrdinal});
         const std::string album2 = std::to_string(dstAlbumID);
         int32_t handled = 0;
         for (; !pages.eof(); pages.moveNext()) {
@@ -587,7 +684,7 @@ int32_t VLCopyPages(CallingWindow& caller, int32_t srcAlbumID, int32_t dstAlbumI
                 pairs.push_back({"BgTransparent", "False"});
             }
             const int32_t newPageID = s.out("tblPage").copy(pages, pairs);
-            CopyElementsIn(s, pages.field("ID").toInt32(), newPageID, errorCount);
+            CopyElementsIn(s, owned, pages.field("ID").toInt32(), newPageID, errorCount);
             ++handled;
         }
         if (!allPages)

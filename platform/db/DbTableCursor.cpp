@@ -433,6 +433,13 @@ void TableCursor::moveToLastModified()
     s.cancelEdit();
     if (!s.hasLastModified)
         RaiseDbError(kErrNoCurrentRecord, kSrc);
+    // Right after an update the row written is current and read already: nothing to read again.
+    if (s.current && s.rowid == s.lastModified && s.rowData == s.info->dataVersion &&
+        s.rowSchema == s.info->schemaVersion) {
+        s.anchor = true;
+        s.bof = s.eof = false;
+        return;
+    }
     if (!s.fetchRowid(s.lastModified)) {
         s.noRow();
         RaiseDbError(kErrRecordDeleted, kSrc);

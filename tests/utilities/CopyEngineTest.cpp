@@ -208,6 +208,19 @@ TEST_F(CopyTest, EngineCases)
              return a;
          },
          "", "", "Pics", 1, [&](vldb::Database& d, int32_t copy) { EXPECT_EQ(ClipFiles(d, copy), std::vector<std::string>{" |" + repairFile}); }},
+        {"a missing picture file row shared by two pages counts at each use",
+         [](Writer& s, Writer&) {
+             const int32_t a = s.album("Pics");
+             s.picture(s.page(a, 1), 1, 999);
+             const int32_t second = s.page(a, 2);
+             s.picture(second, 1, 999);
+             s.picture(second, 2, s.image("/p", "b.jpg"));
+             return a;
+         },
+         "", "", "Pics", 2,
+         [&](vldb::Database& d, int32_t copy) {
+             EXPECT_EQ(ClipFiles(d, copy), (std::vector<std::string>{" |" + repairFile, " |" + repairFile, "/p|b.jpg"}));
+         }},
         {"crafted file names are repaired, never joined to a folder",
          [](Writer& s, Writer&) {
              const int32_t a = s.album("Crafted");
