@@ -1,21 +1,26 @@
 #pragma once
 // The caption of a caption element: text placed on the sheet at a position in twips, one
 // row of tblCaption, with its own format (clsCaptionExtra, one row of tblCaptionExtra) and
-// the printer font that follows the format. The layout (lines, frame size, keeping the
-// frame inside the printable area) and the drawing come with the caption layout; until
-// then the frame has no size and the render operations draw nothing.
+// the printer font that follows the format.
+//
+// A caption is laid out once, on the printer: its lines are measured with the printer font
+// on the printer's device context, limited to the printable area of the page's orientation,
+// and the frame is moved back inside that area. The printer draws whole lines; the canvas,
+// the preview and a page image draw each character at the printer's position of the text
+// before it, scaled, with a font fitted so that the widest line is as wide as on paper. So
+// every surface shows the same line breaks, line lengths and character positions.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/clsCaptionExtra.h"
 #include "output/clsVLFont.h"
+#include "platform/gdi/DeviceContext.h"
 
 class clsPage;
-namespace gdi {
-class DeviceContext;
-}
 
 class clsCaption {
 public:
@@ -44,9 +49,22 @@ public:
     // Tabs become blanks; TextChanged tells whether any was replaced.
     void Text(const std::string& value);
     bool TextChanged() const { return textChanged_; }
+    // The last layout (VerifyInPrintableArea); 0 and empty before the first. Twips.
     double FrameWidth() const { return frameWidth_; }
     double FrameHeight() const { return frameHeight_; }
-    const std::string& WidestLineText() const { return widestLineText_; }
+    int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
+    // Line i (1-based) as the layout keeps it (possibly shortened).
+    const std::string& Line(int32_t i) const { return lines_.at(static_cast<size_t>(i - 1)); }
+    int32_t LinesShown() const { return linesShown_; }
+    double TextWidth() const { return textWidth_; }
+    double TextHeight() const { return textHeight_; }
+    double LineHeight() const { return lineHeight_; }
+    double TextOffsetX() const { return textOffsetX_; }
+    double TextOffsetY() const { return textOffsetY_; }
+    // The widest shown line (1-based): the first of the widest, line 1 when none is wider
+    // than 0; 0 before the first layout.
+    int32_t WidestLineIndex() const { return widestLineIndex_; }
+    std::string WidestLineText() const;
     double WidestLineTwips() const { return widestLineTwips_; }
 
     // The format, forwarded.
@@ -86,16 +104,43 @@ public:
     const clsVLFont& VLFont() const { return vlFont_; }
     // Lays the caption out, then refits the canvas font (used after a duplicate).
     void CalcViewingFontPixHeight();
-    void SetViewingFont() {}
-    void RenderToViewingWindow() {}
-    void RenderToPreview() {}
-    void RenderToPrinter() {}
-    void RenderToFile(gdi::DeviceContext&, double /*pixPerTwipX*/, double /*pixPerTwipY*/) {}
+
+    // The layout: lines (at most as many as fit the printable height, none longer than 1.5
+    // times the printable width over the width of "I" in characters), the widest line, the
+    // text block and frame size, and the frame moved inside the printable area (moves are
+    // written). Every drawing runs it first.
+    void VerifyInPrintableArea();
+    // Makes the canvas font anew with the format's canvas height.
+    void SetViewingFont();
+    const std::optional<gdi::Font>& ScreenFont() const { return screenFont_; }
+
+    // Draws the caption on the page canvas (its kept font), the preview, the printer, or a
+    // page image with its pixels per printer twip across and down.
+    void RenderToViewingWindow();
+    void RenderToPreview();
+    void RenderToPrinter();
+    void RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY);
 
 private:
+    // The printer's cell of "W" and the font's line height, taken once per drawing.
+    struct CharacterCell {
+        double width = 0.0;
+        double height = 0.0;
+    };
+
     void GoToMe();
     void LoadExtra();
-    void VerifyInPrintableArea() {}
+    bool IsPortrait() const;
+    void MeasureWidestLine();
+    void ShortenToWidth(std::string& line) const;
+    double AlignmentOffset(int32_t line, double lineTwips) const;
+    void DrawCaptionLine(int32_t line, gdi::DeviceContext& dc, double top, double sx, double sy,
+                         const CharacterCell& cell);
+    void FillFrame(gdi::DeviceContext& dc, double sx, double sy) const;
+    void RenderNonPrinter(gdi::DeviceContext& dc, const gdi::Font& font, double sx, double sy);
+    gdi::Font CreatePrinterFont(gdi::DeviceContext& dc, double pixelsPerInch) const;
+    gdi::Font CreatePreviewFont();
+    gdi::Font CreateFileFont(gdi::DeviceContext& dc, double sx, double sy);
 
     int32_t id_ = 0;
     int32_t pageElementID_ = 0;
@@ -104,10 +149,19 @@ private:
     double frameLeft_ = 0.0;
     std::string text_;
     bool textChanged_ = false;
+    // Layout, memory only.
+    std::vector<std::string> lines_;
+    int32_t linesShown_ = 0;
+    double textWidth_ = 0.0;
+    double textHeight_ = 0.0;
     double frameWidth_ = 0.0;
     double frameHeight_ = 0.0;
-    std::string widestLineText_;
+    double lineHeight_ = 0.0;
+    double textOffsetX_ = 0.0;
+    double textOffsetY_ = 0.0;
+    int32_t widestLineIndex_ = 0;
     double widestLineTwips_ = 0.0;
+    std::optional<gdi::Font> screenFont_;
     std::unique_ptr<clsCaptionExtra> format_;
     clsVLFont vlFont_;
     clsPage* page_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include "database/tblCaptionExtra.h"
 #include "model/clsCaption.h"
+#include "frame/modCommon.h"
 #include "output/modUtilities.h"
+#include "output/modWin32api.h"
 #include "output/WindowServices.h"
 
 clsCaptionExtra::clsCaptionExtra() : clsCaptionFormat(tblCaptionExtra, "clsCaptionExtra", Rules::Caption) {}
@@ -52,8 +54,13 @@ int32_t clsCaptionExtra::ViewingFontPixHeight()
 
 void clsCaptionExtra::CalcViewingFontPixHeight()
 {
-    // The fit itself comes with the caption layout; until then the height stays as it is.
-    screenFontStamp_ = GetWindowServices().pictureWindow.screenFontRecalc();
+    const PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    gdi::LogFont lf = VLFontToLogFont(VLFontOf(*this), pw.pixPerPrnTwipY() * 1440.0);
+    if (caption_)
+        FitFontToWidth(pw.canvasDC(), caption_->WidestLineText(),
+                       RoundToLong(pw.pixPerPrnTwipX() * caption_->WidestLineTwips()), lf);
+    viewingFontPixHeight_ = lf.height;
+    screenFontStamp_ = pw.screenFontRecalc();
     if (caption_)
         caption_->SetViewingFont();
 }

@@ -22,7 +22,10 @@ public:
     // The canvas font height (negative, canvas pixels); recomputed first when the picture
     // window has asked for a screen-font recalculation since the last fit.
     int32_t ViewingFontPixHeight();
-    // Fits the canvas font to the caption's widest line and stamps the fit.
+    // The height as last fitted, without a refit.
+    int32_t ViewingFontPixHeightHeld() const { return viewingFontPixHeight_; }
+    // Fits the canvas font so that the caption's widest line is as wide on the canvas as on
+    // the printer, scaled; stamps the fit and has the caption make its canvas font.
     void CalcViewingFontPixHeight();
     int32_t ScreenFontStamp() const { return screenFontStamp_; }
 

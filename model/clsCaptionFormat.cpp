@@ -96,3 +96,13 @@ void clsCaptionFormat::FontItalic(bool v)
     if (Let("FontItalic", fontItalic_, v))
         FontChanged();
 }
+
+clsVLFont VLFontOf(const clsCaptionFormat& format)
+{
+    clsVLFont font;
+    font.Name(format.FontName());
+    font.Size(format.FontSize());
+    font.Bold(format.FontBold());
+    font.Italic(format.FontItalic());
+    return font;
+}

@@ -10,9 +10,14 @@
 #include <string>
 
 #include "model/WriteThrough.h"
+#include "output/clsVLFont.h"
 #include "platform/db/DbValue.h"
 
 class RecordModule;
+class clsCaptionFormat;
+
+// A font description of the format's font (name, size, bold, italic).
+clsVLFont VLFontOf(const clsCaptionFormat& format);
 
 class clsCaptionFormat {
 public:

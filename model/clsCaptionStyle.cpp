@@ -2,7 +2,12 @@
 
 #include "database/tblCaptionStyle.h"
 #include "database/tblCaptionStyleFixed.h"
+#include "frame/modCommon.h"
 #include "model/clsCaptionStyleFixed.h"
+#include "output/WindowServices.h"
+#include "output/clsVLPrinter.h"
+#include "output/modUtilities.h"
+#include "output/modWin32api.h"
 
 std::string MissingStyleName(int32_t id)
 {
@@ -41,3 +46,14 @@ void clsCaptionStyleFixed::Load(int32_t id)
 }
 
 void clsCaptionStyleFixed::Name(const std::string& v) { Let("Name", name_, v); }
+
+gdi::Font clsCaptionStyle::CreateViewingFont(const std::string& sample)
+{
+    const PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    const clsVLFont font = VLFontOf(*this);
+    gdi::LogFont lf = VLFontToLogFont(font, pw.pixPerPrnTwipY() * 1440.0);
+    const double twips = gVLPrinter->TextWidthTwips(sample, font);
+    gdi::DeviceContext& canvas = pw.canvasDC();
+    FitFontToWidth(canvas, sample, RoundToLong(pw.pixPerPrnTwipX() * twips), lf);
+    return CreateFontIndirect(canvas, lf);
+}

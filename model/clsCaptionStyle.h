@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/clsCaptionFormat.h"
+#include "platform/gdi/DeviceContext.h"
 
 class clsCaptionStyle : public clsCaptionFormat {
 public:
@@ -14,6 +15,9 @@ public:
     void Name(const std::string& value);
     bool InUse() const { return inUse_; }
     void InUse(bool value);
+    // The format's font for the page canvas, fitted so that the sample is as wide there as
+    // on the printer, scaled (the format dialogs show "Sample Text" with it).
+    gdi::Font CreateViewingFont(const std::string& sample);
 
 private:
     std::string name_;

@@ -103,7 +103,10 @@ bool clsCommonDialog::ShowQtDialog(Kind kind)
         initial.setBold(FontBold);
         initial.setItalic(FontItalic);
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, initial, owner_, title);
+        // CF_TTONLY: scalable faces only.
+        const QFontDialog::FontDialogOptions options =
+            (Flags & 0x40000) ? QFontDialog::ScalableFonts : QFontDialog::FontDialogOptions();
+        const QFont chosen = QFontDialog::getFont(&ok, initial, owner_, title, options);
         if (!ok)
             return false;
         FontName = chosen.family().toStdString();

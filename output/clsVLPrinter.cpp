@@ -229,6 +229,14 @@ double clsVLPrinter::TextWidthTwips(const std::string& text, const clsVLFont& fo
     return APIStrSize(DC(), VLFontToLogFont(font, pixPerInchY_), text).cx / pixPerInchX_ * kTwipsPerInch;
 }
 
+std::vector<double> clsVLPrinter::PrefixWidthsTwips(const std::string& text, const clsVLFont& font)
+{
+    std::vector<double> twips;
+    for (const int32_t pixels : APIStrPrefixWidths(DC(), VLFontToLogFont(font, pixPerInchY_), text))
+        twips.push_back(pixels / pixPerInchX_ * kTwipsPerInch);
+    return twips;
+}
+
 gdi::DeviceContext& clsVLPrinter::DC()
 {
     gdi::DeviceContext* dc = LibraryDC();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "output/clsVLFont.h"
 
@@ -43,6 +44,8 @@ public:
     void DefaultSettings();
     double TextHeightTwips(const std::string& text, const clsVLFont& font);
     double TextWidthTwips(const std::string& text, const clsVLFont& font);
+    // TextWidthTwips of the first k characters of the text, k = 0..n, with one font.
+    std::vector<double> PrefixWidthsTwips(const std::string& text, const clsVLFont& font);
     // The printer's device context, in the orientation last set, asked of the library afresh.
     gdi::DeviceContext& DC();
     int32_t GetCopies();

@@ -25,7 +25,10 @@
 #include "imaging/ImgX_Import.h"
 #include "imaging/ImgX_Support.h"
 #include "imaging/clsByteArrayImage.h"
+#include "output/clsCommonDialog.h"
+#include "output/clsVLPrinter.h"
 #include "output/modPrinting.h"
+#include "output/modWin32api.h"
 #include "output/clsButtonFace.h"
 #include "platform/print/VLPrint.h"
 
@@ -312,12 +315,102 @@ gdi::LogFont VLFontToLogFont(const clsVLFont& font, double pixelsPerInch)
     });
 }
 
-gdi::Size APIStrSize(gdi::DeviceContext& dc, const gdi::LogFont& font, const std::string& text)
+gdi::Size APIStrSize(gdi::DeviceContext& dc, const gdi::Font& font, const std::string& text)
 {
     return Traced("modUtilities.APIStrSize", [&] {
-        const gdi::Font old = dc.selectFont(gdi::Font::fromLogFont(font));
+        const gdi::Font old = SelectFont(dc, font, "SelectObject1");
         const gdi::Size size = dc.getTextExtent(text);
-        dc.selectFont(old);
+        SelectFont(dc, old, "SelectObject2");
         return size;
+    });
+}
+
+gdi::Size APIStrSize(gdi::DeviceContext& dc, const gdi::LogFont& font, const std::string& text)
+{
+    return APIStrSize(dc, gdi::Font::fromLogFont(font), text);
+}
+
+std::vector<int32_t> APIStrPrefixWidths(gdi::DeviceContext& dc, const gdi::LogFont& font, const std::string& text)
+{
+    return Traced("modUtilities.APIStrSize", [&] {
+        const gdi::Font old = SelectFont(dc, gdi::Font::fromLogFont(font), "SelectObject1");
+        std::vector<int32_t> widths = dc.getPrefixExtents(text);
+        SelectFont(dc, old, "SelectObject2");
+        return widths;
+    });
+}
+
+std::vector<std::string> SplitCharacters(const std::string& text)
+{
+    std::vector<std::string> chars;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        for (size_t k = 1; k < n; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                n = 1;
+                break;
+            }
+        }
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
+    return chars;
+}
+
+std::string LeftCharacters(const std::string& text, size_t count)
+{
+    std::string left;
+    for (const std::string& c : SplitCharacters(text)) {
+        if (count-- == 0)
+            break;
+        left += c;
+    }
+    return left;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            lines.push_back(line);
+            line.clear();
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+bool ChooseFontFor(clsVLFont& font)
+{
+    return Traced("modUtilities.ChooseFont", [&] {
+        clsCommonDialog& dialog = *gCommonDialog;
+        dialog.CancelError = true;
+        dialog.FontName = font.Name();
+        dialog.FontSize = font.Size();
+        dialog.FontBold = font.Bold();
+        dialog.FontItalic = font.Italic();
+        dialog.Flags = 0x50003;  // screen and printer fonts, scalable only, must exist
+        try {
+            dialog.ShowFont();
+        } catch (const VLError& e) {
+            if (e.number == kCommonDialogCancelError)
+                return false;
+            throw;
+        }
+        clsVLFont chosen;
+        chosen.Name(dialog.FontName);
+        chosen.Size(std::clamp(dialog.FontSize, 1.0, 72.0));
+        chosen.Bold(dialog.FontBold);
+        chosen.Italic(dialog.FontItalic);
+        gVLPrinter->CheckFont(chosen);
+        font = chosen;
+        return true;
     });
 }

@@ -142,5 +142,46 @@ void DebugOff();
 gdi::LogFont VLFontToLogFont(const clsVLFont& font, double pixelsPerInch);
 
 // The extent of the text on one line in the font (cx across, cy the cell height), measured on
-// the context with the font selected; the context's font is put back after.
+// the context with the font selected; the context's font is put back after. A context that
+// refuses the font raises -1 "Failed" ("SelectObject1"), one that refuses its old font back
+// the same with "SelectObject2".
+gdi::Size APIStrSize(gdi::DeviceContext& dc, const gdi::Font& font, const std::string& text);
 gdi::Size APIStrSize(gdi::DeviceContext& dc, const gdi::LogFont& font, const std::string& text);
+// The widths in pixels of the first k characters of the text, k = 0..n, measured as
+// APIStrSize measures (the same numbers) with the font selected once.
+std::vector<int32_t> APIStrPrefixWidths(gdi::DeviceContext& dc, const gdi::LogFont& font, const std::string& text);
+
+// The characters of a UTF-8 text, each as its own bytes (one code point each; a byte that
+// starts no valid sequence is a character of its own).
+std::vector<std::string> SplitCharacters(const std::string& text);
+// The first count characters of the text.
+std::string LeftCharacters(const std::string& text, size_t count);
+
+// The lines of a text: a carriage return ends a line and a line feed right after it belongs
+// to the break; a line feed elsewhere stays in its line. The text after the last carriage
+// return is the last line, so the empty text is one empty line.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// The font dialog over the shared common dialog for a font description: scalable fonts only,
+// the chosen size brought into 1..72 and the font made the one the printer realises
+// (gVLPrinter's CheckFont). False when the user cancelled (font unchanged).
+bool ChooseFontFor(clsVLFont& font);
+// The font dialog for an object with FontName, FontSize, FontBold and FontItalic (a
+// caption): true and the four set from the printer's font when the user confirmed, false
+// and nothing changed on Cancel.
+template <class Target>
+bool ChooseFont(Target& target)
+{
+    clsVLFont font;
+    font.Name(target.FontName());
+    font.Size(target.FontSize());
+    font.Bold(target.FontBold());
+    font.Italic(target.FontItalic());
+    if (!ChooseFontFor(font))
+        return false;
+    target.FontName(font.Name());
+    target.FontSize(static_cast<decltype(target.FontSize())>(font.Size()));
+    target.FontBold(font.Bold());
+    target.FontItalic(font.Italic());
+    return true;
+}

@@ -1,5 +1,6 @@
 #include "output/modWin32api.h"
 
+#include "output/modUtilities.h"
 #include "platform/VLError.h"
 #include "platform/SystemInfo.h"
 #include "platform/gdi/DeviceContext.h"
@@ -26,4 +27,45 @@ void DrawTextInRect(const std::string& text, gdi::DeviceContext& dc, int32_t lef
     gdi::Rect rect{left, top, left + width, top + height};
     dc.drawText(text, rect, gdi::DT_LEFT | gdi::DT_NOCLIP | gdi::DT_NOPREFIX);
     dc.setMapMode(oldMode);
+}
+
+gdi::Font CreateFontIndirect(gdi::DeviceContext& dc, const gdi::LogFont& lf)
+{
+    if (dc.failsNow("CreateFontIndirect"))
+        RaiseError(-1, "Failed", "CreateFontIndirect");
+    return gdi::Font::fromLogFont(lf);
+}
+
+gdi::Font SelectFont(gdi::DeviceContext& dc, const gdi::Font& font, const char* source)
+{
+    if (dc.failsNow("SelectObject"))
+        RaiseError(-1, "Failed", source);
+    return dc.selectFont(font);
+}
+
+void FitFontToWidth(gdi::DeviceContext& dc, const std::string& text, int32_t target, gdi::LogFont& lf)
+{
+    auto excess = [&] { return APIStrSize(dc, CreateFontIndirect(dc, lf), text).cx - target; };
+    int32_t d = excess();
+    // A text without width cannot be fitted: its font is left as it is.
+    if (d == -target)
+        return;
+    const int32_t step = d <= 0 ? 1 : -1;
+    bool measuredBefore = false;
+    int32_t previous = 0;
+    // Bounded, so a face whose width does not follow its height cannot hold the loop.
+    for (int32_t pass = 0; d != 0 && pass < 4096; ++pass) {
+        if (lf.height > -5)
+            break;
+        if (measuredBefore && previous > 0 && d < 0)
+            break;
+        if (measuredBefore && previous < 0 && d > 0) {
+            lf.height += step;
+            break;
+        }
+        lf.height -= step;
+        previous = d;
+        measuredBefore = true;
+        d = excess();
+    }
 }

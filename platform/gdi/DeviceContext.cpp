@@ -312,6 +312,10 @@ void DeviceContext::applyClip()
 bool DeviceContext::shouldFail(const char* name)
 {
     if (!failNext_.empty() && failNext_ == name) {
+        if (failSkip_ > 0) {
+            --failSkip_;
+            return false;
+        }
         failNext_.clear();
         return true;
     }

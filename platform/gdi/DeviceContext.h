@@ -284,6 +284,9 @@ public:
     std::string getTextFace() const;
     // GetTextExtentPoint32: width of the text on one line and the cell height.
     Size getTextExtent(const std::string& text) const;
+    // The widths getTextExtent gives for the first k characters of the text, k = 0..n (n
+    // characters, a character being one code point), measured with one font.
+    std::vector<int32_t> getPrefixExtents(const std::string& text) const;
     // Spreads extra pixels over the spaces of the next text output (SetTextJustification).
     bool setTextJustification(int32_t extra, int32_t breakCount);
     // One line with its reference point (top-left of the first cell) at x, y, turned by
@@ -318,8 +321,12 @@ public:
     void stopRecording() { recording_ = false; }
     const std::vector<RecordedCall>& recordedCalls() const { return calls_; }
     // Makes the next call of that name answer failure without drawing (tests of the
-    // callers' failure paths).
-    void failNextCall(const std::string& name) { failNext_ = name; }
+    // callers' failure paths); with a skip, the calls of that name before it still succeed.
+    void failNextCall(const std::string& name, int32_t skip = 0)
+    {
+        failNext_ = name;
+        failSkip_ = skip;
+    }
     // True once when failNextCall named this call: for calls made on the context from
     // outside (a printer's document calls).
     bool failsNow(const char* name) { return shouldFail(name); }
@@ -368,6 +375,7 @@ private:
     bool recording_ = false;
     std::vector<RecordedCall> calls_;
     std::string failNext_;
+    int32_t failSkip_ = 0;
 };
 
 } // namespace gdi

@@ -111,6 +111,18 @@ Size DeviceContext::getTextExtent(const std::string& text) const
     return Size{int32_t(std::lround(fm.horizontalAdvance(toQString(text)))), getTextMetrics().height};
 }
 
+std::vector<int32_t> DeviceContext::getPrefixExtents(const std::string& text) const
+{
+    const QFontMetricsF fm(qfont());
+    const QString s = toQString(text);
+    std::vector<int32_t> widths{0};
+    for (qsizetype i = 0; i < s.size();) {
+        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        widths.push_back(int32_t(std::lround(fm.horizontalAdvance(s.left(i)))));
+    }
+    return widths;
+}
+
 bool DeviceContext::setTextJustification(int32_t extra, int32_t breakCount)
 {
     record("SetTextJustification", {}, {extra, breakCount});

@@ -59,18 +59,23 @@ TEST_F(CaptionTest, ANullCaptionRowAndAMissingFormatRowGetTheirDefaults)
     tblCaptionGoToID(id);
     for (const char* f : {"Top", "Left", "CaptionStyleID", "Text"})
         tblCaption.Put(f, Value());
-    tblCaptionExtraDeleteByID(element->Caption()->Format().ID());
-    const int32_t recalcBefore = GetLeastWindows().screenFontRecalc;
-
-    clsCaption caption;
-    caption.Load(id, page.get());
-    EXPECT_EQ(caption.FrameTop(), 0.0);
-    EXPECT_EQ(caption.FrameLeft(), 0.0);
-    EXPECT_EQ(caption.CaptionStyleID(), 1);
-    EXPECT_EQ(caption.Text(), "");
+    clsCaption nulls;
+    nulls.Load(id, page.get());
+    EXPECT_EQ(nulls.FrameTop(), 0.0);
+    EXPECT_EQ(nulls.FrameLeft(), 0.0);
+    EXPECT_EQ(nulls.CaptionStyleID(), 1);
+    EXPECT_EQ(nulls.Text(), "");
     for (const auto& [field, value] : std::vector<std::pair<const char*, Value>>{
              {"Top", 0.0}, {"Left", 0.0}, {"CaptionStyleID", int32_t{1}}, {"Text", ""}})
         EXPECT_EQ(Raw("tblCaption", id, field), value) << field;
+
+    // A new format row lays the caption out first: the frame moves inside the margins.
+    tblCaptionExtraDeleteByID(element->Caption()->Format().ID());
+    const int32_t recalcBefore = GetLeastWindows().screenFontRecalc;
+    clsCaption caption;
+    caption.Load(id, page.get());
+    EXPECT_EQ(caption.FrameLeft(), gPrinterInfo->LeftMargin(true));
+    EXPECT_EQ(Raw("tblCaption", id, "Top"), Value(gPrinterInfo->TopMargin(true)));
     EXPECT_EQ(caption.FgBlue(), 99);
     EXPECT_EQ(caption.FontSize(), 72.0f);  // a caption's own format holds at most 72
     EXPECT_FALSE(caption.UseStyle());
