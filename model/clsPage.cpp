@@ -31,15 +31,6 @@ namespace {
 constexpr int32_t kMetafileType = 7;
 constexpr int32_t kToolTipCharacters = 20;
 
-// The first n characters (not bytes) of a UTF-8 text.
-std::string FirstCharacters(const std::string& text, int32_t n)
-{
-    const QList<uint> ucs4 = QString::fromStdString(text).toUcs4();
-    if (ucs4.size() <= n)
-        return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), n).toStdString();
-}
-
 }  // namespace
 
 clsPage::clsPage() = default;
@@ -591,7 +582,7 @@ std::string clsPage::PageTabToolTip() const
                 }
             }
         }
-        return FirstCharacters(text, kToolTipCharacters);
+        return LeftCharacters(text, kToolTipCharacters);
     });
 }
 

@@ -60,7 +60,7 @@ TEST_F(PageTest, AddedPicturesReuseTheirFilesRowAndStoreTheFolderRelativeToThePr
     page->AddPageElement(2, 10, 20, cases[0].path, "Hello");
     EXPECT_TRUE(page->PageElementByZOrder(6)->IsCaption());
     EXPECT_EQ(page->PageElementByZOrder(6)->Caption()->Text(), "Hello");
-    EXPECT_EQ(page->PageElementByZOrder(6)->PELeft(), 10.0);
+    EXPECT_EQ(page->PageElementByZOrder(6)->PELeft(), gPrinterInfo->LeftMargin(true));  // laid out inside
     EXPECT_EQ(gDatabase.transactionDepth(), 0);
 
     // What was added comes back on the next load.
@@ -386,7 +386,8 @@ TEST_F(PageTest, QueriesOverTheElements)
     const auto tall = AddSquarePicture(2880);
     tall->ImageClip()->ShapeNumber(4);
     EXPECT_EQ(page->PageTabToolTip(), "first photo.png");
-    const auto caption = AddCaption("Caption \xC3\xA9t\xC3\xA9 with twenty-five", 100, 20000);
+    const auto caption = AddCaption("Caption \xC3\xA9t\xC3\xA9 with twenty-five", 100, 2000);
+    caption->Caption()->FrameTop(20000);
     EXPECT_EQ(page->PageTabToolTip(), "first photo.png");  // below the paper: not a title
     caption->Caption()->FrameTop(500);
     EXPECT_EQ(page->PageTabToolTip(), "Caption \xC3\xA9t\xC3\xA9 with twe");  // 20 characters, not bytes
