@@ -73,6 +73,35 @@ WindowServices LeastServices()
     pw.screenFontRecalcRequest = [] { ++GetLeastWindows().screenFontRecalc; };
     pw.canvasDC = []() -> gdi::DeviceContext& { return *GetLeastWindows().canvasDC; };
     pw.renderPage = [] { ++GetLeastWindows().renderRequests; };
+    pw.renderInProgress = [] { return false; };
+    pw.currentSize = []() -> const clsWindowSize* { return nullptr; };
+    pw.pageTopPix = [] { return GetLeastWindows().pageTopPix; };
+    for (auto* member : {&pw.fillTabStrip, &pw.refreshName, &pw.calcSizesFromPrinter, &pw.setSelectOption,
+                         &pw.pageUnSelectAll, &pw.pageSelectPictures, &pw.pageSelectCaptions, &pw.pageSelectAll,
+                         &pw.deleteAllSelected, &pw.captionsToTop, &pw.removeSizer, &pw.show, &pw.hide,
+                         &pw.minimizeApp})
+        *member = [] {};
+    pw.setPagePlus = [](int32_t) {};
+    pw.switchToAlbum = [](int32_t) {};
+    pw.setSizerToImage = [](int32_t) {};
+    pw.setEnabled = [](bool enabled) { GetLeastWindows().pictureWindowEnabled = enabled; };
+    pw.isEnabled = [] { return GetLeastWindows().pictureWindowEnabled; };
+    pw.frameGeometry = [] { return QRect(); };
+    pw.move = [](int32_t, int32_t) {};
+    pw.appIsMinimized = [] { return false; };
+
+    auto& tw = s.toolWindow;
+    for (auto* member : {&tw.load, &tw.unload, &tw.show, &tw.hide, &tw.albumFocusToList, &tw.albumNotifyChange,
+                         &tw.pageSetPage, &tw.pageShowLockUnlock, &tw.pictureCropToPrintable, &tw.captionToTop,
+                         &tw.printingCurrentPageOnly})
+        *member = [] {};
+    tw.setEnabled = [](bool) {};
+    tw.isVisible = [] { return false; };
+    tw.frameGeometry = [] { return QRect(); };
+    tw.move = [](int32_t, int32_t) {};
+    tw.toTab = [](ToolTab, bool) {};
+    tw.currentTab = [] { return std::string(); };
+    tw.pictureExternalSetWidth = [](double) {};
 
     s.preview.previewDC = []() -> gdi::DeviceContext& { return *GetLeastWindows().previewDC; };
     s.preview.pixPerTwipX = [] { return GetLeastWindows().previewPixPerTwip; };

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 
 class clsPage;
+class clsWindowSize;
 class clsImageClip;
 class clsCaption;
 namespace gdi {
@@ -57,8 +59,75 @@ struct PictureWindowServices {
     std::function<void()> screenFontRecalcRequest;
     // The canvas's device context (frmMain.picCanvas).
     std::function<gdi::DeviceContext&()> canvasDC;
-    // The redraw request (frmMain.RenderPage).
+    // The redraw request (frmMain.RenderPage), and whether a redraw runs (RenderInProgress).
     std::function<void()> renderPage;
+    std::function<bool()> renderInProgress;
+
+    // What the tool window, the dialogs and the preview ask of the picture window.
+    // The window layout in use (frmMain.CurrentSize); null between a printer change and the
+    // next page shown.
+    std::function<const clsWindowSize*()> currentSize;
+    // The top row of the page area under the tab strip, in window pixels (frmMain.PageTopPix).
+    std::function<int32_t()> pageTopPix;
+    // Makes the page of the ordinal the screen page and redraws (clamped to the album).
+    std::function<void(int32_t)> setPagePlus;
+    std::function<void()> fillTabStrip;
+    std::function<void(int32_t)> switchToAlbum;
+    std::function<void()> refreshName;
+    std::function<void()> calcSizesFromPrinter;
+    std::function<void()> setSelectOption;
+    // Page-wide selection commands and the sizing handles.
+    std::function<void()> pageUnSelectAll;
+    std::function<void()> pageSelectPictures;
+    std::function<void()> pageSelectCaptions;
+    std::function<void()> pageSelectAll;
+    std::function<void()> deleteAllSelected;
+    std::function<void()> captionsToTop;
+    std::function<void()> removeSizer;
+    std::function<void(int32_t)> setSizerToImage;
+    // The window itself: shown and brought forward, hidden, enabled (the progress window
+    // disables it), its frame in screen pixels, and moving it.
+    std::function<void()> show;
+    std::function<void()> hide;
+    std::function<void(bool)> setEnabled;
+    std::function<bool()> isEnabled;
+    std::function<QRect()> frameGeometry;
+    std::function<void(int32_t, int32_t)> move;
+    // The owner window's minimise (hides the picture and tool windows) and AppIsMinimized.
+    std::function<void()> minimizeApp;
+    std::function<bool()> appIsMinimized;
+};
+
+// The tool window's tabs, in the order of its tab icons.
+enum class ToolTab { Album, Page, Picture, Caption, Align, FX, Printing };
+
+// The tool window (frmTools) and the members of its panels that the picture window, the
+// start-up and the owner window call. The tool window fills these when it loads; until then
+// every member does nothing (queries answer "", false or an empty rectangle).
+struct ToolWindowServices {
+    // Loads the tool window hidden (start-up) and unloads it (the orderly end).
+    std::function<void()> load;
+    std::function<void()> unload;
+    // Shows it modeless and brings it forward, hides it, enables it, its frame and moving it.
+    std::function<void()> show;
+    std::function<void()> hide;
+    std::function<void(bool)> setEnabled;
+    std::function<bool()> isVisible;
+    std::function<QRect()> frameGeometry;
+    std::function<void(int32_t, int32_t)> move;
+    // frmTools.ToAlbumTab ... ToPrintingTab (show), and CurrentTab: "Album", "Page", "Picture",
+    // "Caption", "Align", "FX", "Printing", or "" before the first switch.
+    std::function<void(ToolTab, bool)> toTab;
+    std::function<std::string()> currentTab;
+    // Panel members (the picture and caption panels' subjects are PanelServices above).
+    std::function<void()> albumFocusToList;        // psfrmAlbumTool.FocusToList
+    std::function<void()> albumNotifyChange;       // psfrmAlbumTool.NotifyAlbumChange
+    std::function<void()> pageSetPage;             // psfrmPageTool.SetPage
+    std::function<void()> pageShowLockUnlock;      // psfrmPageTool.ShowLockUnlock
+    std::function<void(double)> pictureExternalSetWidth;  // psfrmPictureTool.ExternalSetWidth (twips)
+    std::function<void()> pictureCropToPrintable;  // psfrmPictureTool.CropToPrintable
+    std::function<void()> captionToTop;            // psfrmCaptionTool.ToTop
+    std::function<void()> printingCurrentPageOnly; // psfrmPrintingTool.CurrentPageOnly
 };
 
 struct PreviewServices {
@@ -94,6 +163,7 @@ struct WindowServices {
     PreviewServices preview;
     PanelServices panels;
     ProgressServices progress;
+    ToolWindowServices toolWindow;
 };
 
 // The one registry of the process.
@@ -117,6 +187,8 @@ struct LeastWindows {
     double scrPixPerPrnTwipY = 0.05;
     int32_t screenFontRecalc = 0;
     int32_t renderRequests = 0;
+    int32_t pageTopPix = 40;
+    bool pictureWindowEnabled = true;
     QImage canvas{600, 780, QImage::Format_RGB32};
     QImage previewCanvas{900, 1170, QImage::Format_RGB32};
     double previewPixPerTwip = 0.075;
