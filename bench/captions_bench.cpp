@@ -1,0 +1,205 @@
+// A page of 20 captions of 200 characters (four lines of 50) drawn on the canvas, the
+// preview and a page image: milliseconds a pass (layout on the printer, fitted fonts, one
+// cell a character), beside drawing the same lines whole with the same fonts in the same run.
+// Then the printer measurements a pass makes: every line's prefixes with one font a line,
+// beside one font made for each prefix.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchCommon.h"
+#include "database/AlbumSchema.h"
+#include "database/SchemaUpgrade.h"
+#include "frame/MessageBox.h"
+#include "frame/modCommon.h"
+#include "frame/modCommonDB.h"
+#include "model/NewAlbumDatabase.h"
+#include "model/clsAlbum.h"
+#include "model/clsCaption.h"
+#include "model/clsImageSizer.h"
+#include "model/clsPage.h"
+#include "model/clsPageElement.h"
+#include "model/clsUniqueInfo.h"
+#include "model/clsUnit.h"
+#include "output/WindowServices.h"
+#include "output/clsPrinterInfo.h"
+#include "output/clsVLPrinter.h"
+#include "output/modUtilities.h"
+#include "output/modWin32api.h"
+#include "platform/db/DbPassword.h"
+#include "platform/print/VLPrint.h"
+
+namespace {
+
+constexpr int32_t kCaptions = 20;
+constexpr int32_t kLines = 4;
+constexpr int32_t kLineLength = 50;
+// A page image at 300 dots an inch.
+constexpr double kFileScale = 300.0 / 1440.0;
+
+// Four lines of 50 characters, some of them two-byte, different for each caption.
+std::string CaptionText(int32_t n)
+{
+    static const char* const words[] = {"summer", "lake", "Gr\xC3\xBC\xC3\x9F" "e", "caf\xC3\xA9", "mountain",
+                                        "evening", "harbour", "Wei\xC3\x9F", "bridge", "garden"};
+    std::string text;
+    for (int32_t line = 0; line < kLines; ++line) {
+        std::string chars;
+        size_t count = 0;
+        for (int32_t w = n + line; count < kLineLength; ++w) {
+            for (const std::string& c : SplitCharacters(std::string(words[w % 10]) + " ")) {
+                if (count == kLineLength)
+                    break;
+                chars += c;
+                ++count;
+            }
+        }
+        text += (line ? "\r" : "") + chars;
+    }
+    return text;
+}
+
+// The caption's shown lines drawn whole, each at its line's place, with the font given.
+void DrawLinesWhole(const clsCaption& c, gdi::DeviceContext& dc, const gdi::Font& font, double sx, double sy)
+{
+    const gdi::Font old = dc.selectFont(font);
+    dc.setBkMode(gdi::TRANSPARENT);
+    const int32_t x = RoundToLong((c.Margin() + c.TextOffsetX()) * sx);
+    const int32_t width = RoundToLong(c.TextWidth() * sx), height = RoundToLong(c.LineHeight() * sy);
+    for (int32_t i = 1; i <= c.LinesShown(); ++i)
+        DrawTextInRect(c.Line(i), dc, x, RoundToLong((c.Margin() + c.TextOffsetY() + (i - 1) * c.LineHeight()) * sy),
+                       width, height);
+    dc.selectFont(old);
+}
+
+// The font a preview or page image draws the caption with: at the target's resolution,
+// fitted to the widest line's printed width, scaled.
+gdi::Font FittedFont(const clsCaption& c, gdi::DeviceContext& dc, double sx, double sy)
+{
+    gdi::LogFont lf = VLFontToLogFont(c.VLFont(), sy * 1440.0);
+    FitFontToWidth(dc, c.WidestLineText(), RoundToLong(sx * c.WidestLineTwips()), lf);
+    return gdi::Font::fromLogFont(lf);
+}
+
+void Row(const char* surface, double captions, double whole)
+{
+    std::printf("  %-8s %10.2f ms %14.2f ms %9.2f x\n", surface, captions * 1000.0, whole * 1000.0, captions / whole);
+}
+
+}  // namespace
+
+int main()
+{
+    int argc = 1;
+    char name[] = "captions_bench";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir temporary;
+    const std::string folder = temporary.path().toStdString();
+    OverrideProgramFolder(folder);
+    SetMessageSink([](const std::string&, const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+
+    gDatabase = vldb::Database::create(folder + "/VLPA.mdb", vldb::AlbumDatabasePassword());
+    CreateAlbumTables(gDatabase);
+    OpenRecordModules(gDatabase);
+    FillNewAlbumDatabase();
+    ResetWindowServices();
+    gUniqueInfo.Load(1);
+    gCurrentUnit = std::make_shared<clsUnit>();
+    gCurrentUnit->Load(gUniqueInfo.UnitID());
+    gVLPrinter = std::make_shared<clsVLPrinter>();
+    gPrinterInfo = std::make_shared<clsPrinterInfo>();
+    vlprint::UseTestPrinters({{"Test Printer", "test", 600, true, true}}, "Test Printer");
+    gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
+    gImageSizer = std::make_shared<clsImageSizer>();
+    gImageSizer->SetImageDimensions();
+    gCurrentAlbum = std::make_shared<clsAlbum>();
+    gCurrentAlbum->Load(kFirstAlbumID);
+    std::shared_ptr<clsPage> page = gCurrentAlbum->PageByOrdinal(1);
+
+    // Two columns of ten captions, 10 points.
+    std::vector<clsCaption*> captions;
+    for (int32_t n = 0; n < kCaptions; ++n) {
+        const double left = gPrinterInfo->LeftMargin(true) + (n % 2) * 5600.0;
+        const double top = gPrinterInfo->TopMargin(true) + (n / 2) * 1400.0;
+        page->AddPageElement(2, float(left), float(top), "", CaptionText(n));
+        clsCaption& c = *page->PageElementByZOrder(page->PageElementCount())->Caption();
+        c.FontSize(10);
+        c.Alignment(1 + n % 3);
+        c.VerifyInPrintableArea();
+        captions.push_back(&c);
+    }
+
+    LeastWindows& least = GetLeastWindows();
+    QImage fileImage(RoundToLong(gPrinterInfo->PrintWidth(true) * kFileScale),
+                     RoundToLong(gPrinterInfo->PrintHeight(true) * kFileScale), QImage::Format_RGB32);
+    fileImage.fill(Qt::white);
+    gdi::DeviceContext fileDC(fileImage);
+    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    for (clsCaption* c : captions)
+        c->RenderToViewingWindow();
+
+    struct Surface {
+        const char* name;
+        gdi::DeviceContext& dc;
+        double sx, sy;
+        std::function<void(clsCaption&)> render;
+        std::vector<gdi::Font> fonts;  // the fonts the captions are drawn with there
+    };
+    std::vector<Surface> surfaces{
+        {"canvas", *least.canvasDC, least.scrPixPerPrnTwipX, least.scrPixPerPrnTwipY,
+         [](clsCaption& c) { c.RenderToViewingWindow(); }, {}},
+        {"preview", *least.previewDC, least.previewPixPerTwip, least.previewPixPerTwip,
+         [](clsCaption& c) { c.RenderToPreview(); }, {}},
+        {"file", fileDC, kFileScale, kFileScale, [&](clsCaption& c) { c.RenderToFile(fileDC, kFileScale, kFileScale); }, {}},
+    };
+    for (Surface& s : surfaces)
+        for (clsCaption* c : captions)
+            s.fonts.push_back(&s.dc == least.canvasDC.get() ? *c->ScreenFont() : FittedFont(*c, s.dc, s.sx, s.sy));
+
+    std::printf("Captions: %d of %d characters (%d lines), Liberation Sans 10 pt, a pass draws them all\n", kCaptions,
+                kLines * kLineLength, kLines);
+    std::printf("  %-8s %13s %17s %11s\n", "surface", "captions", "lines whole", "ratio");
+    for (Surface& s : surfaces) {
+        const double drawn = bench::TimeBest(7, [&] {
+            for (clsCaption* c : captions)
+                s.render(*c);
+        });
+        const double whole = bench::TimeBest(7, [&] {
+            for (size_t i = 0; i < captions.size(); ++i)
+                DrawLinesWhole(*captions[i], s.dc, s.fonts[i], s.sx, s.sy);
+        });
+        Row(s.name, drawn, whole);
+    }
+
+    // What the measuring of prefixes costs: the widths of every prefix of every shown line.
+    const double oneFont = bench::TimeBest(7, [&] {
+        for (clsCaption* c : captions)
+            for (int32_t i = 1; i <= c->LinesShown(); ++i)
+                gVLPrinter->PrefixWidthsTwips(c->Line(i), c->VLFont());
+    });
+    const double fontPerPrefix = bench::TimeBest(3, [&] {
+        for (clsCaption* c : captions)
+            for (int32_t i = 1; i <= c->LinesShown(); ++i) {
+                const size_t n = SplitCharacters(c->Line(i)).size();
+                for (size_t k = 0; k <= n; ++k)
+                    gVLPrinter->TextWidthTwips(LeftCharacters(c->Line(i), k), c->VLFont());
+            }
+    });
+    std::printf("Printer measurements of every prefix of the %d lines\n", kCaptions * kLines);
+    std::printf("  one font a line        %10.2f ms\n", oneFont * 1000.0);
+    std::printf("  one font a prefix      %10.2f ms   (%.1f x)\n", fontPerPrefix * 1000.0, fontPerPrefix / oneFont);
+
+    page.reset();
+    gCurrentAlbum.reset();
+    CloseRecordModules();
+    gDatabase.close();
+    return 0;
+}
