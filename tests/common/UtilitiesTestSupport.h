@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <string>
@@ -88,6 +89,31 @@ protected:
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+
+    // A program folder as an installation has it: the staged program's template in MasterDB
+    // and a copy of it as the album database.
+    static void InstallProgramCopy(const std::string& folder)
+    {
+        const QString staged = qEnvironmentVariable("VL_TEST_PROGRAM_DIR");
+        ASSERT_FALSE(staged.isEmpty()) << "VL_TEST_PROGRAM_DIR is not set";
+        const QString to = QString::fromStdString(folder);
+        ASSERT_TRUE(QDir().mkpath(to + "/MasterDB"));
+        for (const QString& name : {QString("MasterDB/VLPA.mdb"), QString("VLPA.mdb")}) {
+            ASSERT_TRUE(QFile::copy(staged + "/MasterDB/VLPA.mdb", to + "/" + name)) << name.toStdString();
+            QFile::setPermissions(to + "/" + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+
+    // Makes the folder the program folder and opens its album database as the utilities'
+    // start does, closing the one open before.
+    static void SwitchToProgram(const std::string& folder)
+    {
+        if (gDatabase.isOpen())
+            CloseDatabaseDB(gDatabase);
+        OverrideProgramFolder(folder);
+        SetUtilitiesPaths();
+        ASSERT_EQ(VLDBOpenReopen(gDatabase, gMainDBPath, false), -1);
     }
 
     std::vector<Box> boxes;
