@@ -1,7 +1,10 @@
 #include "utilities/ToolCatalogue.h"
 
+#include "utilities/frmCD.h"
+#include "utilities/frmCDIn.h"
 #include "utilities/frmDiagnostics.h"
 #include "utilities/frmImportExport.h"
+#include "utilities/frmPictureLocations.h"
 #include "utilities/frmRepairs.h"
 #include "utilities/frmSettings.h"
 #include "utilities/frmTools.h"
@@ -50,9 +53,9 @@ constexpr Maker kMakers[kToolCount] = {
     Make<frmTools>,        // Tools
     Make<frmSettings>,     // Settings
     Make<frmRepairs>,      // Repairs
-    nullptr,               // PictureLocations
-    nullptr,               // CD
-    nullptr,               // CDIn
+    Make<frmPictureLocations>,  // PictureLocations
+    Make<frmCD>,           // CD
+    Make<frmCDIn>,         // CDIn
     Make<frmUnAlbums>,     // UnDeleteAlbums
 };
 

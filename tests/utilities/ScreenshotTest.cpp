@@ -11,10 +11,15 @@
 #include <QScreen>
 #include <QTest>
 
+#include "common/AlbumFixture.h"
+#include "frame/MessageBox.h"
 #include "utilities/frmButtonBar.h"
+#include "utilities/frmCD.h"
+#include "utilities/frmCDIn.h"
 #include "utilities/frmDiagnostics.h"
 #include "utilities/frmExplain.h"
 #include "utilities/frmImportExport.h"
+#include "utilities/frmPictureLocations.h"
 #include "utilities/frmRepairs.h"
 #include "utilities/frmSettings.h"
 #include "utilities/frmTools.h"
@@ -136,5 +141,53 @@ TEST_F(Screenshots, CopyAndRepairWindows)
     }
 }
 
-} // namespace
+// The CD tools after a run on an installation of their own, and the picture locations of it.
+TEST_F(Screenshots, BundleWindowsAfterARun)
+{
+    CloseDatabaseDB(gDatabase);
+    const std::string program = Folder() + "/Velmora";
+    InstallProgramCopy(program);
+    SwitchToProgram(program);
+    SetUtilitiesClock([] { return QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)); });
+    const QuestionSink saved = SetQuestionSink([](const std::string&, const std::string&) { return true; });
+    QDir().mkpath(QString::fromStdString(program + "/SamplePictures"));
+    QDir().mkpath(QString::fromStdString(Folder() + "/Photos/2008"));
+    {
+        albumfixture::Writer w(gDatabase);
+        const int32_t album = w.album("Summer in Brittany");
+        int32_t z = 0;
+        const int32_t page = w.page(album, 1);
+        for (const char* name : {"beach.jpg", "harbour.jpg", "lighthouse.jpg"}) {
+            w.picture(page, ++z, w.image("SamplePictures", name));
+            WriteBytes(program + "/SamplePictures/" + name, QByteArray(40000, 'p'));
+        }
+        for (const char* name : {"beach.jpg", "crepes.jpg", "market.jpg"}) {
+            w.picture(page, ++z, w.image(Folder() + "/Photos/2008", name));
+            WriteBytes(Folder() + "/Photos/2008/" + name, QByteArray(90000, 'q'));
+        }
+        w.picture(page, ++z, w.image(Folder() + "/Photos/2008", "lost.jpg"));
+        SetLastAlbum(album);
+    }
+    {
+        frmCD bundle;
+        bundle.PrepareFromButtonBar();
+        bundle.cmdBundle_Click();
+        Save(bundle, "utilities-create-cd-bundle");
+        frmCDIn import;
+        import.PrepareFromButtonBar();
+        const std::string bundleDB = bundle.txtDestinationMDB->text().toStdString();
+        SetFilePicker([bundleDB](const std::string&, const std::string&) { return bundleDB; });
+        import.pbuFindSourceMDB_Click();
+        import.cmdBundle_Click();
+        Save(import, "utilities-cd-importer");
+    }
+    {
+        frmPictureLocations locations;
+        locations.lstFoldedPaths->setCurrentRow(locations.lstFoldedPaths->count() - 1);
+        locations.cmdLess_Click();
+        Save(locations, "utilities-picture-locations");
+    }
+    SetQuestionSink(saved);
+}
 
+} // namespace

@@ -1,0 +1,303 @@
+#include "utilities/BundleFiles.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "database/AlbumSchema.h"
+#include "database/tblSourceImage.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "utilities/ListsAndNames.h"
+#include "utilities/PathText.h"
+#include "utilities/VLCopyAlbum.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The picture rows of an album database, as the bundle tools walk them.
+const char* const kPictureRowsSql = "SELECT ID, Path, FileName From tblSourceImage Where FileName Is Not Null "
+                                    "ORDER BY Path, FileName";
+
+// The prefix of a staging folder's name: hidden, and never the start of a bundle's name.
+const char* const kStagingPrefix = ".CDBundleStaging-";
+
+std::string TextOf(const vldb::Value& v)
+{
+    return v.isNull() ? std::string() : v.toString();
+}
+
+void LetEventsRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// The row's file as the status box names it, whether or not it may be read.
+std::string NamedFile(const std::string& path, const std::string& fileName)
+{
+    const std::optional<std::string> folder = SourceImageFolder(path);
+    const std::string shown = (folder ? *folder : path) + "/" + fileName;
+    if (!IsBareFileName(fileName))
+        return shown + " (not a plain file name)";
+    if (!folder)
+        return shown + " (outside the program folder)";
+    return shown;
+}
+
+bool EntryExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// "0001-" + name with the stem cut so that the whole keeps to the field's characters.
+std::string PrefixedName(int i, const std::string& fileName)
+{
+    const QString prefix = QString::number(i).rightJustified(4, QLatin1Char('0')) + "-";
+    const QString name = QString::fromStdString(fileName);
+    QString candidate = prefix + name;
+    if (candidate.size() <= kMaxFileNameLength)
+        return candidate.toStdString();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString stem = dot > 0 ? name.left(dot) : name;
+    qsizetype keep = kMaxFileNameLength - prefix.size() - extension.size();
+    if (keep < 1)
+        return (prefix + name).left(kMaxFileNameLength).toStdString();
+    if (stem.at(keep - 1).isHighSurrogate())
+        --keep;
+    return (prefix + stem.left(keep) + extension).toStdString();
+}
+
+int SyncPath(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+std::string Reason(const std::string& what, int error)
+{
+    return what + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::optional<std::string> PictureFileOf(const std::string& storedPath, const std::string& fileName)
+{
+    if (!IsBareFileName(fileName))
+        return std::nullopt;
+    const std::optional<std::string> folder = SourceImageFolder(storedPath);
+    if (!folder)
+        return std::nullopt;
+    return (*folder == "/" ? std::string() : *folder) + "/" + fileName;
+}
+
+bool CheckDBPaths(CallingWindow& form, vldb::Database& db, int64_t& sizeKB, int32_t& goodCount, int32_t& fileCount,
+                  BundlePictures* present)
+{
+    return Traced("modVLUtilities.CheckDBPaths", [&] {
+        sizeKB = 0;
+        goodCount = 0;
+        fileCount = 0;
+        if (present)
+            present->clear();
+        for (vldb::Recordset rs = db.openRecordset(kPictureRowsSql, {}, vldb::RecordsetType::Snapshot); !rs.eof();
+             rs.moveNext()) {
+            form.BumpIt();
+            const std::string path = TrimText(TextOf(rs.field("Path")));
+            const std::string fileName = TrimText(TextOf(rs.field("FileName")));
+            const std::optional<std::string> file = PictureFileOf(path, fileName);
+            if (file && FileExistsNotBlank(*file)) {
+                const int64_t kb = FileSizeInKB(*file);
+                sizeKB += kb;
+                ++goodCount;
+                if (present)
+                    present->push_back({path, fileName, *file, kb, {}});
+            } else {
+                form.Note(StatusNote::Append, "Missing File: " + NamedFile(path, fileName));
+            }
+            ++fileCount;
+            LetEventsRun();
+        }
+        return true;
+    });
+}
+
+std::string FreeBundleName(const std::string& folder, const std::string& fileName)
+{
+    if (!EntryExists(folder + "/" + fileName))
+        return fileName;
+    for (int i = 1; i <= 9999; ++i) {
+        const std::string candidate = PrefixedName(i, fileName);
+        if (!EntryExists(folder + "/" + candidate))
+            return candidate;
+    }
+    return {};
+}
+
+std::string CopyBundlePictures(CallingWindow& form, BundlePictures& pictures, const std::string& folder,
+                               bool& allNamed)
+{
+    return Traced("modVLUtilities.CopyBundlePictures", [&]() -> std::string {
+        allNamed = true;
+        for (BundlePicture& picture : pictures) {
+            form.BumpIt();
+            picture.bundleName = FreeBundleName(folder, picture.fileName);
+            if (picture.bundleName.empty()) {
+                form.Note(StatusNote::Bad, picture.fileName + "  <<Missed File>> " + PrefixedName(9999, picture.fileName));
+                allNamed = false;
+                continue;
+            }
+            if (std::string why = CopyOneFile(picture.source, folder + "/" + picture.bundleName); !why.empty()) {
+                picture.bundleName.clear();
+                return why;
+            }
+        }
+        return std::string();
+    });
+}
+
+bool AdjustDBPaths(CallingWindow& form, vldb::Database& db, const BundlePictures& copied, int64_t& sizeKB,
+                   int32_t& goodCount, int32_t& fileCount)
+{
+    return Traced("modVLUtilities.AdjustDBPaths", [&] {
+        sizeKB = 0;
+        goodCount = 0;
+        fileCount = 0;
+        bool result = true;
+        std::map<std::pair<std::string, std::string>, const BundlePicture*> byRow;
+        for (const BundlePicture& picture : copied) {
+            byRow[{picture.path, picture.fileName}] = &picture;
+            if (picture.bundleName.empty())
+                result = false;
+        }
+        for (vldb::Recordset rs = db.openRecordset(kPictureRowsSql); !rs.eof(); rs.moveNext()) {
+            form.BumpIt();
+            const std::string path = TrimText(TextOf(rs.field("Path")));
+            const std::string fileName = TrimText(TextOf(rs.field("FileName")));
+            const auto found = byRow.find({path, fileName});
+            if (found != byRow.end() && !found->second->bundleName.empty()) {
+                rs.edit();
+                rs.setField("Path", vldb::Value(std::string(" ")));
+                rs.setField("FileName", vldb::Value(found->second->bundleName));
+                rs.update();
+                sizeKB += found->second->sizeKB;
+                ++goodCount;
+            }
+            ++fileCount;
+            LetEventsRun();
+        }
+        return result;
+    });
+}
+
+bool ChangeLastAlbumID(vldb::Database& db, int32_t albumID)
+{
+    return Traced("modVLUtilities.ChangeLastAlbumID", [&] {
+        for (vldb::Recordset rs = db.openRecordset("SELECT ID, LastAlbumID From tblUniqueInfo"); !rs.eof();
+             rs.moveNext()) {
+            rs.edit();
+            rs.setField("LastAlbumID", vldb::Value(albumID));
+            rs.update();
+        }
+        return true;
+    });
+}
+
+bool ChangeIsDeleted(vldb::Database& db, int32_t albumID, bool isDeleted)
+{
+    return Traced("modVLUtilities.ChangeIsDeleted", [&] {
+        for (vldb::Recordset rs = db.openRecordset("SELECT ID, Name, IsDeleted From tblAlbum Where ID = ?", {albumID});
+             !rs.eof(); rs.moveNext()) {
+            rs.edit();
+            rs.setField("IsDeleted", vldb::Value(isDeleted));
+            rs.update();
+        }
+        return true;
+    });
+}
+
+bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bundleFolder, int32_t& goodCount,
+                  int32_t& fileCount, int32_t& badNames)
+{
+    return Traced("modVLUtilities.CheckCDPaths", [&] {
+        goodCount = 0;
+        fileCount = 0;
+        badNames = 0;
+        for (vldb::Recordset rs = db.openRecordset(kPictureRowsSql, {}, vldb::RecordsetType::Snapshot); !rs.eof();
+             rs.moveNext()) {
+            const std::string path = TrimText(TextOf(rs.field("Path")));
+            const std::string fileName = TrimText(TextOf(rs.field("FileName")));
+            ++fileCount;
+            if (!IsBareFileName(fileName)) {
+                ++badNames;
+                form.Note(StatusNote::BadAppend, "Not a file name: \"" + fileName + "\" (picture " +
+                                                     std::to_string(rs.field("ID").toInt32()) + ")");
+            } else if (path.empty() && FileExistsNotBlank(bundleFolder + "/" + fileName)) {
+                ++goodCount;
+            }
+            LetEventsRun();
+        }
+        return goodCount == fileCount && fileCount > 0;
+    });
+}
+
+std::string StagingFolderFor(const std::string& bundleRoot, const std::string& bundleName)
+{
+    return bundleRoot + "/" + kStagingPrefix + bundleName;
+}
+
+void RemoveStaleStagingFolders(const std::string& bundleRoot)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(bundleRoot, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(kStagingPrefix, 0) != 0)
+            continue;
+        std::error_code removeError;
+        fs::remove_all(it->path(), removeError);
+    }
+}
+
+std::string PublishStagingFolder(const std::string& staging, const std::string& bundleFolder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            if (const int error = SyncPath(it->path().string(), O_RDONLY))
+                return Reason("Can't write " + it->path().string() + " to the disk", error);
+    if (ec)
+        return "Can't read the folder " + staging + ": " + ec.message();
+    if (const int error = SyncPath(staging, O_RDONLY | O_DIRECTORY))
+        return Reason("Can't write the folder " + staging + " to the disk", error);
+    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, bundleFolder.c_str(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        // A file system without the no-replace rename: look first, then rename.
+        if ((error != EINVAL && error != ENOSYS) || EntryExists(bundleFolder) ||
+            ::rename(staging.c_str(), bundleFolder.c_str()) != 0)
+            return Reason("Can't rename " + staging + " to " + bundleFolder, error);
+    }
+    SyncPath(fs::path(bundleFolder).parent_path().string(), O_RDONLY | O_DIRECTORY);
+    return {};
+}
+
+std::string CopyOneFile(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec)
+        return "Can't copy " + from + " to " + to + ": " + (ec ? ec.message() : std::string("not copied"));
+    return {};
+}

@@ -1,0 +1,272 @@
+#include "utilities/frmCDIn.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "database/AlbumSchema.h"
+#include "database/tblSourceImage.h"
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "utilities/BundleFiles.h"
+#include "utilities/ListsAndNames.h"
+#include "utilities/MyCompactDatabase.h"
+#include "utilities/PathText.h"
+#include "utilities/VLCopyAlbum.h"
+#include "utilities/frmButtonBar.h"
+#include "utilities/modVLUtilities.h"
+
+namespace {
+
+const char* const CRLF = "\r\n";
+const QColor kBackColour(230, 208, 253);
+
+std::string FilesLine(int32_t fileCount, int32_t goodCount)
+{
+    return "Files=" + std::to_string(fileCount) + "       Good Files=" + std::to_string(goodCount);
+}
+
+// The folder of the bundle database named by the text.
+std::string BundleFolderOf(const std::string& databasePath)
+{
+    const std::string folder = PathToLevel(databasePath, CountSlashes(databasePath));
+    return folder.empty() ? std::string("/") : folder;
+}
+
+}  // namespace
+
+frmCDIn::frmCDIn() : ToolWindow("Velmora CD Importer", ExplainTopic::ImportBundle, StatusBox::MultiLine, Pump::Counter)
+{
+    SetClientSizeTwips(8400, 6600);
+    PlaceTwips(*pbuExplain, 120, 120, 1395, 360);
+    PlaceTwips(*pbuExit, 7320, 120, 960, 360);
+    const auto label = [this](const char* text, int top) {
+        auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
+        PlaceTwips(*l, 120, top, 1620, 255);
+        return l;
+    };
+    const auto display = [this](int top, int width) {
+        auto* t = new QLineEdit(this);
+        t->setReadOnly(true);
+        t->setFocusPolicy(Qt::NoFocus);
+        PlaceTwips(*t, 1800, top, width, 330);
+        return t;
+    };
+    Label1 = label("Source MDB File", 660);
+    txtSourceMDB = display(600, 5520);
+    pbuFindSourceMDB = new QPushButton("Find", this);
+    pbuFindSourceMDB->setToolTip("Find a Source MDB file here");
+    PlaceTwips(*pbuFindSourceMDB, 7440, 585, 840, 360);
+    Label2 = label("Source Album", 1140);
+    cboSourceAlbum = new QComboBox(this);
+    cboSourceAlbum->setEnabled(false);
+    cboSourceAlbum->setToolTip("Select a Source Album Here");
+    PlaceTwips(*cboSourceAlbum, 1800, 1080, 5520, 330);
+    cmdBundle = new QPushButton("Press here to Import the Album from CD Bundle and to Hook up the Photos", this);
+    cmdBundle->setToolTip("UnBundle from CD");
+    PlaceTwips(*cmdBundle, 1800, 1620, 6480, 375);
+    Label3 = label("Destination MDB File", 2220);
+    txtDestinationMDB = display(2160, 6480);
+    Label4 = label("Destination Album", 2700);
+    txtDestinationAlbum = display(2640, 6480);
+    PlaceTwips(*lblPump, 120, 1680, 1500, 255);
+    PlaceTwips(*txtOut, 120, 3180, 8160, 3300);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    for (QWidget* box : std::initializer_list<QWidget*>{txtSourceMDB, txtDestinationMDB, txtDestinationAlbum, txtOut,
+                                                        cboSourceAlbum}) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, kBackColour);
+        p.setColor(QPalette::Button, kBackColour);
+        box->setPalette(p);
+    }
+
+    connect(pbuFindSourceMDB, &QPushButton::clicked, this, [this] { pbuFindSourceMDB_Click(); });
+    connect(cmdBundle, &QPushButton::clicked, this, [this] { cmdBundle_Click(); });
+
+    Traced("frmCDIn.Form_Load", [&] {
+        txtSourceMDB->clear();
+        txtDestinationMDB->clear();
+        cboSourceAlbum->clear();
+        txtDestinationAlbum->clear();
+        lblPump->hide();
+        GoodNote(*this, "");
+        PlaceForm(*this);
+    });
+}
+
+frmCDIn::~frmCDIn()
+{
+    if (busy_)
+        QApplication::restoreOverrideCursor();
+}
+
+void frmCDIn::PrepareFromButtonBar()
+{
+    txtDestinationMDB->setText(QString::fromStdString(gMainDBPath));
+}
+
+void frmCDIn::SetBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    pbuExit->setEnabled(!busy);
+    pbuFindSourceMDB->setEnabled(!busy);
+}
+
+void frmCDIn::pbuFindSourceMDB_Click()
+{
+    Traced("frmCDIn.pbuFindSourceMDB_Click", [&] {
+        if (busy_)
+            return;
+        GoodNote(*this, "");
+        if (IsDatabaseOpen(bundle_))
+            bundle_.close();
+        txtDestinationMDB->setText(IsDatabaseOpen(gDatabase) ? QString::fromStdString(gDatabase.name()) : QString());
+        txtDestinationAlbum->clear();
+        cboSourceAlbum->clear();
+        const std::string path = SelectFile("Access Database file (.mdb) |VLPA_CD_*.mdb");
+        txtSourceMDB->setText(QString::fromStdString(path));
+        if (TrimText(path).empty())
+            return;
+        if (IsDatabaseOpen(gDatabase) && SameFile(path, gDatabase.name())) {
+            BadNote(*this, "The album database itself is not a bundle.");
+            txtSourceMDB->clear();
+            return;
+        }
+        if (VLDBOpenReopen(bundle_, path, true) != 0) {
+            LoadCboBoxWithAlbums(bundle_, *cboSourceAlbum,
+                                 IsDatabaseOpen(gDatabase) ? GetLastAlbumID(gDatabase) : 0);
+        } else {
+            bundle_.close();
+            txtSourceMDB->clear();
+        }
+    });
+}
+
+void frmCDIn::cmdBundle_Click()
+{
+    Traced("frmCDIn.cmdBundle_Click", [&] {
+        if (busy_)
+            return;
+        SetBusy(true);
+        lblPump->hide();
+        GoodNote(*this, "");
+        BumpIt();
+        RunImport();
+        SetBusy(false);
+        lblPump->hide();
+    });
+}
+
+void frmCDIn::RunImport()
+{
+    if (!IsDatabaseOpen(bundle_)) {
+        BadNote(*this, "You do not have a Source mdb, look for a file like VLPA_CD*.mdb");
+        return;
+    }
+    if (!IsDatabaseOpen(gDatabase)) {
+        BadNote(*this, "You do not have a destination mdb");
+        return;
+    }
+    const std::string source = txtSourceMDB->text().toStdString();
+    if (CountSlashes(source) == 0) {
+        BadNote(*this, "You do not have a Source mdb path");
+        return;
+    }
+    if (cboSourceAlbum->currentIndex() < 0) {
+        BadNote(*this, "The bundle holds no album to import.");
+        return;
+    }
+    BumpIt();
+    std::string bundleFolder = BundleFolderOf(source);
+    int32_t goodCount = 0, fileCount = 0, badNames = 0;
+    bool pathsOk = CheckCDPaths(*this, bundle_, bundleFolder, goodCount, fileCount, badNames);
+    if (badNames > 0) {
+        BadNoteA(*this, "The bundle holds " + std::to_string(badNames) +
+                            " picture rows whose file name is not a plain file name; it may not be a bundle made "
+                            "by this program. Nothing was imported.");
+        return;
+    }
+    // The folder every imported picture is looked for in must fit the picture rows.
+    const std::string pictureFolder = SourceImageStoredPath(bundleFolder);
+    if (QString::fromStdString(pictureFolder).size() > kMaxFolderLength) {
+        BadNote(*this, "The bundle's folder " + bundleFolder + " is longer than the " +
+                           std::to_string(kMaxFolderLength) +
+                           " characters a picture folder may have. Copy the bundle folder to a shorter path "
+                           "and import it from there. Nothing was imported.");
+        return;
+    }
+    if (pathsOk)
+        GoodNote(*this, "CD Paths OK");
+    else
+        BadNote(*this, "CD Paths have a problem");
+    NoteA(*this, FilesLine(fileCount, goodCount));
+
+    bool ask = false;
+    std::string question;
+    if (fileCount == 0) {
+        ask = true;
+        question = std::string("There are no image files to UnBundle.") + CRLF + CRLF + "Press OK to Continue" + CRLF +
+                   CRLF + "Press Cancel to Abort";
+    } else if (goodCount < fileCount) {
+        ask = true;
+        question = "There are " + std::to_string(fileCount - goodCount) + " missing image files." + CRLF + CRLF +
+                   "Press OK to Continue" + CRLF + CRLF + "Press Cancel to Abort";
+    }
+    if (ask && !AskOkCancel("", question)) {
+        NoteA(*this, "Abort Selected");
+        return;
+    }
+    GoodNote(*this, "Finshed Validation, Starting to UnBundle");
+    BumpIt();
+    bundleFolder = BundleFolderOf(source);
+    pathsOk = CheckCDPaths(*this, bundle_, bundleFolder, goodCount, fileCount, badNames);
+    NoteA(*this, FilesLine(fileCount, goodCount));
+    if (pathsOk)
+        NoteA(*this, "CD Paths OK");
+    BumpIt();
+    BumpIt();
+    const int32_t albumID = cboSourceAlbum->itemData(cboSourceAlbum->currentIndex()).toInt();
+    int32_t newAlbumID = 0;
+    std::string newName;
+    // The album and the choice of the album opened next are stored together.
+    RunInTransaction(*this, gDatabase, "The import", [&] {
+        newName = VLCopyAlbum(*this, albumID, bundle_, gDatabase, newAlbumID, pictureFolder, "Import ", false);
+        if (newAlbumID < 1)
+            return false;
+        ChangeLastAlbumID(gDatabase, newAlbumID);
+        return true;
+    });
+    txtDestinationAlbum->setText(QString::fromStdString(newName));
+    BumpIt();
+    if (newAlbumID < 1) {
+        BadNoteA(*this, "Album ID is wrong");
+    } else {
+        GoodNoteA(*this, "Changed current Album to " + newName);
+    }
+    BumpIt();
+    bundle_.close();
+    NoteA(*this, "Done");
+}
+
+void frmCDIn::Form_Unload()
+{
+    Traced("frmCDIn.Form_Unload", [&] {
+        if (IsDatabaseOpen(bundle_))
+            bundle_.close();
+    });
+}
