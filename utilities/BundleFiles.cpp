@@ -261,6 +261,11 @@ std::string StagingFolderFor(const std::string& bundleRoot, const std::string& b
     return bundleRoot + "/" + kStagingPrefix + bundleName;
 }
 
+bool IsStagingFolder(const std::string& folder)
+{
+    return fs::path(folder).filename().string().rfind(kStagingPrefix, 0) == 0;
+}
+
 void RemoveStaleStagingFolders(const std::string& bundleRoot)
 {
     std::error_code ec;

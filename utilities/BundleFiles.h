@@ -75,6 +75,8 @@ bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bu
 // The staging folder of a bundle about to be published under bundleName in the bundle root:
 // hidden, and named so that no bundle-name search or bundle filter ever takes it.
 std::string StagingFolderFor(const std::string& bundleRoot, const std::string& bundleName);
+// True for a staging folder: a bundle in it is not finished and is never read.
+bool IsStagingFolder(const std::string& folder);
 // Removes staging folders that an ended run left in the bundle root.
 void RemoveStaleStagingFolders(const std::string& bundleRoot);
 // Makes the files and the folder durable and renames the folder to its bundle name, never

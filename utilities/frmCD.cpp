@@ -274,8 +274,8 @@ bool frmCD::RunBundle(int32_t albumID)
         CheckDBPaths(*this, scratch, sizeKB, goodCount, fileCount, &pictures);
         NoteA(*this, FilesLine(fileCount, goodCount, "Required", sizeKB));
         BumpIt();
-        NoteA(*this, gProgramDrive + " has this much space available in KB " +
-                         std::to_string(GetFreeSpaceinKB(ProgramFolder())));
+        const std::string drive = gProgramDrive.empty() ? ProgramFolder() : gProgramDrive;
+        NoteA(*this, drive + " has this much space available in KB " + std::to_string(GetFreeSpaceinKB(ProgramFolder())));
         BumpIt();
         scratch.close();
     }

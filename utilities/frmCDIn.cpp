@@ -147,6 +147,11 @@ void frmCDIn::pbuFindSourceMDB_Click()
             txtSourceMDB->clear();
             return;
         }
+        if (IsStagingFolder(FolderOfPath(path))) {
+            BadNote(*this, "This bundle is still being made, or its making was cut off; it is not read.");
+            txtSourceMDB->clear();
+            return;
+        }
         if (VLDBOpenReopen(bundle_, path, true) != 0) {
             LoadCboBoxWithAlbums(bundle_, *cboSourceAlbum,
                                  IsDatabaseOpen(gDatabase) ? GetLastAlbumID(gDatabase) : 0);

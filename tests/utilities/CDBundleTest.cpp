@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "common/AlbumFixture.h"
+#include "common/CopyTestSupport.h"
 #include "common/DbTestSupport.h"
 #include "common/UtilitiesTestSupport.h"
 #include "database/tblSourceImage.h"
@@ -533,6 +534,15 @@ TEST_F(CDBundleTest, ImportRefusesABundleWithoutAlbumsAndAFolderTooLongForPictur
     const std::string bundleDB = deep + "/VLPA_CD_y.mdb";
     ASSERT_TRUE(QFile::copy(Q(b_ + "/MasterDB/VLPA.mdb"), Q(bundleDB)));
     QFile::setPermissions(Q(bundleDB), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A bundle in a staging folder is not finished.
+    const std::string staged = Folder() + "/CDBundle/.CDBundleStaging-VLPA_CD_z";
+    ASSERT_TRUE(QDir().mkpath(Q(staged)));
+    ASSERT_TRUE(QFile::copy(Q(bundleDB), Q(staged + "/VLPA_CD_z.mdb")));
+    auto unfinished = Import(staged + "/VLPA_CD_z.mdb");
+    EXPECT_EQ(Status(*unfinished), "You do not have a Source mdb, look for a file like VLPA_CD*.mdb");
+    EXPECT_TRUE(unfinished->txtSourceMDB->text().isEmpty());
+    unfinished.reset();
+
     auto tooLong = Import(bundleDB);
     EXPECT_NE(Status(*tooLong).find("is longer than the 128 characters a picture folder may have"), std::string::npos)
         << Status(*tooLong);
@@ -550,6 +560,44 @@ TEST_F(CDBundleTest, ImportRefusesABundleWithoutAlbumsAndAFolderTooLongForPictur
     EXPECT_FALSE(IsDatabaseOpen(empty->Bundle()));
     empty.reset();
     EXPECT_EQ(MainDump(), before);
+}
+
+// A picture for which every name is taken in the bundle folder is left out with a red line,
+// and neither its row nor the counts take it as bundled.
+TEST_F(CDBundleTest, APictureWithoutAFreeNameIsLeftOutAndNotCounted)
+{
+    const std::string folder = Folder() + "/full";
+    ASSERT_TRUE(QDir().mkpath(Q(folder)));
+    WriteBytes(folder + "/p.jpg", "taken");
+    for (int i = 1; i <= 9999; ++i) {
+        QFile taken(Q(folder + "/" + QString::number(i).rightJustified(4, '0').toStdString() + "-p.jpg"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    WriteBytes(outside_ + "/p.jpg", "the picture");
+    WriteBytes(outside_ + "/q.jpg", "another");
+    BundlePictures pictures{{outside_, "p.jpg", outside_ + "/p.jpg", 1, {}},
+                            {outside_, "q.jpg", outside_ + "/q.jpg", 1, {}}};
+    copytest::RecordingWindow window;
+    bool allNamed = true;
+    EXPECT_EQ(CopyBundlePictures(window, pictures, folder, allNamed), "");
+    EXPECT_FALSE(allNamed);
+    EXPECT_EQ(window.Lines(), std::vector<std::string>{"red: p.jpg  <<Missed File>> 9999-p.jpg"});
+    EXPECT_TRUE(pictures[0].bundleName.empty());
+    EXPECT_EQ(pictures[1].bundleName, "q.jpg");
+    EXPECT_EQ(ReadBytes(folder + "/p.jpg"), "taken");
+
+    vldb::Database db = copytest::MakeAlbumDatabase(folder + "/bundle.mdb");
+    Writer w(db);
+    w.image(outside_, "p.jpg");
+    w.image(outside_, "q.jpg");
+    int64_t sizeKB = -1;
+    int32_t good = -1, files = -1;
+    EXPECT_FALSE(AdjustDBPaths(window, db, pictures, sizeKB, good, files));
+    EXPECT_EQ(good, 1);
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(sizeKB, 1);
+    EXPECT_EQ(Text(db, "SELECT Path || '|' || FileName FROM tblSourceImage ORDER BY FileName"), outside_ + "|p.jpg");
+    EXPECT_EQ(Text(db, "SELECT Path || '|' || FileName FROM tblSourceImage WHERE FileName = 'q.jpg'"), " |q.jpg");
 }
 
 }  // namespace
