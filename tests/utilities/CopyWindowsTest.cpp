@@ -431,3 +431,50 @@ TEST_F(CopyWindowsTest, DeletePagesWindow)
 }
 
 }  // namespace
+
+// Where a list holds no chosen entry, the operation says so in red and writes nothing; an
+// ordinal that names no page empties the element list.
+TEST_F(CopyWindowsTest, ListsWithoutAChoiceWriteNothing)
+{
+    const int32_t album = Album("Album", 3);
+    SetLastAlbum(album);
+    {
+        Writer w(gDatabase);
+        w.album("Empty");
+    }
+    const auto rows = [&] {
+        return Field("SELECT (SELECT count(*) FROM tblAlbum) || ' ' || (SELECT count(*) FROM tblPage) || ' ' || "
+                     "(SELECT count(*) FROM tblPageElement) || ' ' || (SELECT count(*) FROM tblCaption)");
+    };
+    const std::string before = rows();
+
+    std::unique_ptr<frmImportExport, Closer<frmImportExport>> copy(new frmImportExport);
+    Click(copy->cmdSourceAsDestination);
+    copy->cboSourceAlbum->setCurrentIndex(-1);
+    Click(copy->pbuDoIt);
+    EXPECT_EQ(Status(*copy), "No album is chosen in the Source Album list.");
+    EXPECT_EQ(copy->txtOut->palette().color(QPalette::Text), QColor(255, 0, 0));
+    copy.reset();
+
+    std::unique_ptr<frmTools, Closer<frmTools>> pages(new frmTools);
+    Choose(pages->cboSourceAlbum, "Empty");
+    EXPECT_EQ(pages->cboFromPage->currentIndex(), -1);
+    Click(pages->cmdCopy);
+    EXPECT_EQ(Status(*pages), "There are no pages to copy.");
+    EXPECT_EQ(pages->txtOut->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_TRUE(pages->cmdCopy->isEnabled());
+    pages.reset();
+    EXPECT_EQ(rows(), before);
+
+    // Page 2 moved away behind the window's back: choosing 2 lists no element.
+    std::unique_ptr<frmRepairs, Closer<frmRepairs>> repairs(new frmRepairs);
+    ASSERT_EQ(repairs->cboSelectPage->currentText(), "*1");
+    ASSERT_EQ(repairs->lstPageElements->count(), 1);
+    vldb::Recordset second = gDatabase.openRecordset("SELECT * FROM tblPage WHERE AlbumID = ? AND Ordinal = 2", {album});
+    second.edit();
+    second.setField("Ordinal", Value(9));
+    second.update();
+    Choose(repairs->cboSelectPage, "2");
+    EXPECT_EQ(repairs->lstPageElements->count(), 0);
+    EXPECT_EQ(repairs->lblPageElements->text(), "Page Elements = 0");
+}
