@@ -1,5 +1,6 @@
 #include "output/WindowServices.h"
 
+#include "output/modUtilities.h"
 #include "platform/gdi/DeviceContext.h"
 
 LeastWindows::LeastWindows()
@@ -74,6 +75,7 @@ WindowServices LeastServices()
     pw.canvasDC = []() -> gdi::DeviceContext& { return *GetLeastWindows().canvasDC; };
     pw.renderPage = [] { ++GetLeastWindows().renderRequests; };
     pw.renderInProgress = [] { return false; };
+    pw.refreshCanvas = [] { ++GetLeastWindows().canvasRefreshes; };
     pw.currentSize = []() -> const clsWindowSize* { return nullptr; };
     pw.pageTopPix = [] { return GetLeastWindows().pageTopPix; };
     for (auto* member : {&pw.fillTabStrip, &pw.refreshName, &pw.calcSizesFromPrinter, &pw.setSelectOption,
@@ -106,6 +108,7 @@ WindowServices LeastServices()
     s.preview.previewDC = []() -> gdi::DeviceContext& { return *GetLeastWindows().previewDC; };
     s.preview.pixPerTwipX = [] { return GetLeastWindows().previewPixPerTwip; };
     s.preview.pixPerTwipY = [] { return GetLeastWindows().previewPixPerTwip; };
+    s.preview.refreshPreview = [] { ++GetLeastWindows().previewRefreshes; };
 
     s.panels.setImageClip = [](clsImageClip* clip, bool force) {
         LeastWindows& w = GetLeastWindows();
@@ -126,6 +129,7 @@ WindowServices LeastServices()
         w.progressVisible = true;
         w.cancelAllowed = false;
         w.progressMessage.clear();
+        gCancelRequested = false;
     };
     s.progress.setMessage = [](const std::string& text) {
         GetLeastWindows().progressMessage = text;

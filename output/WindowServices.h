@@ -62,6 +62,8 @@ struct PictureWindowServices {
     // The redraw request (frmMain.RenderPage), and whether a redraw runs (RenderInProgress).
     std::function<void()> renderPage;
     std::function<bool()> renderInProgress;
+    // Shows what has been drawn on the canvas so far (picCanvas.Refresh).
+    std::function<void()> refreshCanvas;
 
     // What the tool window, the dialogs and the preview ask of the picture window.
     // The window layout in use (frmMain.CurrentSize); null between a printer change and the
@@ -135,6 +137,8 @@ struct PreviewServices {
     std::function<gdi::DeviceContext&()> previewDC;
     std::function<double()> pixPerTwipX;
     std::function<double()> pixPerTwipY;
+    // Shows what has been drawn on the preview canvas so far.
+    std::function<void()> refreshPreview;
 };
 
 struct PanelServices {
@@ -148,6 +152,8 @@ struct PanelServices {
 };
 
 struct ProgressServices {
+    // Shows the window and clears gCancelRequested (output/modUtilities.h), which its Cancel
+    // button sets.
     std::function<void()> startOperation;
     std::function<void(const std::string&)> setMessage;
     std::function<std::string()> getMessage;
@@ -189,6 +195,8 @@ struct LeastWindows {
     int32_t renderRequests = 0;
     int32_t pageTopPix = 40;
     bool pictureWindowEnabled = true;
+    int32_t canvasRefreshes = 0;
+    int32_t previewRefreshes = 0;
     QImage canvas{600, 780, QImage::Format_RGB32};
     QImage previewCanvas{900, 1170, QImage::Format_RGB32};
     double previewPixPerTwip = 0.075;
