@@ -198,6 +198,18 @@ bool makeImage(Magick::Image& image, const uint8_t* pixels, int32_t width, int32
     return true;
 }
 
+// The TGA version 2 footer with no extension or developer area: readers that take only
+// version 2 files (Qt's among them) look for it at the end of the file.
+constexpr uint8_t kTgaFooter[26] = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
+                                    'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+
+bool EndsWithTgaSignature(const Magick::Blob& blob)
+{
+    const auto* bytes = static_cast<const uint8_t*>(blob.data());
+    return blob.length() >= sizeof kTgaFooter &&
+           std::memcmp(bytes + blob.length() - 18, kTgaFooter + 8, 18) == 0;
+}
+
 bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                      int colorsUsed, const Palette* palette, const char* magick,
                      MagickCore::CompressionType compression = MagickCore::UndefinedCompression)
@@ -214,6 +226,10 @@ bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t
         image.depth(8);
         if (compression != MagickCore::UndefinedCompression)
             image.compressType(compression);
+        // ImageMagick writes the rows of an image of no stated orientation top first but
+        // marks a TGA file as stored bottom first, so that other readers show it upside down.
+        if (std::strcmp(magick, "TGA") == 0)
+            image.orientation(Magick::TopLeftOrientation);
         Magick::Blob blob;
         image.magick(magick);
         image.write(&blob);
@@ -222,6 +238,8 @@ bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t
             return false;
         }
         dest.append(blob.data(), blob.length());
+        if (std::strcmp(magick, "TGA") == 0 && !EndsWithTgaSignature(blob))
+            dest.append(kTgaFooter, sizeof kTgaFooter);
         return true;
     } catch (const std::exception&) {
         ISSetLastError(IS_ERR_FILEWRITE);
