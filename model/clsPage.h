@@ -7,6 +7,9 @@
 // into the number freed just before, and the parked one takes its place last. Every change
 // that writes several rows runs in one transaction, so that a program that ends part-way
 // leaves the page as it was.
+//
+// A page also puts itself on every surface: the canvas, the preview, the printer (one print
+// document per page) and an image file.
 
 #include <cstdint>
 #include <memory>
@@ -14,8 +17,11 @@
 #include <vector>
 
 class clsPageElement;
+struct PageAnnotation;
 
-class clsPage {
+// Pages are owned by shared pointers (the album's list, the picture window's current page),
+// so that a canvas pass can keep its page alive while events run between two elements.
+class clsPage : public std::enable_shared_from_this<clsPage> {
 public:
     clsPage();
     ~clsPage();
@@ -121,6 +127,31 @@ public:
     void SortElementsForCascade(int32_t& captions, int32_t& others);
     void SortElementsForTile(int32_t& captions, int32_t& others);
 
+    // --- output ---
+
+    // Draws every element on the picture window's canvas, bottom to top, loading and
+    // preparing pictures met unloaded, each hit label following its element and the canvas
+    // refreshed after each. Events run before each element; when they change the page on
+    // the canvas or this page's element list, the pass stops at once and answers false
+    // (the change asks for the next pass). True when every element was drawn.
+    bool RenderToViewingWindow();
+    // The whole page on the preview canvas: background unless white, every element, the
+    // album's annotation lines.
+    void RenderToPreview();
+    // Prints the page as a print document of its own, straight or composed first in a
+    // bitmap (VirtualPrintRender). A blank page is passed over with a message. True when the
+    // page was dealt with (printed, blank, cancelled); false when its document could not be
+    // started or completed.
+    bool RenderToPrinter();
+    bool RenderToPrinterNormal();
+    bool RenderToPrinterVirtual();
+    // Writes the page as an image file lngPixWide pixels wide covering dblTwipsWide x
+    // dblTwipsHigh of the sheet, in the imaging layer's save type (1 JPG .. 9 PSD, 10 WBMP),
+    // with the album's annotation lines. A file that cannot be written, or an image too
+    // large for memory, is told to the user in one box and the call returns.
+    void RenderToFile(const std::string& strFilePath, int32_t lngPixWide, int32_t ImgXSaveType,
+                      int32_t lngJPGQuality, double dblTwipsWide, double dblTwipsHigh);
+
 private:
     void GoToMe();
     void LoadPageElements();
@@ -130,6 +161,10 @@ private:
     std::shared_ptr<clsPageElement> AddCaptionTypeElement(int32_t newID, float left, float top,
                                                           const std::string& text);
     int32_t CountElTypes(int32_t elType) const;
+    // The current album's annotation lines for this page.
+    PageAnnotation Annotation() const;
+    // A page without elements: the blank-page message; true when it is blank.
+    bool PassOverBlank() const;
     // 0-based position of the element, searching from the top; fatal when absent.
     size_t PositionOfID(int32_t id, const char* source) const;
     size_t PositionOfClicker(int32_t clickerIndex, const char* source) const;

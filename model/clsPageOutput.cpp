@@ -1,0 +1,352 @@
+// The page on its surfaces: the canvas, the preview, the printer and an image file. Every
+// surface but the canvas is composed by the one page composition (output/PageComposition.h);
+// the surfaces differ only in scale, font resolution, the white fill and what happens around
+// each element.
+
+#include <QCoreApplication>
+
+#include <new>
+
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "imaging/Globals.h"
+#include "imaging/ImgX.h"
+#include "imaging/ImgX_Export.h"
+#include "imaging/ImgX_Import.h"
+#include "model/clsAlbum.h"
+#include "model/clsCaption.h"
+#include "model/clsImageClip.h"
+#include "model/clsPage.h"
+#include "model/clsPageElement.h"
+#include "model/clsUniqueInfo.h"
+#include "output/PageComposition.h"
+#include "output/WindowServices.h"
+#include "output/clsPrinterInfo.h"
+#include "output/clsVLPrinter.h"
+#include "output/modPrinting.h"
+#include "output/modUtilities.h"
+#include "output/modWin32api.h"
+#include "platform/VLError.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/print/VLPrint.h"
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr int32_t kJpgSaveType = 1;
+constexpr int32_t kFloatingPointDct = 3;
+
+void LetEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+std::string DocumentName(int32_t ordinal)
+{
+    return "VLPage " + std::to_string(ordinal);
+}
+
+// The canvas's device context is the reference the page bitmaps are made compatible with;
+// none where the picture window has not registered one.
+const gdi::DeviceContext* CanvasReference()
+{
+    const auto& canvas = GetWindowServices().pictureWindow.canvasDC;
+    return canvas ? &canvas() : nullptr;
+}
+
+void ShowWriteFailure()
+{
+    ShowMessageBox("Velmora Error",
+                   "There was an error in attempting to write the page image.\r\n"
+                   "It could be because of a full disk, a write-protected disk,\r\n"
+                   "or a damaged or malfunctioning disk. Try saving to a different disk.");
+}
+
+}  // namespace
+
+PageAnnotation clsPage::Annotation() const
+{
+    PageAnnotation a;
+    if (!gCurrentAlbum)
+        return a;
+    a.pageOfPage = gCurrentAlbum->PageOfPage();
+    a.albumTitle = gCurrentAlbum->AnnoteWithAlbumTitle();
+    a.date = gCurrentAlbum->AnnoteWithDate();
+    a.printerDetails = gCurrentAlbum->PrinterDetails();
+    a.ordinal = ordinal_;
+    a.pageCount = gCurrentAlbum->PageCount();
+    a.albumName = gCurrentAlbum->Name();
+    a.printerName = vlprint::CurrentSystemPrinter().deviceName;
+    return a;
+}
+
+bool clsPage::PassOverBlank() const
+{
+    if (!elements_.empty())
+        return false;
+    ShowMessageBox("Velmora Explanation", "Page " + std::to_string(ordinal_) + " is blank. It will not be printed.");
+    return true;
+}
+
+bool clsPage::RenderToViewingWindow()
+{
+    return Traced("clsPage.RenderToViewingWindow", [&] {
+        PictureWindowServices& window = GetWindowServices().pictureWindow;
+        // Events run before each element may delete elements, move them in the order or
+        // show another page. The pass holds the page and the elements it set out to draw,
+        // so nothing it touches is freed under it, and it stops once they are no longer what
+        // the canvas shows.
+        const std::shared_ptr<const clsPage> keepPage = weak_from_this().lock();
+        const std::vector<std::shared_ptr<clsPageElement>> drawn = elements_;
+        const clsPage* shown = window.currentPage ? window.currentPage() : nullptr;
+        auto unchanged = [&] {
+            return elements_ == drawn && (window.currentPage ? window.currentPage() : nullptr) == shown;
+        };
+        for (const std::shared_ptr<clsPageElement>& element : drawn) {
+            LetEventsRun();
+            if (!unchanged())
+                return false;
+            if (element->IsPicture()) {
+                clsImageClip& clip = *element->ImageClip();
+                if (!clip.SourceImageIsLoaded()) {
+                    clip.LoadImage();
+                    clip.CreateProcessedImage();
+                    clip.CreateViewingImage();
+                }
+                clip.RenderToViewingWindow();
+            } else if (element->IsCaption()) {
+                element->Caption()->RenderToViewingWindow();
+            }
+            // A picture's message box runs events too.
+            if (!unchanged())
+                return false;
+            element->SynchronizeClicker();
+            if (window.refreshCanvas)
+                window.refreshCanvas();
+        }
+        return true;
+    });
+}
+
+void clsPage::RenderToPreview()
+{
+    Traced("clsPage.RenderToPreview", [&] {
+        PreviewServices& preview = GetWindowServices().preview;
+        gdi::DeviceContext& dc = preview.previewDC();
+        auto refresh = [&] {
+            if (preview.refreshPreview)
+                preview.refreshPreview();
+        };
+        SetBgColor();
+        PageSurface surface;
+        surface.scaleX = preview.pixPerTwipX();
+        surface.scaleY = preview.pixPerTwipY();
+        surface.fontResolution = surface.scaleY * kTwipsPerInch;
+        surface.printHeight = gPrinterInfo->PrintHeight(isPortrait_);
+        surface.width = dc.width();
+        surface.height = dc.height();
+        surface.fillWhite = false;
+        // The lines come after the last refresh of the elements.
+        surface.annotate = false;
+        const std::vector<std::shared_ptr<clsPageElement>> drawn = elements_;
+        ElementPass pass;
+        pass.count = static_cast<int32_t>(drawn.size());
+        pass.before = [&](int32_t) { refresh(); };
+        pass.draw = [&](int32_t i, gdi::DeviceContext&, const PageSurface&) { drawn[i - 1]->RenderToPreview(); };
+        ComposePage(dc, surface, BgColor(), pass, PageAnnotation{});
+        refresh();
+        const PageAnnotation annotation = Annotation();
+        if (!annotation.any())
+            return;
+        DrawAnnotationLines(dc, surface.scaleX, surface.scaleY, surface.fontResolution, surface.printHeight, annotation);
+        refresh();
+    });
+}
+
+bool clsPage::RenderToPrinter()
+{
+    return gUniqueInfo.VirtualPrintRender() ? RenderToPrinterVirtual() : RenderToPrinterNormal();
+}
+
+bool clsPage::RenderToPrinterNormal()
+{
+    return Traced("clsPage.RenderToPrinterNormal", [&] {
+        if (PassOverBlank())
+            return true;
+        SetProgressLine("Rendering page background");
+        LetEventsRun();
+        if (gCancelRequested)
+            return true;
+        SetBgColor();
+        if (!gVLPrinter->AStartDoc(isPortrait_, DocumentName(ordinal_)))
+            return false;
+        const clsPrinterInfo& geometry = *gPrinterInfo;
+        PageSurface surface;
+        surface.scaleX = geometry.PixPerTwipX(isPortrait_);
+        surface.scaleY = geometry.PixPerTwipY(isPortrait_);
+        surface.fontResolution = geometry.PixPerInchY(isPortrait_);
+        surface.printHeight = geometry.PrintHeight(isPortrait_);
+        surface.width = geometry.PrintWidthPix(isPortrait_);
+        surface.height = geometry.PrintHeightPix(isPortrait_);
+        surface.fillWhite = false;
+        const std::vector<std::shared_ptr<clsPageElement>> printed = elements_;
+        ElementPass pass;
+        pass.count = static_cast<int32_t>(printed.size());
+        pass.draw = [&](int32_t i, gdi::DeviceContext&, const PageSurface&) { printed[i - 1]->RenderToPrinter(); };
+        pass.after = [](int32_t) {
+            LetEventsRun();
+            return !gCancelRequested;
+        };
+        // A cancelled page comes out with what was drawn so far and no annotation lines.
+        ComposePage(gVLPrinter->DC(), surface, BgColor(), pass, Annotation());
+        // A document that could not be completed (a PDF that could not be written) is not
+        // printed: the job is told so.
+        return gVLPrinter->AEndDoc();
+    });
+}
+
+bool clsPage::RenderToPrinterVirtual()
+{
+    return Traced("clsPage.RenderToPrinterVirtual", [&] {
+        if (PassOverBlank())
+            return true;
+        SetProgressLine("Rendering page background");
+        LetEventsRun();
+        if (gCancelRequested)
+            return true;
+        const clsPrinterInfo& geometry = *gPrinterInfo;
+        // Never finer than the printer itself.
+        int32_t resolution = gUniqueInfo.VirtualPrintDPI();
+        if (resolution > RoundToLong(geometry.PixPerInchX(isPortrait_)))
+            resolution = RoundToLong(geometry.PixPerInchX(isPortrait_));
+        if (resolution > RoundToLong(geometry.PixPerInchY(isPortrait_)))
+            resolution = RoundToLong(geometry.PixPerInchY(isPortrait_));
+        const double w = geometry.PrintWidth(isPortrait_);
+        const double h = geometry.PrintHeight(isPortrait_);
+        const int32_t bitmapWidth = RoundToLong(resolution * w / kTwipsPerInch);
+        const int32_t bitmapHeight = RoundToLong(resolution * h / kTwipsPerInch);
+
+        QImage bitmap = VLCreateDIBSection(CanvasReference(), bitmapWidth, bitmapHeight);
+        gdi::DeviceContext memory(bitmap);
+        PageSurface surface;
+        surface.scaleX = bitmapWidth / w;
+        surface.scaleY = bitmapHeight / h;
+        surface.fontResolution = surface.scaleY * kTwipsPerInch;
+        surface.printHeight = h;
+        surface.width = bitmapWidth;
+        surface.height = bitmapHeight;
+        surface.fillWhite = true;
+
+        SetBgColor();
+        const std::vector<std::shared_ptr<clsPageElement>> printed = elements_;
+        const int32_t n = static_cast<int32_t>(printed.size());
+        ElementPass pass;
+        pass.count = n;
+        pass.before = [n](int32_t i) {
+            SetProgressLine("Rendering Page Element " + std::to_string(i) + " of " + std::to_string(n));
+        };
+        pass.draw = [&](int32_t i, gdi::DeviceContext& dc, const PageSurface& s) {
+            clsPageElement& element = *printed[i - 1];
+            // A picture of a page not on the canvas is read for its drawing only.
+            clsImageClip* clip = element.IsPicture() ? element.ImageClip().get() : nullptr;
+            const bool loadedHere = clip && !clip->SourceImageIsLoaded();
+            if (loadedHere)
+                clip->LoadImage();
+            element.RenderToFile(dc, s.scaleX, s.scaleY);
+            if (loadedHere)
+                clip->UnLoadImage();
+        };
+        pass.after = [](int32_t) {
+            LetEventsRun();
+            return !gCancelRequested;
+        };
+        // Cancelled while composing: nothing of the page reaches the printer.
+        if (!ComposePage(memory, surface, BgColor(), pass, Annotation()))
+            return true;
+
+        SetProgressLine("Sending completed page to printer");
+        LetEventsRun();
+        if (gCancelRequested)
+            return true;
+        if (!gVLPrinter->AStartDoc(isPortrait_, DocumentName(ordinal_)))
+            return false;
+        gVLPrinter->DC().stretchBlt(0, 0, geometry.PrintWidthPix(isPortrait_), geometry.PrintHeightPix(isPortrait_),
+                                    memory, 0, 0, bitmapWidth, bitmapHeight, gdi::SRCCOPY);
+        return gVLPrinter->AEndDoc();
+    });
+}
+
+void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, int32_t ImgXSaveType,
+                           int32_t lngJPGQuality, double dblTwipsWide, double dblTwipsHigh)
+{
+    Traced("clsPage.RenderToFile", [&] {
+        ProgressServices& progress = GetWindowServices().progress;
+        const std::string kept = progress.getMessage();
+        auto status = [&](const std::string& text) { progress.setMessage(kept + "\r\n" + text); };
+
+        const int32_t imageHeight = RoundToLong(lngPixWide * dblTwipsHigh / dblTwipsWide);
+        const double scaleX = lngPixWide / dblTwipsWide;
+        const double scaleY = imageHeight / dblTwipsHigh;
+        status("Creating Page Background");
+
+        // The output size has no upper limit: an image too large for memory is told to the
+        // user as a page image that could not be written, and the program goes on.
+        QImage bitmap;
+        try {
+            bitmap = VLCreateDIBSection(CanvasReference(), lngPixWide, imageHeight);
+        } catch (const VLError&) {
+            ShowWriteFailure();
+            return;
+        }
+        auto memory = std::make_unique<gdi::DeviceContext>(bitmap);
+        PageSurface surface;
+        surface.scaleX = scaleX;
+        surface.scaleY = scaleY;
+        surface.fontResolution = scaleY * kTwipsPerInch;
+        surface.printHeight = gPrinterInfo->PrintHeight(isPortrait_);
+        surface.width = lngPixWide;
+        surface.height = imageHeight;
+        surface.fillWhite = true;
+        SetBgColor();
+        const std::vector<std::shared_ptr<clsPageElement>> drawn = elements_;
+        const int32_t n = static_cast<int32_t>(drawn.size());
+        ElementPass pass;
+        pass.count = n;
+        pass.before = [&](int32_t i) {
+            status("Rendering Page Element " + std::to_string(i) + " of " + std::to_string(n));
+        };
+        pass.draw = [&](int32_t i, gdi::DeviceContext& dc, const PageSurface& s) {
+            drawn[i - 1]->RenderToFile(dc, s.scaleX, s.scaleY);
+        };
+        ComposePage(*memory, surface, BgColor(), pass, Annotation());
+
+        status("Writing Page to disk");
+        ImgX image;
+        try {
+            image.Import().FromDeviceContext(memory.get(), 0, 0, lngPixWide, imageHeight);
+        } catch (const VLError& e) {
+            if (e.number != IMGX_ERR_OUT_OF_MEMORY)
+                throw;
+            ShowWriteFailure();
+            return;
+        } catch (const std::bad_alloc&) {
+            ShowWriteFailure();
+            return;
+        }
+        memory.reset();
+        bitmap = QImage();
+
+        if (ImgXSaveType == kJpgSaveType) {
+            image.SetAttrib(ixaJPGDCT, kFloatingPointDct);
+            image.SetAttrib(ixaJPGQuality, lngJPGQuality);
+        }
+        try {
+            image.Export().ToFile(strFilePath, ImgXSaveType, 0);
+        } catch (const VLError&) {
+            ShowWriteFailure();
+        } catch (const std::bad_alloc&) {
+            ShowWriteFailure();
+        }
+    });
+}
