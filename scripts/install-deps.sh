@@ -10,7 +10,7 @@ packages=(
   libgtest-dev
   fonts-liberation2
   xvfb xauth
-  poppler-utils
+  poppler-utils python3-pil libwmf-bin fonts-urw-base35
 )
 
 missing=()
