@@ -9,30 +9,16 @@
 #include "imaging/ImgXFileNames.h"
 #include "imaging/ImgX_TextBlocks.h"
 #include "imaging/clsByteArrayImage.h"
-#include "platform/Rounding.h"
 #include "platform/VLError.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecs.h"
+#include "platform/imglib/codecs/ISFormats.h"
 #include "platform/imglib/effects/ISEffects.h"
 
 namespace {
 
-enum SaveType : int32_t { kJPG = 1, kPNG, kTIF, kPCX, kTGA, kBMP, kWMF, kEMF, kPSD, kWBMP };
-
 // TIFF compression codes by attribute ixaTIFCompression (0 to 3).
 constexpr int kTifCodes[] = {1, 7, 32773, 32946};
-
-constexpr double kInchesPerMetre = 39.370078;
-
-// Entries of an 8-bit image's palette that its pixels use.
-int coloursInUse(const ImgX_Buffer& buffer)
-{
-    const auto pixels = buffer.Pixels();
-    uint8_t top = 0;
-    for (uint8_t v : pixels)
-        top = std::max(top, v);
-    return int(top) + 1;
-}
 
 } // namespace
 
@@ -78,66 +64,53 @@ void ImgX_Export::ToByteArray(ByteArray& buffer)
     buffer = std::move(out);
 }
 
-void ImgX_Export::WriteImage(islib::ISDest& dest, int32_t imageType, int32_t& bitsPerPixel)
+void ImgX_Export::WriteImage(islib::ISDest& dest, const islib::ISImageFormat& format, int32_t bitsPerPixel)
 {
     using namespace islib;
     ImgX& img = GetImgX();
     const std::string source = "ImgX.Export.ToFile";
-    const int32_t dpiX = img.Attrib(ixaDotsPerInchX).toInt();
-    const int32_t dpiY = img.Attrib(ixaDotsPerInchY).toInt();
-    ISResolution resolution;
-    ISPNGWriteOptions png;
-    ISJPGWriteOptions jpg;
-    int tifCompression = 1;
 
-    switch (imageType) {
-    case kTIF:
-        resolution = {dpiX, dpiY, 2};
-        tifCompression = kTifCodes[std::clamp(img.Attrib(ixaTIFCompression).toInt(), 0, 3)];
-        break;
-    case kPNG: {
-        resolution = {int32_t(RoundHalfEven(dpiX * kInchesPerMetre)), int32_t(RoundHalfEven(dpiY * kInchesPerMetre)), 1};
-        int32_t position = 0;
-        for (const auto& block : img.TextBlocks()) {
-            ++position;
-            const std::string keyword = block->Key().empty() ? std::to_string(position) : block->Key();
-            std::string valid = ISPNGValidKeyword(keyword);
-            std::string text = block->Text();
-            // A key PNG does not allow loses the characters it forbids; the whole key is
-            // kept at the head of the text so nothing of it is lost.
-            if (valid != keyword) {
-                text = keyword + ": " + text;
-                if (valid.empty())
-                    valid = std::to_string(position);
-            }
-            png.texts.push_back({text, valid, block->Text().size() > 1000});
+    // Every writer's options from the image's attributes; each writer takes its own.
+    ISSaveOptions options;
+    options.tiffCompression = kTifCodes[std::clamp(img.Attrib(ixaTIFCompression).toInt(), 0, 3)];
+    int32_t position = 0;
+    for (const auto& block : img.TextBlocks()) {
+        ++position;
+        const std::string keyword = block->Key().empty() ? std::to_string(position) : block->Key();
+        std::string valid = ISPNGValidKeyword(keyword);
+        std::string text = block->Text();
+        // A key PNG does not allow loses the characters it forbids; the whole key is kept at
+        // the head of the text so nothing of it is lost.
+        if (valid != keyword) {
+            text = keyword + ": " + text;
+            if (valid.empty())
+                valid = std::to_string(position);
         }
-        png.gamma = img.Attrib(ixaPNGGamma).toDouble();
-        png.interlace = img.Attrib(ixaPNGOption).toBool();
-        break;
+        options.png.texts.push_back({text, valid, block->Text().size() > 1000});
     }
-    case kJPG: {
-        resolution = {dpiX, dpiY, 1};
-        const bool keys = img.Attrib(ixaJPGTextKeys).toBool();
-        for (const auto& block : img.TextBlocks())
-            jpg.comments.push_back(keys && !block->Key().empty() ? block->Key() + ": " + block->Text() : block->Text());
-        jpg.dctMethod = img.Attrib(ixaJPGDCT).toInt();
-        jpg.quality = img.Attrib(ixaJPGQuality).toInt();
-        jpg.progressive = img.Attrib(ixaJPGOption).toBool();
-        if (bitsPerPixel == 0)
-            bitsPerPixel = 24;
-        break;
-    }
-    default:
-        break;
-    }
+    options.png.gamma = img.Attrib(ixaPNGGamma).toDouble();
+    options.png.interlace = img.Attrib(ixaPNGOption).toBool();
+    const bool keys = img.Attrib(ixaJPGTextKeys).toBool();
+    for (const auto& block : img.TextBlocks())
+        options.jpg.comments.push_back(keys && !block->Key().empty() ? block->Key() + ": " + block->Text() : block->Text());
+    options.jpg.dctMethod = img.Attrib(ixaJPGDCT).toInt();
+    options.jpg.quality = img.Attrib(ixaJPGQuality).toInt();
+    options.jpg.progressive = img.Attrib(ixaJPGOption).toBool();
+    options.bmpRunLength = img.Attrib(ixaBMPOption).toBool();
+    options.wmfPlaceable = img.Attrib(ixaWMFOption).toBool();
 
     ImgX_Buffer& own = img.f_GetBuffer();
+    int32_t bits = bitsPerPixel != 0 ? bitsPerPixel : format.unaskedSaveDepth != 0 ? format.unaskedSaveDepth : own.ColorDepth();
+    if (!(format.saveDepths & (bits == 8 ? kSaves8Bits : kSaves24Bits)))
+        bits = (format.saveDepths & kSaves24Bits) ? 24 : 8;
+    const bool blackAndWhite = bits == 8 && format.eightBitSave == ISEightBitSave::BlackAndWhite;
+    const bool grey = bits == 8 && format.eightBitSave == ISEightBitSave::Grey;
+
     // The pixels written: the image's own buffer when it already has the depth written,
     // otherwise a converted copy, so that saving never changes the image.
     std::unique_ptr<ImgX_Buffer> copy;
     std::vector<uint8_t> mapped;
-    if (imageType == kWBMP) {
+    if (blackAndWhite) {
         copy = own.Copy(true);
         copy->ChangeColorDepth(24, false);
         Palette blackWhite {};
@@ -145,13 +118,18 @@ void ImgX_Export::WriteImage(islib::ISDest& dest, int32_t imageType, int32_t& bi
         mapped.resize(size_t(own.Width()) * size_t(own.Height()));
         if (!ISRGBTo8BitBestFit(copy->Pointer(), own.Width(), own.Height(), mapped.data(), 2, blackWhite.data()))
             img.ErrRaise(LastImagingError(), source + ".ISRGBTo8BitBestFit", ErrorMessage(LastImagingError()));
-        bitsPerPixel = 8;
     }
 
     img.f_StartProgress(source, "Writing image.");
-    if (bitsPerPixel == 0)
-        bitsPerPixel = own.ColorDepth();
-    const int32_t w = own.Width(), h = own.Height();
+    ISWriteRequest request;
+    request.dest = &dest;
+    request.width = own.Width();
+    request.height = own.Height();
+    request.bitsPerPixel = bits;
+    request.dotsPerInchX = img.Attrib(ixaDotsPerInchX).toInt();
+    request.dotsPerInchY = img.Attrib(ixaDotsPerInchY).toInt();
+    request.options = &options;
+    const int32_t w = request.width, h = request.height;
     auto converted = [&](int32_t depth) -> ImgX_Buffer& {
         if (own.ColorDepth() == depth)
             return own;
@@ -160,55 +138,30 @@ void ImgX_Export::WriteImage(islib::ISDest& dest, int32_t imageType, int32_t& bi
         return *copy;
     };
     ISSetLastError(IS_ERR_OK);
-    bool written = false;
-    if (bitsPerPixel == 8 && imageType != kWMF && imageType != kEMF) {
-        if (imageType == kWBMP) {
-            written = ISWriteWBMP(dest, mapped.data(), w, h);
-        } else if (imageType == kJPG) {
-            std::vector<uint8_t> grey;
-            try {
-                grey.resize(size_t(w) * size_t(h));
-            } catch (const std::bad_alloc&) {
-                img.ErrRaise(IMGX_ERR_OUT_OF_MEMORY, source, ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
-            }
-            copy = own.Copy(true);
-            copy->ChangeColorDepth(24, true);
-            if (!ISRGBToGrayScale24(copy->Pixels(), w, h))
-                img.ErrRaise(LastImagingError(), source, ErrorMessage(LastImagingError()));
-            const uint8_t* rgb = copy->Pointer();
-            for (size_t i = 0; i < grey.size(); ++i)
-                grey[i] = rgb[i * 3];
-            written = ISWriteJPG(dest, grey.data(), w, h, 8, resolution, jpg);
-        } else {
-            ImgX_Buffer& b = converted(8);
-            const Palette& pal = b.Palette();
-            const uint8_t* p = b.Pointer();
-            switch (imageType) {
-            case kPNG: written = ISWritePNG(dest, p, w, h, 8, coloursInUse(b), &pal, resolution, png); break;
-            case kTIF: written = ISWriteTIFF(dest, p, w, h, 8, &pal, tifCompression, resolution); break;
-            case kPCX: written = ISWritePCX(dest, p, w, h, 8, &pal); break;
-            case kTGA: written = ISWriteTGA(dest, p, w, h, 8, &pal); break;
-            case kBMP: written = ISWriteBMP(dest, p, w, h, 8, coloursInUse(b), &pal, img.Attrib(ixaBMPOption).toBool()); break;
-            case kPSD: written = ISWritePSD(dest, p, w, h, 8, &pal); break;
-            default: break;
-            }
+    std::vector<uint8_t> greyLevels;
+    if (blackAndWhite) {
+        request.pixels = mapped.data();
+    } else if (grey) {
+        try {
+            greyLevels.resize(size_t(w) * size_t(h));
+        } catch (const std::bad_alloc&) {
+            img.ErrRaise(IMGX_ERR_OUT_OF_MEMORY, source, ErrorMessage(IMGX_ERR_OUT_OF_MEMORY));
         }
+        copy = own.Copy(true);
+        copy->ChangeColorDepth(24, true);
+        if (!ISRGBToGrayScale24(copy->Pixels(), w, h))
+            img.ErrRaise(LastImagingError(), source, ErrorMessage(LastImagingError()));
+        const uint8_t* rgb = copy->Pointer();
+        for (size_t i = 0; i < greyLevels.size(); ++i)
+            greyLevels[i] = rgb[i * 3];
+        request.pixels = greyLevels.data();
     } else {
-        ImgX_Buffer& b = converted(24);
-        const uint8_t* p = b.Pointer();
-        switch (imageType) {
-        case kJPG: written = ISWriteJPG(dest, p, w, h, 24, resolution, jpg); break;
-        case kPNG: written = ISWritePNG(dest, p, w, h, 24, 0, nullptr, resolution, png); break;
-        case kTIF: written = ISWriteTIFF(dest, p, w, h, 24, nullptr, tifCompression, resolution); break;
-        case kPCX: written = ISWritePCX(dest, p, w, h, 24, nullptr); break;
-        case kTGA: written = ISWriteTGA(dest, p, w, h, 24, nullptr); break;
-        case kBMP: written = ISWriteBMP(dest, p, w, h, 24, 0, nullptr, img.Attrib(ixaBMPOption).toBool()); break;
-        case kWMF: written = ISWriteRGBToWMF(dest, p, w, h, img.Attrib(ixaWMFOption).toBool()); break;
-        case kEMF: written = ISWriteRGBToEMF(dest, p, w, h); break;
-        case kPSD: written = ISWritePSD(dest, p, w, h, 24, nullptr); break;
-        default: break;
-        }
+        ImgX_Buffer& b = converted(bits);
+        request.pixels = b.Pointer();
+        if (bits == 8)
+            request.palette = &b.Palette();
     }
+    const bool written = format.write && format.write(request);
     img.f_EndProgress();
     if (!written) {
         if (ISGetLastError() == IS_ERR_OK)
@@ -226,14 +179,15 @@ void ImgX_Export::ToFile(const std::string& imagePath, int32_t imageType, int32_
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "No Image Data");
     if (bitsPerPixel != 24 && bitsPerPixel != 8 && bitsPerPixel != 0)
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid BitsPerPixel Property");
-    if (imageType < kJPG || imageType > kWBMP)
+    const ISImageFormat* format = ISFormatOfSaveType(imageType);
+    if (!format || !format->write)
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Image Type Parameter");
     const std::string path = TrimBlanks(imagePath);
     std::unique_ptr<ISDest> dest = ISOpenFileDest(path);
     if (!dest)
         img.ErrRaise(LastImagingError(), source, ErrorMessage(LastImagingError()));
     // On an error the destination goes with the stack and takes its partial file with it.
-    WriteImage(*dest, imageType, bitsPerPixel);
+    WriteImage(*dest, *format, bitsPerPixel);
     if (!ISCloseDest(dest))
         img.ErrRaise(LastImagingError(), source, ErrorMessage(LastImagingError()));
     img.f_SetAttrib(ixaLastFilePath, QString::fromStdString(path));
@@ -249,14 +203,15 @@ void ImgX_Export::ToMemoryFile(std::vector<uint8_t>& buffer, int32_t imageType, 
     const std::string source = "ImgX.Export.ToMemoryFile";
     if (img.f_GetBuffer().IsEmpty())
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "No Image Data");
-    if (imageType < kJPG || (imageType > kBMP && imageType != kPSD))
+    const ISImageFormat* format = ISFormatOfSaveType(imageType);
+    if (!format || !format->write || !format->memoryFiles)
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Image Type Parameter");
     if (bitsPerPixel != 24 && bitsPerPixel != 8 && bitsPerPixel != 0)
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid BitsPerPixel Property");
     // The destination grows as the writer needs: no guess at the encoded size can fail.
     std::unique_ptr<ISDest> dest = ISOpenMemoryDest();
     try {
-        WriteImage(*dest, imageType, bitsPerPixel);
+        WriteImage(*dest, *format, bitsPerPixel);
     } catch (const VLError& e) {
         img.ErrRaise(e.number, source, e.description);
     }

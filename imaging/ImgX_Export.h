@@ -11,7 +11,7 @@
 #include "platform/Picture.h"
 
 struct ByteArray;
-namespace islib { class ISDest; }
+namespace islib { class ISDest; struct ISImageFormat; }
 
 class ImgX_Export : public ImgXService {
 public:
@@ -31,5 +31,6 @@ public:
     void ToMemoryFile(std::vector<uint8_t>& buffer, int32_t imageType, int32_t bitsPerPixel = 0);
 
 private:
-    void WriteImage(islib::ISDest& dest, int32_t imageType, int32_t& bitsPerPixel);
+    // bitsPerPixel as ToFile takes it; the format saves the depth nearest it that it holds.
+    void WriteImage(islib::ISDest& dest, const islib::ISImageFormat& format, int32_t bitsPerPixel);
 };

@@ -18,11 +18,10 @@
 #include "platform/imglib/ISInfo.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecs.h"
+#include "platform/imglib/codecs/ISFormats.h"
 #include "platform/imglib/effects/ISEffects.h"
 
 namespace {
-
-enum FileType : int32_t { kJPEG = 1, kPNG = 2, kTIFF = 3, kPCX = 4, kTGA = 5, kBMP = 6, kMetafile = 7, kPSD = 9, kWBMP = 10 };
 
 // A text the library hands out: cut before its first zero byte, unless that byte comes first.
 std::string libraryText(std::string text)
@@ -89,9 +88,10 @@ void ImgX_Import::ReadFile(const std::string& imagePath, int32_t page, int32_t r
     const std::string path = TrimBlanks(imagePath);
     int32_t width = 0, height = 0, bitDepth = 0, pages = 0;
     int32_t type = img.Support().GetImageInfo(path, width, height, bitDepth, pages);
-    if (type == 0)
+    const islib::ISImageFormat* format = islib::ISFormatOfImportType(type);
+    if (!format)
         img.ErrRaise(IMGX_ERR_UNKNOWN_FORMAT, source, ErrorMessage(IMGX_ERR_UNKNOWN_FORMAT));
-    if (type != kMetafile && (width < 1 || height < 1))
+    if (format->sizeInHeader && (width < 1 || height < 1))
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source,
                      "Image returns invalid width or height.  W=" + std::to_string(width) + " H=" + std::to_string(height));
     if (page > pages)
@@ -104,8 +104,7 @@ void ImgX_Import::ReadFile(const std::string& imagePath, int32_t page, int32_t r
         img.ErrRaise(number, source, ErrorMessage(number));
     }
     const std::string fileName = FileNameOfPath(path);
-    std::string undo = undoText.empty() ? "Open " + fileName : undoText;
-    ReadFromSource(*file, page, type, bitDepth, undo, reduction);
+    ReadFromSource(*file, *format, page, bitDepth, undoText.empty() ? "Open " + fileName : undoText, reduction);
     img.f_SetAttrib(ixaLastFilePath, QString::fromStdString(path));
     img.f_SetAttrib(ixaLastFileName, QString::fromStdString(fileName));
     img.f_SetAttrib(ixaLastFileType, QString::number(type));
@@ -115,7 +114,8 @@ void ImgX_Import::FromMemoryFile(const std::vector<uint8_t>& buffer, int32_t ima
 {
     ImgX& img = GetImgX();
     const std::string source = "ImgX.Import.FromMemoryFile";
-    if (imageType < 1 || (imageType > 6 && imageType != 9))
+    const islib::ISImageFormat* format = islib::ISFormatOfImportType(imageType);
+    if (!format || !format->memoryFiles)
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Image Type Parameter");
     if (buffer.size() < 2)
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source,
@@ -125,82 +125,49 @@ void ImgX_Import::FromMemoryFile(const std::vector<uint8_t>& buffer, int32_t ima
         const int32_t number = failedLibraryError(islib::IS_ERR_BADPARAM);
         img.ErrRaise(number, source, ErrorMessage(number));
     }
-    std::string undo = undoText.empty() ? "Import Memory File" : undoText;
-    int32_t page = 1, bitDepth = 0;
-    ReadFromSource(*memory, page, imageType, bitDepth, undo);
+    ReadFromSource(*memory, *format, 1, 0, undoText.empty() ? "Import Memory File" : undoText);
 }
 
-void ImgX_Import::ReadFromSource(islib::ISSource& source, int32_t& page, int32_t& fileType, int32_t& bitDepth,
-                                 std::string& undoText, int32_t reduction)
+void ImgX_Import::ReadFromSource(islib::ISSource& source, const islib::ISImageFormat& format, int32_t page,
+                                 int32_t bitDepth, const std::string& undoText, int32_t reduction)
 {
     using namespace islib;
     ImgX& img = GetImgX();
     const std::string errorSource = "ImgX.Import.FromFile";
-    if (bitDepth < 1)
-        bitDepth = 0;
     img.f_StartProgress(errorSource, "Reading image.");
     auto buffer = std::make_unique<ImgX_Buffer>();
 
-    switch (fileType) {
-    case kJPEG: case kTIFF: case kMetafile: case kPSD: bitDepth = 24; break;
-    case kWBMP: bitDepth = 8; break;
-    default: if (bitDepth == 0) bitDepth = 24; break;
-    }
-    const int bits = bitDepth < 24 && reduction == 1 ? 8 : 24;
+    const int32_t depth = format.readDepth != 0 ? format.readDepth : bitDepth < 1 ? 24 : bitDepth;
+    const int bits = depth < 24 && reduction == 1 ? 8 : 24;
 
-    const std::span<const uint8_t> bytes = source.All();
-    int32_t width = 0, height = 0;
-    Palette palette {};
-    ISReadInfo info;
+    ISReadRequest request;
+    request.bytes = source.All();
+    request.bitsPerPixel = bits;
+    request.pageIndex = page - 1;
+    request.scaleDenominator = reduction;
+    request.metafileWidth = img.Attrib(ixaWMFDefWidth).toInt();
+    request.metafileHeight = img.Attrib(ixaWMFDefHeight).toInt();
+    request.metafileBackColor = uint32_t(img.Attrib(ixaWMFBackColor).toInt());
+    ISDecoded decoded;
     PixelBlock pixels;
     ISSetLastError(IS_ERR_OK);
-    switch (fileType) {
-    case kJPEG: pixels = ISReadJPG(bytes, width, height, 24, &info, reduction); break;
-    case kPNG: pixels = ISReadPNG(bytes, width, height, bits, &palette, &info); break;
-    case kTIFF: pixels = ISReadTIFF(bytes, width, height, 24, nullptr, page - 1, &info); break;
-    case kPCX: pixels = ISReadPCX(bytes, width, height, bits, &palette); break;
-    case kTGA: pixels = ISReadTGA(bytes, width, height, bits, &palette); break;
-    case kBMP: pixels = ISReadBMP(bytes, width, height, bits, &palette); break;
-    case kMetafile:
-        pixels = ISReadMetafileToRGB(bytes, width, height, img.Attrib(ixaWMFDefWidth).toInt(),
-                                     img.Attrib(ixaWMFDefHeight).toInt(), uint32_t(img.Attrib(ixaWMFBackColor).toInt()));
-        break;
-    case kPSD: pixels = ISReadPSD(bytes, width, height, bits, &palette); break;
-    case kWBMP: pixels = ISReadWBMP(bytes, width, height, &palette); break;
-    default: ISSetLastError(IS_ERR_BADPARAM); break;
-    }
-    for (RGBQuad& entry : palette)
+    if (format.read)
+        pixels = format.read(request, decoded);
+    else
+        ISSetLastError(IS_ERR_BADPARAM);
+    for (RGBQuad& entry : decoded.palette)
         entry.reserved = 0;
-    if (pixels && reduction > 1 && fileType != kJPEG)
-        pixels = ReducedRGB(std::move(pixels), width, height, fileType == kWBMP ? &palette : nullptr, reduction);
+    int32_t width = decoded.width, height = decoded.height;
+    if (pixels && reduction > 1 && !format.readsReduced)
+        pixels = ReducedRGB(std::move(pixels), width, height, decoded.bitsPerPixel == 8 ? &decoded.palette : nullptr,
+                            reduction);
     img.f_EndProgress();
     if (!pixels) {
         const int32_t number = failedLibraryError(IS_ERR_FILEREAD);
         img.ErrRaise(number, errorSource, ErrorMessage(number));
     }
 
-    // Resolution in dots per inch from the file's own unit.
-    double x = info.resolution.x, y = info.resolution.y;
-    int32_t unit = info.resolution.unit;
-    if (fileType == kTIFF)
-        unit -= 1;
-    if (fileType == kJPEG || fileType == kPNG || fileType == kTIFF) {
-        if (unit == 0) {
-            x = y = 0;
-        } else if (unit == 2) {
-            x *= 2.54;
-            y *= 2.54;
-        } else if (fileType == kPNG) {
-            if (unit == 1) {
-                x *= 0.0254;
-                y *= 0.0254;
-            } else {
-                x = y = 0;
-            }
-        }
-    } else {
-        x = y = 0;
-    }
+    const double x = decoded.dotsPerInchX, y = decoded.dotsPerInchY;
     int32_t dpiX = int32_t(RoundHalfEven(std::min(x, 1e9)));
     int32_t dpiY = int32_t(RoundHalfEven(std::min(y, 1e9)));
     if (dpiX < 1)
@@ -212,17 +179,15 @@ void ImgX_Import::ReadFromSource(islib::ISSource& source, int32_t& page, int32_t
 
     buffer->SetBuffer(std::move(pixels), width, height, bits);
     if (bits == 8)
-        buffer->SetPalette(palette);
+        buffer->SetPalette(decoded.palette);
 
     ImgX_TextBlocks& blocks = img.TextBlocks();
     blocks.Clear();
-    if (fileType == kPNG || fileType == kJPEG) {
-        // A text the blocks refuse (a bad or repeated key) is left out; the picture still reads.
-        for (const ISTextEntry& entry : info.texts) {
-            try {
-                blocks.Add(fileType == kPNG ? libraryText(entry.key) : std::string(), libraryText(entry.text));
-            } catch (const VLError&) {
-            }
+    // A text the blocks refuse (a bad or repeated key) is left out; the picture still reads.
+    for (const ISTextEntry& entry : decoded.texts) {
+        try {
+            blocks.Add(libraryText(entry.key), libraryText(entry.text));
+        } catch (const VLError&) {
         }
     }
     img.f_SetBuffer(std::move(buffer), undoText);

@@ -18,7 +18,7 @@ struct ByteArray;
 class ImgX;
 class ImgX_Buffer;
 namespace gdi { class DeviceContext; }
-namespace islib { class ISSource; }
+namespace islib { class ISSource; struct ISImageFormat; }
 
 class ImgX_Import : public ImgXService {
 public:
@@ -51,8 +51,9 @@ public:
 
 private:
     void ReadFile(const std::string& imagePath, int32_t page, int32_t reduction, const std::string& undoText);
-    void ReadFromSource(islib::ISSource& source, int32_t& page, int32_t& fileType, int32_t& bitDepth,
-                        std::string& undoText, int32_t reduction = 1);
+    // Reads the source as the given format; bitDepth is the depth its header gave (0 none).
+    void ReadFromSource(islib::ISSource& source, const islib::ISImageFormat& format, int32_t page, int32_t bitDepth,
+                        const std::string& undoText, int32_t reduction = 1);
     // Installs a 24-bit block made by a library call; an empty block raises the library's
     // error with the given source.
     void InstallRGB(islib::PixelBlock block, int32_t width, int32_t height, const std::string& source,

@@ -13,6 +13,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISInfo.h"
 #include "platform/imglib/ISLib.h"
+#include "platform/imglib/codecs/ISFormats.h"
 
 namespace {
 
@@ -177,68 +178,15 @@ int32_t ImgX_Support::GetImageInfo(const std::string& fileName, int32_t& width, 
         const int32_t number = LastImagingError();
         RaiseError(number, ErrorMessage(number), "GetImageInfo()");
     }
-    std::string ending = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName;
-    for (char& c : ending)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-
-    int32_t guess = 0;
-    if (ending != "WBMP" && ending != ".TGA") {
-        switch (ISGuessFileType(*source)) {
-        case IS_GUESS_BMP: guess = 1; break;
-        case IS_GUESS_GIF: guess = 2; break;
-        case IS_GUESS_JPEG: guess = 3; break;
-        case IS_GUESS_PNG: guess = 4; break;
-        case IS_GUESS_PCX: guess = 5; break;
-        case IS_GUESS_TIFF: guess = 6; break;
-        case IS_GUESS_WMF: guess = 7; break;
-        case IS_GUESS_EMF: guess = 8; break;
-        case IS_GUESS_PSD: guess = 9; break;
-        case IS_GUESS_WBMP: guess = 10; break;
-        default: guess = 0; break;
-        }
-    }
-    if (guess == 0) {
-        static const struct { const char* ending; int32_t guess; } byName[] = {
-            {".BMP", 1}, {".GIF", 2}, {".JPG", 3}, {".PNG", 4}, {".PCX", 5}, {".TIF", 6}, {"TIFF", 6},
-            {".WMF", 7}, {".EMF", 8}, {".PSD", 9}, {"WBMP", 10}};
-        for (const auto& entry : byName)
-            if (ending == entry.ending)
-                guess = entry.guess;
-    }
-
-    int32_t result = 0;
-    switch (guess) {
-    case 1: result = ISGetBMPDims(*source, width, height, bitDepth) ? 6 : 0; break;
-    case 2: result = 0; break;
-    case 3: result = ISGetJPGDims(*source, width, height, bitDepth) ? 1 : 0; break;
-    case 4: {
-        int32_t colourType = 0;
-        if (ISGetPNGDims(*source, width, height, bitDepth, colourType)) {
-            bitDepth = colourType == 3 ? 8 : 24;
-            result = 2;
-        }
-        break;
-    }
-    case 5: result = ISGetPCXDims(*source, width, height, bitDepth) ? 4 : 0; break;
-    case 6:
-        if (ISGetTIFFDims(*source, width, height, bitDepth)) {
-            pages = ISGetTIFFPageCount(*source);
-            result = pages > 0 ? 3 : 0;
-        }
-        break;
-    case 7:
-    case 8: result = 7; break;
-    case 9:
-        bitDepth = 0;
-        result = ISGetPSDDims(*source, width, height) ? 9 : 0;
-        break;
-    case 10:
-        bitDepth = 1;
-        result = ISGetWBMPDims(*source, width, height) ? 10 : 0;
-        break;
-    default: result = ISGetTGADims(*source, width, height, bitDepth) ? 5 : 0; break;
-    }
-    if (result == 0)
+    const ISImageFormat& format = ISFormatOfFile(*source, fileName);
+    ISImageHeader header {width, height, bitDepth, pages};
+    if (format.importType == 0 || !format.probe || !format.probe(*source, header)) {
         width = height = bitDepth = pages = 0;
-    return result;
+        return 0;
+    }
+    width = header.width;
+    height = header.height;
+    bitDepth = header.bitDepth;
+    pages = header.pages;
+    return format.importType;
 }

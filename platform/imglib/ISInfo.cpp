@@ -167,42 +167,70 @@ std::span<const uint8_t> ISSource::All()
     return whole_;
 }
 
-int32_t ISGuessFileType(ISSource& source)
+bool ISHasPNGSignature(ISSource& source)
 {
-    if (startsWith(source, "\x89PNG\r\n\x1A\n", 8))
-        return IS_GUESS_PNG;
-    if (startsWith(source, "\xFF\xD8\xFF", 3))
-        return IS_GUESS_JPEG;
-    if (startsWith(source, "GIF8", 4))
-        return IS_GUESS_GIF;
-    if (startsWith(source, "II*\0", 4) || startsWith(source, "MM\0*", 4))
-        return IS_GUESS_TIFF;
-    if (startsWith(source, "8BPS", 4))
-        return IS_GUESS_PSD;
-    if (startsWith(source, "BM", 2) && source.Size() >= 26)
-        return IS_GUESS_BMP;
+    return startsWith(source, "\x89PNG\r\n\x1A\n", 8);
+}
+
+bool ISHasJPGSignature(ISSource& source)
+{
+    return startsWith(source, "\xFF\xD8\xFF", 3);
+}
+
+bool ISHasGIFSignature(ISSource& source)
+{
+    return startsWith(source, "GIF8", 4);
+}
+
+bool ISHasTIFFSignature(ISSource& source)
+{
+    return startsWith(source, "II*\0", 4) || startsWith(source, "MM\0*", 4);
+}
+
+bool ISHasPSDSignature(ISSource& source)
+{
+    return startsWith(source, "8BPS", 4);
+}
+
+bool ISHasBMPSignature(ISSource& source)
+{
+    return startsWith(source, "BM", 2) && source.Size() >= 26;
+}
+
+bool ISHasWMFSignature(ISSource& source)
+{
     if (startsWith(source, "\xD7\xCD\xC6\x9A", 4))
-        return IS_GUESS_WMF;
+        return true;
+    // A plain metafile header: in memory (1) or on disk (2), 9 words long, version 1 or 3.
     Reader reader(source);
     uint32_t a, b, c;
-    if (reader.le32(0, a) && a == 1 && startsWith(source, " EMF", 4, 40))
-        return IS_GUESS_EMF;
-    // A plain metafile header: in memory (1) or on disk (2), 9 words long, version 1 or 3.
-    if (reader.le16(0, a) && reader.le16(2, b) && reader.le16(4, c) && (a == 1 || a == 2) && b == 9 &&
-        (c == 0x0300 || c == 0x0100))
-        return IS_GUESS_WMF;
-    // PCX: manufacturer 10, a known version, run-length or no encoding, 1 to 8 bits.
-    uint32_t version, encoding, bits;
-    if (reader.u8(0, a) && a == 0x0A && reader.u8(1, version) && reader.u8(2, encoding) && reader.u8(3, bits) &&
-        (version <= 5 && version != 1) && encoding <= 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
-        source.Size() >= 128)
-        return IS_GUESS_PCX;
-    // WBMP has no signature: only a header whose pixel count fills the file exactly.
+    return reader.le16(0, a) && reader.le16(2, b) && reader.le16(4, c) && (a == 1 || a == 2) && b == 9 &&
+           (c == 0x0300 || c == 0x0100);
+}
+
+bool ISHasEMFSignature(ISSource& source)
+{
+    Reader reader(source);
+    uint32_t a;
+    return reader.le32(0, a) && a == 1 && startsWith(source, " EMF", 4, 40);
+}
+
+bool ISHasPCXSignature(ISSource& source)
+{
+    // Manufacturer 10, a known version, run-length or no encoding, 1 to 8 bits.
+    Reader reader(source);
+    uint32_t a, version, encoding, bits;
+    return reader.u8(0, a) && a == 0x0A && reader.u8(1, version) && reader.u8(2, encoding) && reader.u8(3, bits) &&
+           (version <= 5 && version != 1) && encoding <= 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
+           source.Size() >= 128;
+}
+
+bool ISHasWBMPSignature(ISSource& source)
+{
+    // No signature of its own: only a header whose pixel count fills the file exactly.
     uint32_t width, height;
     uint64_t pixelsAt;
-    if (wbmpHeader(source, width, height, pixelsAt) && pixelsAt + wbmpPixelBytes(width, height) == source.Size())
-        return IS_GUESS_WBMP;
-    return IS_GUESS_NONE;
+    return wbmpHeader(source, width, height, pixelsAt) && pixelsAt + wbmpPixelBytes(width, height) == source.Size();
 }
 
 bool ISGetBMPDims(ISSource& source, int32_t& width, int32_t& height, int32_t& bitDepth)

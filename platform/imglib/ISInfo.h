@@ -30,25 +30,21 @@ protected:
     std::vector<uint8_t> whole_;
 };
 
-// Content guess codes.
-enum : int32_t {
-    IS_GUESS_NONE = 0,
-    IS_GUESS_BMP = 1,
-    IS_GUESS_GIF = 2,
-    IS_GUESS_JPEG = 3,
-    IS_GUESS_PNG = 4,
-    IS_GUESS_PCX = 5,
-    IS_GUESS_TIFF = 6,
-    IS_GUESS_WMF = 7,
-    IS_GUESS_EMF = 8,
-    IS_GUESS_PSD = 10,
-    IS_GUESS_WBMP = 13,
-};
-
-// Recognises a format by its leading bytes. TGA has no signature and is never guessed;
-// WBMP is guessed only when its header is strict (type 0, fixed header 0, sizes that fit
-// the file exactly).
-int32_t ISGuessFileType(ISSource& source);
+// Signature tests: true when the source's leading bytes are the format's own; they set no
+// error. The signatures are disjoint, so the order in which they are tried does not matter.
+// TGA has no signature; WBMP has none either, so its test takes only a strict header (type 0,
+// fixed header 0, sizes whose pixels fill the file exactly).
+bool ISHasBMPSignature(ISSource& source);
+bool ISHasGIFSignature(ISSource& source);
+bool ISHasJPGSignature(ISSource& source);
+bool ISHasPNGSignature(ISSource& source);
+bool ISHasPCXSignature(ISSource& source);
+bool ISHasTIFFSignature(ISSource& source);
+// A placeable or a plain Windows metafile.
+bool ISHasWMFSignature(ISSource& source);
+bool ISHasEMFSignature(ISSource& source);
+bool ISHasPSDSignature(ISSource& source);
+bool ISHasWBMPSignature(ISSource& source);
 
 // Header readers: true with the values filled when the header is sound and complete,
 // otherwise false with the last error set to the format's "invalid or corrupt" code.

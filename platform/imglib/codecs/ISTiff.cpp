@@ -17,7 +17,7 @@ namespace {
 
 // One allocation libtiff may make for a strip or tile of a hostile file.
 constexpr tmsize_t kMaxTiffAlloc = tmsize_t(256) << 20;
-// Pages counted or walked at most.
+// Pages walked at most.
 constexpr int32_t kMaxPages = 10000;
 
 } // namespace
@@ -169,22 +169,6 @@ void unpremultiply(uint8_t* rgb, uint32_t alpha)
 }
 
 } // namespace
-
-int32_t ISGetTIFFPageCount(std::span<const uint8_t> bytes)
-{
-    Stream stream;
-    stream.input = bytes;
-    TiffHandle h;
-    h.tif = openTiff(stream, "rm");
-    if (!h.tif) {
-        ISSetLastError(IS_ERR_INVALIDTIFF);
-        return 0;
-    }
-    int32_t pages = 1;
-    while (pages < kMaxPages && TIFFReadDirectory(h.tif))
-        ++pages;
-    return pages;
-}
 
 PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
                       Palette* palette, int32_t pageIndex, ISReadInfo* info)
