@@ -18,12 +18,6 @@ QuestionSink& Questions()
     return sink;
 }
 
-bool CanShowWindows()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
-           QGuiApplication::platformName() != QLatin1String("offscreen");
-}
-
 // A plain-text box, modal for the application; the button pressed.
 int ShowBox(const std::string& title, const std::string& text, QMessageBox::StandardButtons buttons)
 {
@@ -36,6 +30,12 @@ int ShowBox(const std::string& title, const std::string& text, QMessageBox::Stan
 }
 
 } // namespace
+
+bool CanShowWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+           QGuiApplication::platformName() != QLatin1String("offscreen");
+}
 
 void ShowMessageBox(const std::string& title, const std::string& text)
 {

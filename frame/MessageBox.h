@@ -8,6 +8,9 @@
 
 void ShowMessageBox(const std::string& title, const std::string& text);
 
+// True where a window can be seen: an application object on a platform other than offscreen.
+bool CanShowWindows();
+
 // Replaces where messages go; returns the previous sink (empty: the default above).
 using MessageSink = std::function<void(const std::string& title, const std::string& text)>;
 MessageSink SetMessageSink(MessageSink sink);

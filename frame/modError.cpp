@@ -17,6 +17,7 @@
 
 bool gFatalErrorActive = false;
 std::string gVersionText;
+std::string gNoticeText;
 std::string gJetVersion = "Not Found";
 std::string gErrorExtraInfo;
 

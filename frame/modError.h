@@ -16,6 +16,9 @@ extern bool gFatalErrorActive;
 // "Free Version 1.0" once the start-up checks have passed.
 extern std::string gVersionText;
 
+// The maker's notice line of the about box, set at start-up.
+extern std::string gNoticeText;
+
 // The engine version of the open album database; "Not Found" until the database is open.
 extern std::string gJetVersion;
 
