@@ -67,6 +67,23 @@ QLineEdit* SkinnedDialog::AddInputBox(const QImage& frame, int32_t left, int32_t
     return input_;
 }
 
+QLabel* SkinnedDialog::AddLabel(const std::string& text, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    auto* label = new QLabel(surface_);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(QFont("Arial", 9));
+    label->setText(PlainLabelText(text));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (width > 0 && height > 0) {
+        label->setWordWrap(true);
+        label->setGeometry(left, top, width, height);
+    } else {
+        label->move(left, top);
+        label->adjustSize();
+    }
+    return label;
+}
+
 void SkinnedDialog::PlaceByToolWindow(int32_t dx, int32_t dy)
 {
     move(ToolWindowTopLeft() + QPoint(dx, dy));

@@ -47,6 +47,9 @@ public:
     // A text box laid 3 pixels inside a frame picture painted at left, top; it takes the
     // focus when the dialog shows, its text selected.
     QLineEdit* AddInputBox(const QImage& frame, int32_t left, int32_t top);
+    // A plain-text label on the surface in Arial 9 pt (CR LF breaks a line) at left, top;
+    // width and height 0: the size its text needs, else that size with words wrapped.
+    QLabel* AddLabel(const std::string& text, int32_t left, int32_t top, int32_t width = 0, int32_t height = 0);
 
     // Placement: dx, dy pixels right of and below the tool window's top-left corner.
     void PlaceByToolWindow(int32_t dx, int32_t dy);
