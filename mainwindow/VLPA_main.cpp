@@ -8,6 +8,7 @@
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
+#include "dialogs/frmFatalErrorMsg.h"
 #include "imaging/ScreenTwips.h"
 #include "mainwindow/modMain.h"
 #include "model/ModelServices.h"
@@ -26,11 +27,13 @@ int main(int argc, char** argv)
     EndProgramOnTerminationSignals();
     RegisterProgramGraphicLoader();
     RegisterModelFrameServices();
+    RegisterFatalErrorDialog();
 
     Traced("modMain.Main", [&] {
         CheckPrevInstance();
         ChangeToProgramFolder();
         gVersionText = "Free Version 1.0";
+        gNoticeText = "Free to use and to share. Given as it is, without warranty.";
         SetHelpFile();
         if (ForcedFailureRequested())
             RaiseError(-1, "Forced failure.", "modMain.Main");
