@@ -16,53 +16,9 @@
 #include "controls/ctlVLImage.h"
 #include "dialogs/SkinnedDialog.h"
 #include "output/clsButtonFace.h"
-#include "common/ControlsTestSupport.h"
+#include "common/ScreenTestSupport.h"
 
 namespace {
-
-QImage GrabScreen()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-void Keep(const QImage& image, const QString& name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(dir);
-    image.save(dir + "/" + name);
-}
-
-// A button on the screen: its rectangle in global pixels, its faces, and how many rows
-// from the top belong to the face alone (a text, swatch or shape lies below them).
-struct Shown {
-    const char* name;
-    QWidget* within;
-    QRect rect;
-    std::string face;
-    int faceRows;
-};
-
-class ScreenFixture : public ControlsFixture {
-protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X server (ctest runs it under xvfb-run)";
-        ControlsFixture::SetUp();
-    }
-
-    void Expect(const QImage& screen, const std::vector<Shown>& buttons, char state)
-    {
-        const char* suffix = state == 'R' ? "Ready.png" : state == 'D' ? "Depressed.png" : "Grey.png";
-        for (const Shown& b : buttons) {
-            const QImage face = StagedImage(b.face.find('.') == std::string::npos ? b.face + suffix : b.face);
-            const QRect global(b.within->mapToGlobal(b.rect.topLeft()), b.rect.size());
-            const int rows = b.faceRows ? b.faceRows : face.height();
-            EXPECT_EQ(screen.copy(global.x(), global.y(), face.width(), rows), face.copy(0, 0, face.width(), rows))
-                << b.name << " " << state;
-        }
-    }
-};
 
 TEST_F(ScreenFixture, EveryKindOfButtonShowsItsFaces)
 {
