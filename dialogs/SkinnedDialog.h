@@ -67,6 +67,7 @@ public:
 
     PaintHost& ButtonSurface() override { return *surface_; }
     ClickHost& ButtonClickHost() override { return clickHost_; }
+    size_t ButtonCount() const { return buttons_.size(); }
     clsPushButtonTextModal& Button(size_t index) const { return *buttons_.at(index).button; }
     ClickCatcher* ButtonCatcher(size_t index) const { return buttons_.at(index).catcher; }
     QLabel* ButtonText(size_t index) const { return buttons_.at(index).text; }
