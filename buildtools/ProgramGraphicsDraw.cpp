@@ -271,19 +271,21 @@ QImage DrawOther(const GraphicRow& row)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(1, 1, row.width - 2.0, row.height - 2.0));
         if (n == "Splash" || n == "About") {
-            // A stack of three pages: the album.
-            const double x = n == "Splash" ? 40 : 24, y = n == "Splash" ? 60 : 24;
+            // A stack of three pages: the album. The about box keeps it small, above the
+            // labels that start 92 pixels down its left side.
+            const bool splash = n == "Splash";
+            const double x = splash ? 40 : 48, y = splash ? 60 : 12, k = splash ? 1.0 : 0.5;
             for (int i = 2; i >= 0; --i) {
                 p.setPen(QPen(deep, 1.5));
                 p.setBrush(i == 0 ? QColor(Qt::white) : Mix(deep, Qt::white, 0.75 + 0.08 * i));
-                p.drawRoundedRect(QRectF(x + 10 * i, y + 8 * i, 96, 120), 4, 4);
+                p.drawRoundedRect(QRectF(x + 10 * k * i, y + 8 * k * i, 96 * k, 120 * k), 4 * k, 4 * k);
             }
             const QColor a[] = {TabAccent(GraphicTab::Album), TabAccent(GraphicTab::Picture),
                                 TabAccent(GraphicTab::FX)};
             for (int i = 0; i < 3; ++i) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(a[i]);
-                p.drawRect(QRectF(x + 10, y + 12 + 34 * i, 76, 28));
+                p.drawRect(QRectF(x + 10 * k, y + (12 + 34 * i) * k, 76 * k, 28 * k));
             }
         }
         break;
