@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         CheckPrevInstance();
         ChangeToProgramFolder();
         gVersionText = "Free Version 1.0";
-        gNoticeText = "Free to use and to share. Given as it is, without warranty.";
+        gNoticeText = "Free to use and share. No warranty.";
         SetHelpFile();
         if (ForcedFailureRequested())
             RaiseError(-1, "Forced failure.", "modMain.Main");
