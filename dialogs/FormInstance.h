@@ -3,6 +3,7 @@
 // is its load); Unload deletes it, so the next touch loads afresh. A form is unloaded by
 // whoever its use says: the caller after reading the answer, or the fatal path.
 
+#include <QCoreApplication>
 #include <memory>
 
 template <class Form>
@@ -10,13 +11,23 @@ class FormInstance {
 public:
     static Form& Get()
     {
-        if (!form_)
-            form_ = std::make_unique<Form>();
-        return *form_;
+        if (!holder_.form)
+            holder_.form = std::make_unique<Form>();
+        return *holder_.form;
     }
-    static bool Loaded() { return form_ != nullptr; }
-    static void Unload() { form_.reset(); }
+    static bool Loaded() { return holder_.form != nullptr; }
+    static void Unload() { holder_.form.reset(); }
 
 private:
-    static inline std::unique_ptr<Form> form_;
+    // A form still loaded when the process ends is let go with the process: once the
+    // application object is gone a window cannot be deleted.
+    struct Holder {
+        std::unique_ptr<Form> form;
+        ~Holder()
+        {
+            if (!QCoreApplication::instance())
+                (void)form.release();
+        }
+    };
+    static inline Holder holder_;
 };
