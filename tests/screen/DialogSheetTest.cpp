@@ -16,6 +16,7 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmFatalErrorMsg.h"
 #include "dialogs/frmJpeg.h"
+#include "dialogs/frmProgress.h"
 #include "dialogs/frmResolution.h"
 #include "dialogs/frmSmallNumIn.h"
 #include "common/ScreenTestSupport.h"
@@ -47,6 +48,12 @@ std::vector<SheetEntry> SheetEntries()
         Entry<frmSmallNumIn>("frmSmallNumIn", [](frmSmallNumIn& f) { f.EnterBrightness(-25); }),
         Entry<frmAbout>("frmAbout", [](frmAbout& f) { f.ShowModal(); }),
         Entry<frmLicence>("frmLicence", [](frmLicence& f) { f.ShowModal(); }),
+        Entry<frmProgress>("frmProgress",
+                           [](frmProgress& f) {
+                               f.StartOperation();
+                               f.SetMessage("Printing Page 3 of 12\r\nRendering Page Element 2 of 5");
+                               f.AllowCancel();
+                           }),
         Entry<frmJpeg>("frmJpeg", [](frmJpeg& f) { f.DoIt(-1); }),
         Entry<frmResolution>("frmResolution", [](frmResolution& f) { f.DoIt(-1, 8, 10.5); }),
     };
@@ -68,16 +75,23 @@ protected:
              int sheet)
     {
         bool grabbed = false;
-        std::function<void(size_t)> open = [&](size_t i) {
-            QTimer::singleShot(0, [&, i] {
-                entries[i].window()->move(slots[i - first]);
-                if (i + 1 < last) {
-                    open(i + 1);
-                    return;
-                }
-                GrabSheet(entries, first, last, sheet);
-                grabbed = true;
-            });
+        std::function<void(size_t)> open;
+        // Runs once dialog i shows (an asking method may let events run before it shows it).
+        std::function<void(size_t)> next = [&](size_t i) {
+            if (!entries[i].window()->isVisible()) {
+                QTimer::singleShot(10, [&, i] { next(i); });
+                return;
+            }
+            entries[i].window()->move(slots[i - first]);
+            if (i + 1 < last) {
+                open(i + 1);
+                return;
+            }
+            GrabSheet(entries, first, last, sheet);
+            grabbed = true;
+        };
+        open = [&](size_t i) {
+            QTimer::singleShot(0, [&, i] { next(i); });
             entries[i].ask();
         };
         open(first);

@@ -1,0 +1,169 @@
+// The progress window: the cancel flag's life, Cancel shown only where allowed and clicked
+// only through the tick, the disabled windows, the message, and the registered services.
+
+#include <QLabel>
+
+#include "dialogs/frmProgress.h"
+#include "output/WindowServices.h"
+#include "output/modUtilities.h"
+#include "common/ControlsTestSupport.h"
+#include "common/ToolWindowFake.h"
+
+namespace {
+
+class ProgressFixture : public ControlsFixture {
+protected:
+    void SetUp() override
+    {
+        ControlsFixture::SetUp();
+        ResetWindowServices();
+        tools.Install();
+        gCancelRequested = false;
+    }
+    void TearDown() override
+    {
+        ProgressForm::Unload();
+        ResetWindowServices();
+        gCancelRequested = false;
+        ControlsFixture::TearDown();
+    }
+
+    static bool PictureWindowEnabled() { return GetLeastWindows().pictureWindowEnabled; }
+
+    void ClickCancel(frmProgress& form, bool tick)
+    {
+        Press(form.ButtonCatcher(0));
+        Release(form.ButtonCatcher(0));
+        if (tick)
+            form.ButtonClickHost().Tick();
+    }
+
+    RecordingToolWindow tools;
+};
+
+TEST_F(ProgressFixture, LoadsHiddenCentredWithItsLayout)
+{
+    frmProgress& form = ProgressForm::Get();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.size(), QSize(300, 300));
+    EXPECT_EQ(form.windowTitle(), "Operation in Progress");
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(form.isModal());
+    EXPECT_EQ(form.lblMessage()->geometry(), QRect(13, 36, 270, 196));
+    EXPECT_DOUBLE_EQ(form.lblMessage()->font().pointSizeF(), 14.25);
+    EXPECT_EQ(form.ButtonCatcher(0)->geometry().topLeft(), QPoint(106, 250));
+    EXPECT_EQ(form.ButtonText(0)->text(), "Cancel");
+    EXPECT_FALSE(form.CancelShown());
+}
+
+TEST_F(ProgressFixture, CancelFlagLifeCycle)
+{
+    frmProgress& form = ProgressForm::Get();
+    gCancelRequested = true;
+    form.StartOperation();
+    EXPECT_FALSE(gCancelRequested);  // start clears
+    EXPECT_TRUE(form.isVisible());
+    form.AllowCancel();
+    ClickCancel(form, false);
+    EXPECT_FALSE(gCancelRequested);  // only the tick delivers the click
+    form.ButtonClickHost().Tick();
+    EXPECT_TRUE(gCancelRequested);   // Cancel sets
+    EXPECT_TRUE(form.isVisible());   // and the window stays
+    form.EndOperation();
+    EXPECT_TRUE(gCancelRequested);   // end keeps
+    EXPECT_FALSE(form.isVisible());
+    form.StartOperation();
+    EXPECT_FALSE(gCancelRequested);
+    form.EndOperation();
+}
+
+TEST_F(ProgressFixture, CancelOnlyWhereAllowedAndHiddenOnTheNextOperation)
+{
+    frmProgress& form = ProgressForm::Get();
+    form.StartOperation();
+    EXPECT_FALSE(form.CancelShown());
+    form.AllowCancel();
+    EXPECT_TRUE(form.CancelShown());
+    EXPECT_TRUE(form.ButtonCatcher(0)->isVisible());
+    form.EndOperation();
+    form.StartOperation();
+    EXPECT_FALSE(form.CancelShown());
+    EXPECT_FALSE(form.ButtonCatcher(0)->isVisible());
+    form.EndOperation();
+}
+
+TEST_F(ProgressFixture, RestartWhileShownClearsMessageFlagAndCancel)
+{
+    frmProgress& form = ProgressForm::Get();
+    form.StartOperation();
+    form.SetMessage("Printing Page 1");
+    form.AllowCancel();
+    ClickCancel(form, true);
+    ASSERT_TRUE(gCancelRequested);
+    form.StartOperation();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.GetMessage(), "");
+    EXPECT_FALSE(gCancelRequested);
+    EXPECT_FALSE(form.CancelShown());
+    form.EndOperation();
+}
+
+TEST_F(ProgressFixture, WindowsDisabledWhileItRunsAndEnabledByEveryEnd)
+{
+    frmProgress& form = ProgressForm::Get();
+    form.StartOperation();
+    EXPECT_FALSE(tools.enabled);
+    EXPECT_FALSE(PictureWindowEnabled());
+    EXPECT_TRUE(form.isEnabled());
+    form.EndOperation();
+    EXPECT_TRUE(tools.enabled);
+    EXPECT_TRUE(PictureWindowEnabled());
+    // An end on a hidden window still enables both.
+    GetWindowServices().toolWindow.setEnabled(false);
+    GetWindowServices().pictureWindow.setEnabled(false);
+    form.EndOperation();
+    EXPECT_TRUE(tools.enabled);
+    EXPECT_TRUE(PictureWindowEnabled());
+    EXPECT_EQ(tools.Count("disable"), 2);
+}
+
+TEST_F(ProgressFixture, NestedRoutineRestoresTheMessage)
+{
+    frmProgress& form = ProgressForm::Get();
+    form.StartOperation();
+    form.SetMessage("Loading Page 3");
+    {
+        const std::string saved = form.GetMessage();
+        for (int i = 1; i <= 3; ++i)
+            form.SetMessage(saved + "\r\nLoading Photo " + std::to_string(i) + " of 3");
+        EXPECT_EQ(form.lblMessage()->text(), "Loading Page 3\nLoading Photo 3 of 3");
+        form.SetMessage(saved);
+    }
+    EXPECT_EQ(form.GetMessage(), "Loading Page 3");
+    EXPECT_EQ(form.lblMessage()->text(), "Loading Page 3");
+    EXPECT_EQ(form.lblMessage()->textFormat(), Qt::PlainText);
+    form.EndOperation();
+}
+
+TEST_F(ProgressFixture, RegisteredAsTheProgressServicesAndHiddenByTheErrorHandler)
+{
+    RegisterProgressWindow();
+    ASSERT_TRUE(ProgressForm::Loaded());
+    ProgressServices& progress = GetWindowServices().progress;
+    gCancelRequested = true;
+    progress.startOperation();
+    EXPECT_FALSE(gCancelRequested);
+    progress.setMessage("Printing Page 2 of 5");
+    progress.allowCancel();
+    EXPECT_TRUE(progress.visible());
+    EXPECT_EQ(progress.getMessage(), "Printing Page 2 of 5");
+    EXPECT_TRUE(ProgressForm::Get().CancelShown());
+    EXPECT_TRUE(GetFrameServices().progressVisible());
+    EXPECT_THROW(ErrorHandler(-1, "Test failure.", "Test.Source"), OrderlyEnd);
+    EXPECT_FALSE(ProgressForm::Get().isVisible());
+    EXPECT_FALSE(tools.enabled);  // the program ends: the windows stay disabled
+    EXPECT_EQ(dialogsShown, 1);
+}
+
+} // namespace
