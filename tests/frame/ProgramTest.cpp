@@ -26,6 +26,8 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         exe_ = folder_.filePath("VLPA");
         ASSERT_TRUE(QFile::copy(programDir + "/VLPA", exe_));
+        // Its windows are painted with the program graphics of its folder.
+        ASSERT_TRUE(QFile::link(programDir + "/ProgramGraphics", Path("ProgramGraphics")));
         // The program opens its album database at start: give this copy its own.
         ASSERT_TRUE(QFile::copy(programDir + "/MasterDB/VLPA.mdb", Path("VLPA.mdb")));
         QFile::setPermissions(Path("VLPA.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -233,6 +233,8 @@ TEST_F(StartUpTest, DatabaseHeldByAnotherProcessLeavesTheBarWithoutDatabaseTools
     CopyTemplateTo(Main());
     // The album program, started from the same program folder, holds the album database.
     ASSERT_TRUE(QFile::copy(StagedProgram() + "/VLPA", Q(Folder() + "/VLPA")));
+    // It paints its windows with the program graphics of that folder.
+    ASSERT_TRUE(QFile::link(StagedProgram() + "/ProgramGraphics", Q(Folder() + "/ProgramGraphics")));
     QProcess vlpa;
     StartProgram(vlpa, Q(Folder() + "/VLPA"), false);
     // Watch for its lock without opening the file: an opening probe would itself hold the
