@@ -9,6 +9,7 @@
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
 #include "dialogs/frmFatalErrorMsg.h"
+#include "dialogs/frmProgress.h"
 #include "imaging/ScreenTwips.h"
 #include "mainwindow/modMain.h"
 #include "model/ModelServices.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
             ReadyAnyPrinter();
             gImageSizer->SetImageDimensions();
         });
+        // The dialog windows loaded at start-up: the progress window, hidden.
+        RegisterProgressWindow();
     });
 
     RunProgramWindow();
