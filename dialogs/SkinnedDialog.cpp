@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
 #include "controls/ClickCatcher.h"
 #include "controls/ControlHosts.h"
 #include "controls/FaceBytes.h"
 #include "controls/PaintHost.h"
+#include "dialogs/TwipLayout.h"
 
 SkinnedDialog::SkinnedDialog(Sense sense, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sense_(sense), surface_(new PaintHost(this))
@@ -91,8 +91,7 @@ void SkinnedDialog::PlaceByToolWindow(int32_t dx, int32_t dy)
 
 void SkinnedDialog::CenterOnScreen()
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CenterOnPrimaryScreen(this);
 }
 
 bool SkinnedDialog::ShowModal()

@@ -1,5 +1,7 @@
 #include "dialogs/TwipLayout.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "imaging/ScreenTwips.h"
@@ -32,4 +34,10 @@ void PlaceInTwips(QWidget* control, int32_t left, int32_t top, int32_t width, in
     control->adjustSize();
     if (r.width() > 0)
         control->resize(r.width(), control->height());
+}
+
+void CenterOnPrimaryScreen(QWidget* window)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }

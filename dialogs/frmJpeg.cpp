@@ -62,6 +62,7 @@ frmJpeg::frmJpeg()
     setTabOrder(ddnQuality_, hScroll_);
     setTabOrder(hScroll_, pbuOK_);
     setTabOrder(pbuOK_, pbuCancel_);
+    CenterOnPrimaryScreen(this);
 
     connect(ddnQuality_, &QComboBox::currentIndexChanged, this, &frmJpeg::OnPreset);
     connect(hScroll_, &QScrollBar::valueChanged, this, &frmJpeg::OnScroll);

@@ -74,6 +74,7 @@ frmResolution::frmResolution()
     setTabOrder(pbuOK_, pbuCancel_);
     setTabOrder(pbuCancel_, pbuScreenRes_);
     setTabOrder(pbuScreenRes_, pbuPrintRes_);
+    CenterOnPrimaryScreen(this);
 
     connect(txtWidth_, &QLineEdit::textChanged, this, [this] {
         if (suppress_)
