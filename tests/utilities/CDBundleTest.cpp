@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -598,6 +599,79 @@ TEST_F(CDBundleTest, APictureWithoutAFreeNameIsLeftOutAndNotCounted)
     EXPECT_EQ(sizeKB, 1);
     EXPECT_EQ(Text(db, "SELECT Path || '|' || FileName FROM tblSourceImage ORDER BY FileName"), outside_ + "|p.jpg");
     EXPECT_EQ(Text(db, "SELECT Path || '|' || FileName FROM tblSourceImage WHERE FileName = 'q.jpg'"), " |q.jpg");
+}
+
+// While a run lets events run the window takes no second run, keeps its album and does not
+// close; a picture row whose file name is not a plain name is named and never read.
+TEST_F(CDBundleTest, ABusyRunIgnoresTheWindowAndNeverReadsACraftedName)
+{
+    SwitchToProgram(a_);
+    MakeHoliday();
+    {
+        Writer w(gDatabase);
+        const int32_t album = std::stoi(Text(gDatabase, "SELECT ID FROM tblAlbum WHERE Name = 'Holiday'"));
+        w.picture(w.page(album, 2), 1, w.image("SamplePictures", "../evil.jpg"));
+    }
+    WriteBytes(a_ + "/evil.jpg", "not in the album's folder");
+    std::unique_ptr<frmCD, Closer<frmCD>> w(new frmCD);
+    w->PrepareFromButtonBar();
+    int pokes = 0;
+    QTimer poke;
+    poke.setInterval(0);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!w->Busy())
+            return;
+        ++pokes;
+        EXPECT_FALSE(w->close());
+        w->cmdBundle_Click();
+        w->cboSourceAlbum_Click();
+        EXPECT_FALSE(w->pbuExit->isEnabled());
+        EXPECT_FALSE(w->cboSourceAlbum->isEnabled());
+    });
+    poke.start();
+    QTest::mouseClick(w->cmdBundle, Qt::LeftButton);
+    poke.stop();
+    EXPECT_GT(pokes, 10);
+    const std::string status = Status(*w);
+    // The copy engine stands a repair row in for the crafted one; the walk of a database that
+    // holds it names it without reading it.
+    EXPECT_NE(status.find("VLCopyAlbum detected 1 errors"), std::string::npos) << status;
+    copytest::RecordingWindow walk;
+    int64_t sizeKB = 0;
+    int32_t good = 0, files = 0;
+    BundlePictures present;
+    EXPECT_TRUE(CheckDBPaths(walk, gDatabase, sizeKB, good, files, &present));
+    EXPECT_EQ(files, 5);
+    EXPECT_EQ(good, 3);
+    EXPECT_EQ(present.size(), 3u);
+    const std::vector<std::string> lines = walk.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Missing File: " + a_ + "/SamplePictures/../evil.jpg (not a plain file name)"),
+              lines.end());
+    EXPECT_NE(status.find("Final Stats\nFiles=5       Good Files=3"), std::string::npos) << status;
+    EXPECT_EQ(Entries(a_ + "/CDBundle"), std::vector<std::string>{kBundleName});
+    const std::string folder = a_ + "/CDBundle/" + kBundleName;
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"0001-beach.jpg", std::string(kBundleName) + ".mdb",
+                                                         "beach.jpg", "dog.jpg"}));
+    EXPECT_TRUE(w->pbuExit->isEnabled());
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(CDBundleTest, NoFreeBundleNameMakesNothing)
+{
+    SwitchToProgram(a_);
+    MakeHoliday();
+    const std::string root = a_ + "/CDBundle";
+    for (int i = 1; i <= 9999; ++i)
+        ASSERT_TRUE(QDir().mkpath(Q(root + "/VLPA_CD_2012_03_Mar_05_" + QString::number(i).rightJustified(4, '0').toStdString())));
+    auto w = Bundle("Holiday");
+    EXPECT_NE(Status(*w).find("Every bundle folder name of today, VLPA_CD_2012_03_Mar_05_0001 to 9999, is taken in " +
+                              root),
+              std::string::npos)
+        << Status(*w);
+    EXPECT_EQ(w->txtOut->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(Entries(root).size(), 9999u);
+    EXPECT_TRUE(w->txtDestinationMDB->text().isEmpty());
 }
 
 }  // namespace
