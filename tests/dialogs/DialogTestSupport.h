@@ -1,0 +1,111 @@
+#pragma once
+// Support of the tests of the dialogs that stand on the album model: the page fixture's
+// album database (album 1 with one page, the test printer, the size limits), the staged
+// program graphics linked into its program folder, a fake tool window, and the beeps and
+// confirmations counted and answered. Modal dialogs are answered by Script: each time the
+// dialog shows, its next step runs on the event loop.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/ControlsTestSupport.h"
+#include "controls/ControlHosts.h"
+#include "dialogs/NameBox.h"
+#include "dialogs/SkinnedDialog.h"
+#include "frame/MessageBox.h"
+#include "model/PageTestSupport.h"
+#include "output/modUtilities.h"
+
+class DialogTest : public modeltest::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ASSERT_TRUE(QFile::link(QString::fromStdString(StagedProgramFolder() + "/ProgramGraphics"),
+                                QString::fromStdString(Folder() + "/ProgramGraphics")));
+        RegisterProgramGraphicLoader();
+        savedHosts_ = GetControlHosts();
+        GetControlHosts() = ControlHosts{};
+        GetControlHosts().toolWindowTopLeft = [this] { return toolWindow; };
+        savedBeep_ = SetDialogBeepSink([this] { ++beeps; });
+        savedQuestions_ = SetQuestionSink([this](const std::string& title, const std::string& text) {
+            questions.push_back(title + ": " + text);
+            return confirm;
+        });
+    }
+
+    void TearDown() override
+    {
+        UnloadForms();
+        SetQuestionSink(savedQuestions_);
+        SetDialogBeepSink(savedBeep_);
+        GetControlHosts() = savedHosts_;
+        PageTest::TearDown();
+    }
+
+    // Every form a test may have left loaded.
+    virtual void UnloadForms() = 0;
+
+    QPoint toolWindow{100, 50};
+    int beeps = 0;
+    bool confirm = true;
+    std::vector<std::string> questions;
+
+private:
+    ControlHosts savedHosts_;
+    DialogBeepSink savedBeep_;
+    QuestionSink savedQuestions_;
+};
+
+// The steps that answer a modal dialog, one per showing, each run once the dialog is up.
+class Script : public QObject {
+public:
+    using Step = std::function<void()>;
+    Script(QWidget* dialog, std::vector<Step> steps) : dialog_(dialog), steps_(std::move(steps))
+    {
+        dialog_->installEventFilter(this);
+    }
+    ~Script() override
+    {
+        if (dialog_)
+            dialog_->removeEventFilter(this);
+    }
+    int Shown() const { return shown_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_ && event->type() == QEvent::Show) {
+            const size_t step = size_t(shown_++);
+            QTimer::singleShot(0, this, [this, step] {
+                if (step < steps_.size())
+                    steps_[step]();
+                else if (dialog_) {
+                    ADD_FAILURE() << "the dialog showed once more than the script knows";
+                    dialog_->hide();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+    std::vector<Step> steps_;
+    int shown_ = 0;
+};
+
+// Steps that type into a box and press a key on it.
+inline Script::Step TypeAnd(QLineEdit* box, const QString& text, Qt::Key key, bool replace = true)
+{
+    return [=] {
+        if (replace)
+            box->clear();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, key);
+    };
+}
