@@ -21,6 +21,43 @@
 
 namespace modeltest {
 
+// What start-up makes after the database is open: the settings, the current unit, the test
+// printer readied, the size limits, and the least windows.
+inline void StartProgramObjects()
+{
+    ResetWindowServices();
+    gUniqueInfo.Load(1);
+    gCurrentUnit = std::make_shared<clsUnit>();
+    gCurrentUnit->Load(gUniqueInfo.UnitID());
+    gVLPrinter = std::make_shared<clsVLPrinter>();
+    gPrinterInfo = std::make_shared<clsPrinterInfo>();
+    vlprint::UseTestPrinters({{"Test Printer", "test", 600, true, true}}, "Test Printer");
+    gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
+    gImageSizer = std::make_shared<clsImageSizer>();
+    gImageSizer->SetImageDimensions();
+}
+
+// A new album database at the path, filled as a new installation's, open as the program's
+// gDatabase with every record module on it, and the program objects started (for tests
+// outside the model fixture: the screen sheets).
+inline void OpenNewProgramDatabase(const std::string& path)
+{
+    gDatabase = vldb::Database::create(path, vldb::AlbumDatabasePassword());
+    CreateAlbumTables(gDatabase);
+    OpenRecordModules(gDatabase);
+    FillNewAlbumDatabase();
+    StartProgramObjects();
+}
+
+inline void CloseProgramDatabase()
+{
+    gCurrentAlbum.reset();
+    CloseRecordModules();
+    gDatabase.close();
+    gCurrentUnit.reset();
+    ResetWindowServices();
+}
+
 class ModelTest : public dbtest::DatabaseTest {
 protected:
     bool OpenNewDatabase() const override { return false; }
@@ -31,36 +68,13 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        gDatabase = vldb::Database::create(FilePath(), vldb::AlbumDatabasePassword());
-        CreateAlbumTables(gDatabase);
-        OpenRecordModules(gDatabase);
-        FillNewAlbumDatabase();
-        StartProgramObjects();
+        OpenNewProgramDatabase(FilePath());
     }
 
     void TearDown() override
     {
-        gCurrentAlbum.reset();
-        CloseRecordModules();
-        gDatabase.close();
-        gCurrentUnit.reset();
-        ResetWindowServices();
+        CloseProgramDatabase();
         DatabaseTest::TearDown();
-    }
-
-    // What start-up makes after the database is open.
-    void StartProgramObjects()
-    {
-        ResetWindowServices();
-        gUniqueInfo.Load(1);
-        gCurrentUnit = std::make_shared<clsUnit>();
-        gCurrentUnit->Load(gUniqueInfo.UnitID());
-        gVLPrinter = std::make_shared<clsVLPrinter>();
-        gPrinterInfo = std::make_shared<clsPrinterInfo>();
-        vlprint::UseTestPrinters({{"Test Printer", "test", 600, true, true}}, "Test Printer");
-        gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
-        gImageSizer = std::make_shared<clsImageSizer>();
-        gImageSizer->SetImageDimensions();
     }
 
     // Closes the database as the program's end does (an open transaction is rolled back).
