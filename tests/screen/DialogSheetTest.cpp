@@ -13,13 +13,25 @@
 
 #include <functional>
 
+#include "database/tblCaptionStyle.h"
 #include "dialogs/frmAbout.h"
+#include "dialogs/frmAddAlbum.h"
+#include "dialogs/frmAlbumName.h"
+#include "dialogs/frmBigNumIn.h"
 #include "dialogs/frmFatalErrorMsg.h"
+#include "dialogs/frmFormatLoad.h"
+#include "dialogs/frmFormatSave.h"
 #include "dialogs/frmJpeg.h"
 #include "dialogs/frmProgress.h"
+#include "dialogs/frmRecap.h"
 #include "dialogs/frmResolution.h"
 #include "dialogs/frmSmallNumIn.h"
+#include "model/clsCaption.h"
+#include "model/clsCaptionStyle.h"
+#include "model/clsPage.h"
+#include "model/clsPageElement.h"
 #include "common/ScreenTestSupport.h"
+#include "model/ModelTestSupport.h"
 
 namespace {
 
@@ -40,6 +52,16 @@ SheetEntry Entry(const char* name, std::function<void(Form&)> ask)
             [ask] { ask(FormInstance<Form>::Get()); }, [] { FormInstance<Form>::Unload(); }};
 }
 
+// The caption the format dialogs are shown for: the sheet album's first caption.
+std::shared_ptr<clsCaption> SheetCaption()
+{
+    const auto page = gCurrentAlbum->PageByOrdinal(1);
+    for (int32_t z = 1; z <= page->PageElementCount(); ++z)
+        if (page->PageElementByZOrder(z)->IsCaption())
+            return page->PageElementByZOrder(z)->Caption();
+    return nullptr;
+}
+
 // Every dialog, one row each. Add a row for each new dialog.
 std::vector<SheetEntry> SheetEntries()
 {
@@ -56,6 +78,15 @@ std::vector<SheetEntry> SheetEntries()
                            }),
         Entry<frmJpeg>("frmJpeg", [](frmJpeg& f) { f.DoIt(-1); }),
         Entry<frmResolution>("frmResolution", [](frmResolution& f) { f.DoIt(-1, 8, 10.5); }),
+        Entry<frmBigNumIn>("frmBigNumIn", [](frmBigNumIn& f) { f.EnterWidth(3.5); }),
+        Entry<frmFormatLoad>("frmFormatLoad", [](frmFormatLoad&) { frmFormatLoad::DoIt(*SheetCaption()); }),
+        Entry<frmFormatSave>("frmFormatSave", [](frmFormatSave&) { frmFormatSave::DoIt(*SheetCaption()); }),
+        Entry<frmRecap>("frmRecap", [](frmRecap& f) {
+            f.DoRecap();
+            f.ShowModal();
+        }),
+        Entry<frmAlbumName>("frmAlbumName", [](frmAlbumName& f) { f.EnterInfo("Summer <b>2009</b>"); }),
+        Entry<frmAddAlbum>("frmAddAlbum", [](frmAddAlbum& f) { f.EnterInfo(); }),
     };
 }
 
@@ -67,7 +98,37 @@ protected:
         if (IsSkipped())
             return;
         gNoticeText = "Free to use and share. No warranty.";
+        // An album database for the dialogs that show the album model: two pages, a picture
+        // and captions, and a second caption format.
+        ASSERT_TRUE(albumFolder_.isValid());
+        modeltest::OpenNewProgramDatabase(albumFolder_.filePath("VLPA.mdb").toStdString());
+        gCurrentAlbum = std::make_shared<clsAlbum>();
+        gCurrentAlbum->Load(1);
+        gCurrentAlbum->AddPageAtOrdinal(2);
+        const QString picture = albumFolder_.filePath("Harbour.png");
+        QImage(300, 200, QImage::Format_RGB32).save(picture);
+        const auto page = gCurrentAlbum->PageByOrdinal(1);
+        page->AddPageElement(1, 1000, 1000, picture.toStdString(), "");
+        page->AddPageElement(2, 1000, 6000, "", "The harbour at dawn");
+        page->AddPageElement(2, 1000, 7000, "", "Two lines:\r\nthe second");
+        clsCaptionStyle style;
+        style.Load(tblCaptionStyleCreate("Red on pale blue"));
+        style.BgTransparent(false);
+        style.BgRed(210);
+        style.BgGreen(225);
+        style.BgBlue(255);
+        style.FgRed(200);
+        style.FontBold(true);
     }
+
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            modeltest::CloseProgramDatabase();
+        ScreenFixture::TearDown();
+    }
+
+    QTemporaryDir albumFolder_;
 
     // Shows entries [first, last) one inside the other's modal wait, each moved to its slot;
     // once all are up, grabs the sheet, checks the buttons and hides them all.
