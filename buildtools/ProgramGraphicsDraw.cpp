@@ -55,6 +55,17 @@ void PaintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& ink)
     case Glyph::Right:
         tri << QPointF(c.x() - h * 0.6, c.y() - h) << QPointF(c.x() - h * 0.6, c.y() + h) << QPointF(c.x() + h * 0.7, c.y());
         break;
+    case Glyph::First:
+    case Glyph::Last: {
+        // A triangle against a bar: to the first or the last.
+        const double dir = glyph == Glyph::First ? -1.0 : 1.0;
+        tri << QPointF(c.x() - dir * h * 0.5, c.y() - h) << QPointF(c.x() - dir * h * 0.5, c.y() + h)
+            << QPointF(c.x() + dir * h * 0.6, c.y());
+        p.drawPolygon(tri);
+        const double barX = c.x() + dir * h * 0.6;
+        p.fillRect(QRectF(std::min(barX, barX + dir * h * 0.4), c.y() - h, h * 0.4, 2 * h), ink);
+        return;
+    }
     case Glyph::Close: {
         QPen pen(ink, std::max(1.2, s * 0.14), Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);

@@ -201,6 +201,12 @@ constexpr GraphicRow kRows[] = {
     {"PictureMoveTopEdge.png", 12, 12, K::Mark, T::Picture, G::Up, "", "picture panel"},
     {"PictureMoveBottomEdge.png", 12, 12, K::Mark, T::Picture, G::Down, "", "picture panel"},
 
+    // The picture window's page tab strip: first, previous, next and last page.
+    {"TabFirst.png", 12, 12, K::Mark, T::Common, G::First, "", "picture window page tab strip"},
+    {"TabPrevious.png", 12, 12, K::Mark, T::Common, G::Left, "", "picture window page tab strip"},
+    {"TabNext.png", 12, 12, K::Mark, T::Common, G::Right, "", "picture window page tab strip"},
+    {"TabLast.png", 12, 12, K::Mark, T::Common, G::Last, "", "picture window page tab strip"},
+
     // Pictures stored with windows.
     {"Splash", 400, 374, K::Stored, T::Common, G::None, "", "start-up splash"},
     {"Progress", 300, 300, K::Stored, T::Common, G::None, "", "progress window"},

@@ -27,7 +27,7 @@ enum class GraphicKind {
 enum class GraphicTab { Album, Page, Picture, Caption, Align, FX, Printing, Common };
 
 // The simple vector glyph drawn on a face, besides or instead of its word.
-enum class Glyph { None, Up, Down, Left, Right, Close, Minimize, Help, Dot };
+enum class Glyph { None, Up, Down, Left, Right, First, Last, Close, Minimize, Help, Dot };
 
 struct GraphicRow {
     const char* name;     // face base name, or the file name with its extension

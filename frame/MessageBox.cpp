@@ -76,3 +76,15 @@ QuestionSink SetQuestionSink(QuestionSink sink)
     Questions() = std::move(sink);
     return previous;
 }
+
+bool AskYesNo(const std::string& title, const std::string& text)
+{
+    if (const QuestionSink& sink = Questions())
+        return sink(title, text);
+    if (!CanShowWindows()) {
+        std::fprintf(stderr, "%s: %s [No]\n", title.c_str(), text.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    return ShowBox(title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}

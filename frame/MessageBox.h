@@ -22,3 +22,8 @@ bool AskOkCancel(const std::string& title, const std::string& text);
 // Replaces who answers the questions; returns the previous one (empty: the default above).
 using QuestionSink = std::function<bool(const std::string& title, const std::string& text)>;
 QuestionSink SetQuestionSink(QuestionSink sink);
+
+// Asks a question with Yes and No; true for Yes. Application-modal (a system-modal box of
+// the old platform is the same here). It is answered by the question sink when one is set,
+// and No where no one can see a window.
+bool AskYesNo(const std::string& title, const std::string& text);

@@ -9,6 +9,27 @@
 #include "frame/modError.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "dialogs/frmProgress.h"
+#include "frame/EndProgram.h"
+#include "imaging/ScreenTwips.h"
+#include "mainwindow/frmConfirm.h"
+#include "mainwindow/frmImage.h"
+#include "mainwindow/frmLoading.h"
+#include "mainwindow/frmMain.h"
+#include "model/clsImageSizer.h"
+#include "model/clsUniqueInfo.h"
+#include "model/clsUnit.h"
+#include "output/ProgramGlobals.h"
+#include "output/WindowServices.h"
+#include "output/clsVLPrinter.h"
+#include "output/modPrinting.h"
+#include "output/modUtilities.h"
+#include "platform/print/VLPrint.h"
+
+bool gFormsLoaded = false;
 
 namespace {
 
@@ -24,7 +45,185 @@ bool SameFileContents(const std::string& a, const std::string& b)
     return true;
 }
 
+StartupFactsSource& FactsSource()
+{
+    static StartupFactsSource source;
+    return source;
+}
+
+StartupFacts MachineFacts()
+{
+    StartupFacts facts;
+    facts.imagingAnswers = ImgSourcePresent();
+    facts.printingAnswers = PrintDLLPresent();
+    facts.printerCount = static_cast<int>(vlprint::InstalledPrinters().size());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        facts.screenWidth = screen->geometry().width();
+        facts.screenHeight = screen->geometry().height();
+        facts.screenDepth = screen->depth();
+    }
+    return facts;
+}
+
+// A failed check: its message in an OK box, then the process ends at once.
+[[noreturn]] void RefuseStart(const std::string& text)
+{
+    ShowMessageBox("Velmora Error Message", text);
+    EndProcessAtOnce(1);
+}
+
+std::string MissingLibraryText(const std::string& file, const std::string& named)
+{
+    return "Can not locate a requred file: '" + file + "'.\r\n'" + named + "' should be located in \r\n" +
+           ProgramFolder() + "\r\nIf you can not find it, try re-installing.\r\nThis program can not be started.";
+}
+
 } // namespace
+
+StartupFactsSource SetStartupFactsSource(StartupFactsSource source)
+{
+    StartupFactsSource previous = std::move(FactsSource());
+    FactsSource() = std::move(source);
+    return previous;
+}
+
+StartupFacts ReadStartupFacts()
+{
+    return FactsSource() ? FactsSource()() : MachineFacts();
+}
+
+void InitPseudoConstants()
+{
+    Traced("modMain.InitPseudoConstants", [&] {
+        RecordScreenTwipsPerPixel();
+        const StartupFacts facts = ReadStartupFacts();
+        gScreenHeightPixels = facts.screenHeight;
+        gScreenWidthPixels = facts.screenWidth;
+        gColorWhite = kColorWhite;
+        gColorBlack = kColorBlack;
+        gColorGrey = kColorGrey;
+        gPictureFileFilter = PictureFileFilter();
+    });
+}
+
+void CheckStartupEnvironment()
+{
+    CheckPrevInstance();
+    ChangeToProgramFolder();
+    const StartupFacts facts = ReadStartupFacts();
+    if (!facts.imagingAnswers)
+        RefuseStart(MissingLibraryText("_ISource2.dll", "_ISource.dll"));
+    if (!facts.printingAnswers)
+        RefuseStart(MissingLibraryText("VLPrint.dll", "VLPrint.dll"));
+    if (facts.printerCount < 1)
+        RefuseStart("There is no default printer. Velmora requires a default printer. The program can not be started.");
+    if (gScreenWidthPixels < 800 || gScreenHeightPixels < 600)
+        RefuseStart("Your screen resolution is below 800x600, which is the minumum resolution supported by this "
+                    "application.\r\nThis application can not be started.");
+    if (facts.screenDepth < 16)
+        RefuseStart("The number of available screen colors is less than 64K, which is the minumum color depth "
+                    "supported by this application.\r\nThis application can not be started.");
+    gVersionText = "Free Version 1.0";
+    gNoticeText = "Free to use and share. No warranty.";
+}
+
+void Initialize()
+{
+    Traced("modMain.Initialize", [&] {
+        gShuttingDown = false;
+        gDatabaseInitialized = false;
+        gFormsLoaded = false;
+        gFatalErrorActive = false;
+        MainOpenDB();
+        SplashMessage("System Data");
+        gUniqueInfo.Load(1);
+        ShowSplash();
+        QCoreApplication::processEvents();
+        SetHelpFile();
+        gCurrentUnit = std::make_shared<clsUnit>();
+        gCurrentUnit->Load(gUniqueInfo.UnitID());
+        LoadButtonFace();
+        LoadForms();
+        InitUtilities();
+        InitPrinter();
+        ReadyAnyPrinter();
+        gImageSizer->SetImageDimensions();
+        SetPictureWindow(std::make_unique<frmMain>());
+        frmMain& window = *PictureWindow();
+        window.onWindowStateChange = [](bool minimized) {
+            if (OwnerWindow())
+                OwnerWindow()->Form_Resize(minimized);
+        };
+        window.Form_Load();
+        SplashMessage("Tools Window");
+        GetWindowServices().toolWindow.load();
+        gFormsLoaded = true;
+    });
+}
+
+void LoadForms()
+{
+    Traced("modMain.LoadForms", [&] {
+        SplashMessage("Dialog Windows");
+        LoadOwnerWindow();
+        OwnerWindow()->SetInStartUp(true);
+        RegisterProgressWindow();
+    });
+}
+
+void UnloadForms()
+{
+    if (frmMain* window = PictureWindow()) {
+        window->Form_Unload();
+        window->hide();
+        TakePictureWindow().reset();
+        ResetPictureWindowServices();
+    }
+    UnloadOwnerWindow();
+    GetWindowServices().progress.hide();
+    GetWindowServices().toolWindow.unload();
+    gFormsLoaded = false;
+}
+
+void ShowTutorial()
+{
+    Traced("modMain.ShowTutorial", [&] { ShowHelpContext(1004); });
+}
+
+void RegisterShutdownSteps()
+{
+    AddShutdownStep([] { gVLPrinter.reset(); });
+    AddShutdownStep([] {
+        if (gFormsLoaded)
+            UnloadForms();
+    });
+    AddShutdownStep([] { FreeButtonFace(); });
+}
+
+void Main()
+{
+    ClearCallStack();
+    SetProgramNames();
+    Traced("modMain.Main", [&] {
+        InitPseudoConstants();
+        CheckStartupEnvironment();
+        if (ForcedFailureRequested())
+            RaiseError(-1, "Forced failure.", "modMain.Main");
+        Initialize();
+        OwnerWindow()->SetInStartUp(false);
+        UnloadSplash();
+        WindowServices& s = GetWindowServices();
+        s.pictureWindow.show();
+        s.toolWindow.show();
+        s.toolWindow.albumFocusToList();
+        if (gUniqueInfo.OfferTutorial()) {
+            if (frmConfirm::ConfirmShowTutorial())
+                ShowTutorial();
+            else
+                gUniqueInfo.OfferTutorial(false);
+        }
+    });
+}
 
 void MainOpenDB()
 {

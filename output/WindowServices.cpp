@@ -161,3 +161,8 @@ void ResetWindowServices()
     LeastState() = std::make_unique<LeastWindows>();
     GetWindowServices() = LeastServices();
 }
+
+void ResetPictureWindowServices()
+{
+    GetWindowServices().pictureWindow = LeastServices().pictureWindow;
+}

@@ -224,5 +224,8 @@ struct LeastWindows {
 // The least windows' state, which the registry's unset members use.
 LeastWindows& GetLeastWindows();
 
+// Puts the picture window's members back to the least ones (the window was unloaded).
+void ResetPictureWindowServices();
+
 // Puts every member back to the least windows, with fresh state (tests start from here).
 void ResetWindowServices();

@@ -31,6 +31,7 @@ protected:
         // The program opens its album database at start: give this copy its own.
         ASSERT_TRUE(QFile::copy(programDir + "/MasterDB/VLPA.mdb", Path("VLPA.mdb")));
         QFile::setPermissions(Path("VLPA.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(QFile::link(programDir + "/Help", Path("Help")));
     }
 
     QString Path(const QString& name) const { return folder_.filePath(name); }

@@ -1,0 +1,85 @@
+#include "mainwindow/frmImage.h"
+
+#include <memory>
+
+#include "controls/ControlHosts.h"
+#include "frame/modCallStack.h"
+#include "output/WindowServices.h"
+
+namespace {
+
+std::unique_ptr<frmImage>& Instance()
+{
+    static std::unique_ptr<frmImage> window;
+    return window;
+}
+
+} // namespace
+
+frmImage::frmImage()
+{
+    TimerPbu().setTimerType(Qt::PreciseTimer);
+    TimerPbu().setInterval(10);
+    TimerPbu().setSingleShot(false);
+    TimerPbu().stop();
+    GetControlHosts().ownerClickHost = &host_;
+}
+
+frmImage::~frmImage()
+{
+    if (GetControlHosts().ownerClickHost == &host_)
+        GetControlHosts().ownerClickHost = nullptr;
+}
+
+void frmImage::Form_Resize(bool minimized)
+{
+    Traced("frmImage.Form_Resize", [&] {
+        WindowServices& s = GetWindowServices();
+        if (minimized) {
+            Minimized = true;
+            s.toolWindow.hide();
+            s.pictureWindow.hide();
+        } else if (Minimized) {
+            Minimized = false;
+            s.toolWindow.show();
+            s.pictureWindow.show();
+        }
+    });
+}
+
+void frmImage::Form_Activate()
+{
+    if (InStartUp)
+        return;
+    try {
+        if (!Minimized) {
+            GetWindowServices().toolWindow.show();
+            GetWindowServices().pictureWindow.show();
+        }
+    } catch (...) {
+        // An activation that fails changes nothing worth a report.
+    }
+}
+
+void frmImage::Minimize()
+{
+    Form_Resize(true);
+}
+
+frmImage* OwnerWindow()
+{
+    return Instance().get();
+}
+
+void LoadOwnerWindow()
+{
+    if (!Instance())
+        Instance() = std::make_unique<frmImage>();
+    GetWindowServices().pictureWindow.appIsMinimized = [] { return OwnerWindow() && OwnerWindow()->AppIsMinimized(); };
+}
+
+void UnloadOwnerWindow()
+{
+    Instance().reset();
+    GetWindowServices().pictureWindow.appIsMinimized = [] { return false; };
+}

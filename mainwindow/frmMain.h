@@ -1,0 +1,268 @@
+#pragma once
+// The picture window: a borderless window with its own title bar (tiled picture, album
+// name, help, minimise and close), the page tab strip under it and the white page area in
+// which the canvas shows the printable area of the screen page at screen scale. It owns the
+// four window layouts, the screen page, the redraw loop, the hit labels over the elements,
+// their selection outlines and the sizing handles. Its members are offered to the model,
+// the tool window and the dialogs through the window registry when it loads.
+
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/clsWindowSize.h"
+#include "platform/gdi/DeviceContext.h"
+
+class clsPage;
+class clsPageElement;
+class clsVLSizer;
+class ctlPushButton;
+class SSPage;
+class QKeyEvent;
+class frmMain;
+
+namespace mainwindow_detail {
+
+// The canvas: a persistent image shown in its paint event; the page is drawn into it.
+class Canvas : public QWidget {
+public:
+    Canvas(frmMain& owner, QWidget* parent);
+    QImage image;
+    std::unique_ptr<gdi::DeviceContext> dc;
+    void Resize(int width, int height);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+    frmMain& owner_;
+};
+
+// A hit label: transparent, laid over one element; its presses go to the window.
+class ClickerLabel : public QLabel {
+public:
+    ClickerLabel(frmMain& owner, int32_t index, QWidget* parent);
+    const int32_t index;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    frmMain& owner_;
+};
+
+// A rectangle outline (selection outline, sizing-handle shape) that lets the mouse through.
+class ShapeOutline : public QWidget {
+public:
+    explicit ShapeOutline(QWidget* parent);
+    void SetBorder(int32_t width, uint32_t rgb);
+    void SetFilled(bool filled) { filled_ = filled; update(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int32_t width_ = 2;
+    uint32_t rgb_ = 0;
+    bool filled_ = false;
+};
+
+// The title bar's drag label: moves the window with the mouse.
+class TitleDrag : public QLabel {
+public:
+    explicit TitleDrag(QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    QPoint grab_;
+    bool byHand_ = false;
+};
+
+} // namespace mainwindow_detail
+
+class frmMain : public QWidget {
+public:
+    frmMain();
+    ~frmMain() override;
+
+    // Load and unload handlers (the unload stores the page shown and the modification time).
+    void Form_Load();
+    void Form_Unload();
+
+    // Album, layouts, title bar.
+    void SwitchToAlbum(int32_t albumID);
+    void CalcSizesFromPrinter();
+    void RefreshName();
+    void RefreshTitleBar();
+    void SetWindowPolygon();
+    std::string FormatUnits(double value) const;
+    bool ClickShiftDown() const { return (ClickShift & 1) != 0; }
+    bool ClickCtrlDown() const { return (ClickShift & 2) != 0; }
+    void ExplainSamePage();
+
+    // Screen page and tab strip.
+    void SetPagePlus(int32_t ordinal);
+    void FillTabStrip();
+    clsPage* CurrentPage() const { return objCurrentPage.get(); }
+    const clsWindowSize* CurrentSize() const { return objCurrentSize.get(); }
+    double PixPerPrnTwipX() const;
+    double PixPerPrnTwipY() const;
+    int32_t PageTopPix() const;
+
+    // Redraw.
+    void RenderPage();
+    bool RenderInProgress() const { return RenderBusy; }
+    int32_t ScreenFontRecalc() const { return ScreenFontRecalcCount; }
+    void ScreenFontRecalcRequest();
+
+    // Hit labels, selection and sizing handles.
+    int32_t AllocClicker();
+    void FreeClicker(int32_t index);
+    QWidget* NextShape();
+    void SetSelectOption();
+    void RemoveSizer();
+    void SetSizerToImage(int32_t index);
+    void PageUnSelectAll();
+    void PageSelectPictures();
+    void PageSelectCaptions();
+    void PageSelectAll();
+    void DeleteAllSelected();
+    void CaptionsToTop();
+    void objImageSizer_ReSizeDone(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    // Mouse handlers (public so that the child widgets and tests reach them).
+    void lblClicker_MouseDown(int32_t index, int32_t button, int32_t shift, int32_t x, int32_t y);
+    void lblClicker_MouseUp(int32_t index, int32_t button);
+    void lblClicker_Click(int32_t index);
+    void picCanvas_MouseDown(int32_t button, int32_t shift, int32_t x, int32_t y);
+    void picCanvas_Click();
+    void picCanvas_MouseMove();
+    void SSPage_MouseDown(int32_t button, int32_t shift, int32_t x, int32_t y);
+    void SSPage_MouseUp(int32_t button, int32_t shift, int32_t x, int32_t y);
+    void SSPage_MouseMove(int32_t button, int32_t shift, int32_t x, int32_t y);
+
+    // Fills the picture window's members of the window registry.
+    void RegisterServices();
+
+    // What tests and the screen shots look at.
+    SSPage& TabStrip() { return *SSPage_; }
+    QWidget& CanvasWidget();
+    const QImage& CanvasImage() const;
+    const QImage& FaceImage() const { return face_; }
+    QLabel& TitleText() { return *lblTitleBarText; }
+    QLabel& LockedNotice() { return *lblLocked; }
+    QLabel* Clicker(int32_t index) const;
+    QWidget* Selector(int32_t index) const;
+    int32_t ClickerCountValue() const { return ClickerCount; }
+    bool ClickerIsInUse(int32_t index) const;
+    int32_t MaxPageTabsValue() const { return MaxPageTabs; }
+    int32_t FirstTabOrdinalValue() const { return FirstTabOrdinal; }
+    int32_t SizerClickerIndexValue() const { return SizerClickerIndex; }
+    int32_t RenderPasses() const { return renderPasses_; }
+    int32_t LayoutChanges() const { return layoutChanges_; }
+    clsVLSizer& Sizer() { return *objImageSizer; }
+    const clsWindowSize* Layout(bool big, bool portrait) const;
+    // Locks or unlocks the canvas (the locked notice); the page's own flag is the caller's.
+    void LockPage();
+    void UnlockPage();
+
+    // Hooks of the drag of a hit label: the drag and drop of elements builds on them.
+    // Unset, the release of a dragged hit label completes a click where it was pressed.
+    std::function<void(int32_t index)> beginDrag;
+    // The popup menus of the canvas, the tab strip and the elements (do nothing unset).
+    std::function<void()> canvasRightClick;
+    std::function<void()> tabStripRightClick;
+    std::function<void(bool isCaption)> elementRightClick;
+    // The window's minimise and restore (the owner window hides and shows the windows).
+    std::function<void(bool minimized)> onWindowStateChange;
+    // Keys the window does not take itself (the hot keys); true when taken.
+    std::function<bool(QKeyEvent*)> onKey;
+    // Reads the desktop work area into gWorkArea (tests give their own).
+    std::function<void()> refreshWorkArea;
+    int32_t TipsSet() const { return tipsSet_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void changeEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    friend class mainwindow_detail::Canvas;
+    void SetScreenPage(int32_t ordinal);
+    void SizeTabStrip();
+    void LoadPageImages();
+    void FreeAllClickers();
+    void PlaceSizer();
+    void RenderLoop();
+    void RenderPass();
+    void DrawPageBackground();
+    void DrawPrintAreaBox();
+    void TabStripLeftClick();
+    void DropCompletesClick();
+    void ShowProgressMessage(const std::string& message);
+    void SplashOrProgress(const std::string& splash, const std::string& progress);
+    bool DrawPageElements(const std::shared_ptr<clsPage>& page);
+    QPoint CanvasPosition() const;
+
+    std::shared_ptr<clsPage> objCurrentPage;
+    std::shared_ptr<clsWindowSize> objSizeSmallPortrait, objSizeSmallLandscape, objSizeBigPortrait, objSizeBigLandscape;
+    std::shared_ptr<clsWindowSize> objCurrentSize;
+    bool FormLoading = false;
+    int32_t MaxPicturesPerPage = 64;
+    int32_t ClickerCount = 0;
+    std::vector<bool> ClickerInUse{false};
+    int32_t UtilityShapeCount = 0;
+    int32_t TipTabIndex = -1;
+    int32_t ScreenFontRecalcCount = 1;
+    bool RenderBusy = false;
+    bool RenderRequested = false;
+    int32_t MaxPageTabs = 0;
+    int32_t FirstTabOrdinal = 1;
+    int32_t SizerClickerIndex = -1;
+    int32_t ClickButton = 0, ClickShift = 0, ClickX = 0, ClickY = 0, ClickIndex = 0;
+    int32_t CanvasButton = 0, CanvasX = 0, CanvasY = 0;
+    int32_t TabButton = 0, TabUnderPress = 0;
+    double TabPressX = 0, TabPressY = 0;
+    int32_t renderPasses_ = 0;
+    int32_t layoutChanges_ = 0;
+    int32_t dragIndex_ = 0;
+    int32_t tipsSet_ = 0;
+
+    QImage face_;                       // the window's own persistent surface
+    std::unique_ptr<gdi::DeviceContext> faceDC_;
+    QLabel* lblTitleBarText = nullptr;
+    mainwindow_detail::TitleDrag* lblTitleBarDrag = nullptr;
+    ctlPushButton* pbuHelp = nullptr;
+    ctlPushButton* pbuMinimize = nullptr;
+    ctlPushButton* pbuClose = nullptr;
+    SSPage* SSPage_ = nullptr;
+    QLabel* lblFormLiner = nullptr;
+    mainwindow_detail::Canvas* picCanvas = nullptr;
+    QLabel* lblLocked = nullptr;
+    std::vector<mainwindow_detail::ClickerLabel*> lblClicker{nullptr};
+    std::vector<mainwindow_detail::ShapeOutline*> shpSelector{nullptr};
+    std::vector<mainwindow_detail::ShapeOutline*> shpUtility{nullptr};
+    QTimer TimerSizer;
+    std::unique_ptr<clsVLSizer> objImageSizer;
+    QImage tabPictures_[4];
+};
+
+// The one picture window of the process (null before LoadForms made it and after unload).
+frmMain* PictureWindow();
+void SetPictureWindow(std::unique_ptr<frmMain> window);
+std::unique_ptr<frmMain> TakePictureWindow();
