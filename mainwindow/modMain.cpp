@@ -216,13 +216,18 @@ void Main()
         s.pictureWindow.show();
         s.toolWindow.show();
         s.toolWindow.albumFocusToList();
-        if (gUniqueInfo.OfferTutorial()) {
-            if (frmConfirm::ConfirmShowTutorial())
-                ShowTutorial();
-            else
-                gUniqueInfo.OfferTutorial(false);
-        }
+        OfferTutorial();
     });
+}
+
+void OfferTutorial()
+{
+    if (!gUniqueInfo.OfferTutorial())
+        return;
+    if (frmConfirm::ConfirmShowTutorial())
+        ShowTutorial();
+    else
+        gUniqueInfo.OfferTutorial(false);
 }
 
 void MainOpenDB()

@@ -41,6 +41,9 @@ void MainOpenDB();
 void LoadForms();
 // The picture, owner, progress and tool windows, in this order.
 void UnloadForms();
+// While the setting asks for it, offers the tutorial: No turns the offer off for good, Yes
+// shows it and keeps the offer for the next start.
+void OfferTutorial();
 // The help at the tutorial topic.
 void ShowTutorial();
 // Adds the program's steps to the orderly end: the printer released, the windows unloaded,

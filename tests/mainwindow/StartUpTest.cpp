@@ -1,0 +1,223 @@
+// Start-up: the checks on injected facts of the machine, the splash, the owner window, the
+// tutorial offer, and the program graphics the picture window asks for.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "PictureWindowSupport.h"
+#include "buildtools/ProgramGraphicsTable.h"
+#include "common/FrameFakes.h"
+#include "frame/MessageBox.h"
+#include "mainwindow/frmImage.h"
+#include "mainwindow/frmLoading.h"
+#include "mainwindow/modMain.h"
+#include "output/ProgramGlobals.h"
+#include "controls/StoredPictures.h"
+
+namespace mainwindowtest {
+namespace {
+
+struct FactsCase {
+    const char* name;
+    StartupFacts facts;
+    const char* message;  // the start of the refusal, "" when accepted
+};
+
+class CheckStartupTest : public FrameFixture, public ::testing::WithParamInterface<FactsCase> {
+protected:
+    void TearDown() override
+    {
+        SetStartupFactsSource({});
+        FrameFixture::TearDown();
+    }
+};
+
+TEST_P(CheckStartupTest, EachFailedCheckShowsItsMessageAndEndsAtOnce)
+{
+    const FactsCase& c = GetParam();
+    SetStartupFactsSource([&] { return c.facts; });
+    InitPseudoConstants();
+    EXPECT_EQ(gScreenWidthPixels, c.facts.screenWidth);
+    EXPECT_EQ(gScreenHeightPixels, c.facts.screenHeight);
+    gVersionText.clear();
+    if (!*c.message) {
+        CheckStartupEnvironment();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(gVersionText, "Free Version 1.0");
+        return;
+    }
+    try {
+        CheckStartupEnvironment();
+        ADD_FAILURE() << "the start went on";
+    } catch (const EndedAtOnce& end) {
+        EXPECT_EQ(end.exitCode, 1);
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "Velmora Error Message");
+    EXPECT_EQ(messages[0].second.rfind(c.message, 0), 0u) << messages[0].second;
+    EXPECT_EQ(orderlyEnds, 0) << "no orderly end before anything is loaded";
+    EXPECT_TRUE(gVersionText.empty());
+}
+
+constexpr StartupFacts Facts(int w, int h, int depth, int printers = 2, bool imaging = true, bool printing = true)
+{
+    return StartupFacts{imaging, printing, printers, w, h, depth};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckStartupTest,
+    ::testing::Values(
+        FactsCase{"Accepted800x600x16", Facts(800, 600, 16), ""},
+        FactsCase{"Height599", Facts(800, 599, 24), "Your screen resolution is below 800x600"},
+        FactsCase{"Width799", Facts(799, 600, 24), "Your screen resolution is below 800x600"},
+        FactsCase{"FifteenBits", Facts(1024, 768, 15), "The number of available screen colors is less than 64K"},
+        FactsCase{"NoPrinter", Facts(1024, 768, 24, 0), "There is no default printer."},
+        FactsCase{"SilentImagingLibrary", Facts(1024, 768, 24, 2, false), "Can not locate a requred file: '_ISource2.dll'."},
+        FactsCase{"SilentPrintingLayer", Facts(1024, 768, 24, 2, true, false),
+                  "Can not locate a requred file: 'VLPrint.dll'."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureFileFilter, ElevenEntriesAllPicturesFirstAllFilesLast)
+{
+    const QStringList parts = QString::fromStdString(PictureFileFilter()).split('|');
+    ASSERT_EQ(parts.size(), 22);
+    EXPECT_TRUE(parts[0].startsWith("All Pictures"));
+    EXPECT_EQ(parts[1], "*.jpg;*.bmp;*.png;*.psd;*.tif;*.pcx;*.tga;*.wmf;*.emf");
+    EXPECT_EQ(parts[20], "All Files ");
+    EXPECT_EQ(parts[21], "*.*");
+}
+
+// ---- splash ----
+
+TEST(Splash, FirstMessageLoadsItHiddenBesideNowLoading)
+{
+    UnloadSplash();
+    gVersionText = "Free Version 1.0";
+    SplashMessage("System Data");
+    ASSERT_NE(Splash(), nullptr);
+    EXPECT_FALSE(Splash()->isVisible());
+    EXPECT_EQ(Splash()->size(), QSize(400, 374));
+    EXPECT_EQ(Splash()->Progress().text(), "System Data");
+    EXPECT_EQ(Splash()->Progress().geometry(), QRect(160, 19, 218, 22));
+    EXPECT_EQ(Splash()->Progress().textFormat(), Qt::PlainText);
+    EXPECT_EQ(Splash()->Version().text(), "Free Version 1.0");
+    ShowSplash();
+    SplashMessage("Dialog Windows");
+    EXPECT_TRUE(Splash()->isVisible());
+    EXPECT_EQ(Splash()->Progress().text(), "Dialog Windows");
+    UnloadSplash();
+    EXPECT_EQ(Splash(), nullptr);
+}
+
+// ---- owner window ----
+
+struct RecordingButton : ClickTarget {
+    std::vector<std::string> calls;
+    void DoMouseDown() override { calls.push_back("down"); }
+    void DoMouseUp() override { calls.push_back("up"); }
+    void DoClick() override { calls.push_back("click"); }
+};
+
+class OwnerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetWindowServices();
+        tools.Install();
+        LoadOwnerWindow();
+        auto& pw = GetWindowServices().pictureWindow;
+        pw.show = [this] { tools.calls.push_back("picture show"); };
+        pw.hide = [this] { tools.calls.push_back("picture hide"); };
+    }
+    void TearDown() override
+    {
+        UnloadOwnerWindow();
+        ResetWindowServices();
+    }
+    RecordingToolWindow tools;
+};
+
+TEST_F(OwnerWindowTest, DownThenClickBeforeATickGivesTheClickOnly)
+{
+    RecordingButton button;
+    frmImage& owner = *OwnerWindow();
+    owner.SetAction(1);
+    owner.SetPushButton(&button);
+    owner.TimerPbu().start();
+    owner.SetAction(3);
+    owner.SetPushButton(&button);
+    EXPECT_EQ(owner.TimerPbu().interval(), 10);
+    QTest::qWait(40);
+    EXPECT_EQ(button.calls, std::vector<std::string>{"click"});
+    EXPECT_FALSE(owner.TimerPbu().isActive());
+}
+
+TEST_F(OwnerWindowTest, MinimiseHidesToolsThenPictureAndRestoreShowsThemInThatOrder)
+{
+    frmImage& owner = *OwnerWindow();
+    owner.Form_Resize(true);
+    EXPECT_TRUE(owner.AppIsMinimized());
+    EXPECT_TRUE(GetWindowServices().pictureWindow.appIsMinimized());
+    owner.Form_Resize(true);
+    owner.Form_Resize(false);
+    EXPECT_FALSE(owner.AppIsMinimized());
+    owner.Form_Resize(false);
+    EXPECT_EQ(tools.calls, (std::vector<std::string>{"hide", "picture hide", "hide", "picture hide", "show",
+                                                      "picture show"}));
+}
+
+TEST_F(OwnerWindowTest, ActivationShowsNothingDuringStartUp)
+{
+    frmImage& owner = *OwnerWindow();
+    owner.SetInStartUp(true);
+    owner.Form_Activate();
+    EXPECT_TRUE(tools.calls.empty());
+    owner.SetInStartUp(false);
+    owner.Form_Activate();
+    EXPECT_EQ(tools.calls, (std::vector<std::string>{"show", "picture show"}));
+}
+
+// ---- tutorial ----
+
+class TutorialTest : public PictureWindowTest {};
+
+TEST_F(TutorialTest, NoTurnsTheOfferOffYesKeepsIt)
+{
+    int asked = 0;
+    bool answer = true;
+    auto previous = SetQuestionSink([&](const std::string&, const std::string& text) {
+        ++asked;
+        EXPECT_NE(text.find("Would you like to see a tutorial"), std::string::npos);
+        return answer;
+    });
+    gUniqueInfo.OfferTutorial(true);
+    OfferTutorial();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(gUniqueInfo.OfferTutorial());
+    answer = false;
+    OfferTutorial();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(gUniqueInfo.OfferTutorial());
+    OfferTutorial();
+    EXPECT_EQ(asked, 2);
+    SetQuestionSink(previous);
+}
+
+// ---- graphics ----
+
+TEST_F(PictureWindowTest, EveryGraphicThePictureWindowAsksForIsInTheTable)
+{
+    std::vector<std::string> asked;
+    auto previous = SetProgramGraphicObserver([&](const std::string& name) { asked.push_back(name); });
+    Load();
+    SetProgramGraphicObserver(previous);
+    ASSERT_FALSE(asked.empty());
+    for (const std::string& name : asked)
+        EXPECT_NE(FindGraphicRowForFile(name), nullptr) << name;
+    for (const char* name : {"PictureWindowTitleBar.png", "TabFirst.png", "TabLast.png", "OtherCloseReady.png"})
+        EXPECT_NE(std::find(asked.begin(), asked.end(), name), asked.end()) << name;
+    EXPECT_FALSE(StoredPicture("Splash").isNull());
+}
+
+} // namespace
+} // namespace mainwindowtest
