@@ -17,5 +17,5 @@ add_custom_target(vl_help_pages ALL DEPENDS ${vl_staged_help})
 
 # Both programs start on a staged folder with its help pages and its album databases.
 foreach(program VLPA VLUtils)
-  add_dependencies(${program} vl_help_pages vl_template_db vl_program_graphics)
+  add_dependencies(${program} vl_help_pages vl_template_db vl_program_graphics vl_sample_pictures)
 endforeach()
