@@ -1,5 +1,6 @@
 #include "mainwindow/frmImage.h"
 
+#include <QGuiApplication>
 #include <memory>
 
 #include "controls/ControlHosts.h"
@@ -73,8 +74,16 @@ frmImage* OwnerWindow()
 
 void LoadOwnerWindow()
 {
-    if (!Instance())
+    if (!Instance()) {
         Instance() = std::make_unique<frmImage>();
+        // The program becoming active is the owner window's activation; the connection ends
+        // with the window.
+        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &Instance()->Host(),
+                         [](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive && OwnerWindow())
+                                 OwnerWindow()->Form_Activate();
+                         });
+    }
     GetWindowServices().pictureWindow.appIsMinimized = [] { return OwnerWindow() && OwnerWindow()->AppIsMinimized(); };
 }
 

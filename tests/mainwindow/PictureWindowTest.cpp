@@ -2,6 +2,7 @@
 // tab strip, the coalesced redraw and what it draws, hit labels, selection and deletion.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -313,6 +314,11 @@ TEST_F(PictureWindowTest, PageWithBackgroundPictureAndCaptionIsDrawn)
         for (int y = caption->y(); y < caption->y() + caption->height(); ++y)
             ink += !near(canvas.pixel(x, y), QColor(20, 120, 220)) && !near(canvas.pixel(x, y), Qt::white);
     EXPECT_GT(ink, 10) << "the caption's letters";
+    // The window as drawn, for a person to look at.
+    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
+    QDir().mkpath(dir);
+    window->PageSelectAll();
+    window->grab().save(dir + "/picture-window-page.png");
 }
 
 TEST_F(PictureWindowTest, ADeletionDuringAPassStopsItAndTheNextPassDrawsTheRest)
