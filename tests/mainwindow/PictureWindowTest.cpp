@@ -34,6 +34,9 @@ TEST_F(PictureWindowTest, LoadShowsTheAlbumUsedLastOnItsFirstPage)
     EXPECT_FALSE(window->RenderInProgress());
     EXPECT_EQ(window->ScreenFontRecalc(), 2);  // 1 at load, raised by the first layout
     EXPECT_TRUE(tools.calls.empty()) << "panels are not told while the window loads";
+    ASSERT_NE(Splash(), nullptr);
+    EXPECT_EQ(Splash()->Progress().text(), "Current Layout") << "the last phase of the load";
+    EXPECT_FALSE(Splash()->isVisible()) << "start-up shows it, not the window's load";
 }
 
 TEST_F(PictureWindowTest, AStaleLastAlbumOpensTheFirstAlbumAndIsStoredAgain)

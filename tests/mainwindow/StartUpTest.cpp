@@ -7,6 +7,7 @@
 #include "PictureWindowSupport.h"
 #include "buildtools/ProgramGraphicsTable.h"
 #include "common/FrameFakes.h"
+#include "frame/EndProgram.h"
 #include "frame/MessageBox.h"
 #include "mainwindow/frmImage.h"
 #include "mainwindow/frmLoading.h"
@@ -217,6 +218,56 @@ TEST_F(PictureWindowTest, EveryGraphicThePictureWindowAsksForIsInTheTable)
     for (const char* name : {"PictureWindowTitleBar.png", "TabFirst.png", "TabLast.png", "OtherCloseReady.png"})
         EXPECT_NE(std::find(asked.begin(), asked.end(), name), asked.end()) << name;
     EXPECT_FALSE(StoredPicture("Splash").isNull());
+}
+
+} // namespace
+} // namespace mainwindowtest
+
+namespace mainwindowtest {
+namespace {
+
+// The orderly end: a second call, here from a fatal error while the windows unload, ends
+// the process at once without a second unload.
+class EndProgramTest : public FrameFixture {
+protected:
+    void TearDown() override
+    {
+        ClearShutdownSteps();
+        gShuttingDown = false;
+        gFormsLoaded = false;
+        ResetWindowServices();
+        FrameFixture::TearDown();
+    }
+};
+
+TEST_F(EndProgramTest, ASecondCallDuringTheUnloadEndsAtOnce)
+{
+    ResetWindowServices();
+    RecordingToolWindow tools;
+    tools.Install();
+    int unloads = 0;
+    GetWindowServices().toolWindow.unload = [&] {
+        ++unloads;
+        EndProgram();
+    };
+    ClearShutdownSteps();
+    RegisterShutdownSteps();
+    gShuttingDown = false;
+    gDatabaseInitialized = false;
+    gFormsLoaded = true;
+    try {
+        EndProgram();
+        ADD_FAILURE() << "EndProgram returned";
+    } catch (const EndedAtOnce& end) {
+        EXPECT_EQ(end.exitCode, 0);
+    }
+    EXPECT_EQ(unloads, 1);
+    EXPECT_TRUE(gShuttingDown);
+    try {
+        EndProgram();
+    } catch (const EndedAtOnce&) {
+    }
+    EXPECT_EQ(unloads, 1) << "a later call unloads nothing";
 }
 
 } // namespace
