@@ -1,5 +1,6 @@
 #include "mainwindow/frmImage.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <memory>
 
@@ -50,7 +51,8 @@ void frmImage::Form_Resize(bool minimized)
 
 void frmImage::Form_Activate()
 {
-    if (InStartUp)
+    // A modal box or dialog keeps the front while it is up.
+    if (InStartUp || QApplication::activeModalWidget())
         return;
     try {
         if (!Minimized) {

@@ -1234,7 +1234,8 @@ void frmMain::RegisterServices()
             showNormal();
         else
             show();
-        raise();
+        if (!QApplication::activeModalWidget())
+            raise();
     };
     pw.hide = [this] {
         if (!isMinimized())
