@@ -156,6 +156,8 @@ private:
     // The reduction the held picture may have for the canvas box.
     int32_t CanvasReduction(int32_t boxWidth, int32_t boxHeight) const;
     void CreateProcessedImagePrivate(bool fullSize);
+    // The processed picture read from the file at the reduction (1: full size).
+    void CreateProcessedImageAt(int32_t reduction);
     void MarkUnLoadable();
     // A failure while preparing or drawing the picture: unloadable, progress window hidden,
     // the user told once.

@@ -175,6 +175,16 @@ void clsImageClip::CreateProcessedImagePrivate(bool fullSize)
     processedReduction_ = reduction;
 }
 
+void clsImageClip::CreateProcessedImageAt(int32_t reduction)
+{
+    if (!SourceImageUsable())
+        return;
+    std::unique_ptr<ImgX> image = sourceImage_->FullImageX(reduction);
+    ProcessPicture(*image, Processing());
+    processed_ = std::move(image);
+    processedReduction_ = reduction;
+}
+
 void clsImageClip::DeleteProcessedBitmap()
 {
     processed_.reset();
@@ -273,18 +283,22 @@ void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, 
             // A picture that fails here is left out of this output and of every later one
             // until its page is loaded again; the output goes on with the next element.
             failed = !Succeeded([&] {
-                if (!processed_ || processedReduction_ != 1) {
-                    CreateProcessedImagePrivate(true);
-                    builtHere = true;
-                }
                 const bool portrait = page_ ? page_->IsPortrait() : true;
                 const int32_t x = RoundToLong((renderLeft_ - gPrinterInfo->LeftMargin(portrait)) * px);
                 const int32_t y = RoundToLong((renderTop_ - gPrinterInfo->TopMargin(portrait)) * py);
                 const int32_t w = std::max(1, RoundToLong(px * renderWidth_));
                 const int32_t h = std::max(1, RoundToLong(py * renderHeight_));
+                // The picture is read no finer than the output box needs: a held processed
+                // picture that gives the box its pixels is used as it is.
+                const int32_t needed = CanvasReduction(w, h);
+                if (!processed_ || processedReduction_ < 1 || processedReduction_ > needed) {
+                    CreateProcessedImageAt(needed);
+                    builtHere = true;
+                }
                 DrawPictureFrame(dc, shapeNumber_, x, y, w, h, px, py,
                                  PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()});
-                const HeldCrop crop = CropOnHeld(cropLeft_, cropTop_, cropWidth_, cropHeight_, 1, *processed_);
+                const HeldCrop crop =
+                    CropOnHeld(cropLeft_, cropTop_, cropWidth_, cropHeight_, processedReduction_, *processed_);
                 // Fewer pixels than the crop: resampled by the library; more: stretched when drawn.
                 const bool reduce = w < crop.width;
                 const QImage bitmap = BitmapOfImage(

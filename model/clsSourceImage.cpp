@@ -140,12 +140,15 @@ std::unique_ptr<ImgX> clsSourceImage::ImageX() const
     return image;
 }
 
-std::unique_ptr<ImgX> clsSourceImage::FullImageX() const
+std::unique_ptr<ImgX> clsSourceImage::FullImageX(int32_t reduction) const
 {
     if (!SourceImageUsable())
         return nullptr;
     auto image = std::make_unique<ImgX>();
-    image->Import().FromFile(fullPath_, 1);
+    if (reduction > 1)
+        image->Import().FromFileReduced(fullPath_, reduction, 1);
+    else
+        image->Import().FromFile(fullPath_, 1);
     Turn(*image, QuarterTurns(0, rotation_));
     return image;
 }

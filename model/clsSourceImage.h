@@ -52,9 +52,9 @@ public:
     // A new image of the held (turned, possibly reduced) picture; none when not usable or
     // nothing is held.
     std::unique_ptr<ImgX> ImageX() const;
-    // The picture read again from its file at full size and turned as the held one is;
-    // none when not usable. A failing read raises its error.
-    std::unique_ptr<ImgX> FullImageX() const;
+    // The picture read again from its file, at full size or at a reduction of 2, 4 or 8, and
+    // turned as the held one is; none when not usable. A failing read raises its error.
+    std::unique_ptr<ImgX> FullImageX(int32_t reduction = 1) const;
     // Full size of the turned picture; 0 when not usable.
     int32_t PixelsWide() const { return SourceImageUsable() ? pixelsWide_ : 0; }
     int32_t PixelsHigh() const { return SourceImageUsable() ? pixelsHigh_ : 0; }

@@ -45,7 +45,7 @@ void DrawAnnotationLines(gdi::DeviceContext& dc, double scaleX, double scaleY, d
     font.Size(8);
     font.Bold(false);
     font.Italic(false);
-    const gdi::Font oldFont = dc.selectFont(gdi::Font::fromLogFont(VLFontToLogFont(font, fontResolution)));
+    const gdi::Font oldFont = SelectFont(dc, CreateFontIndirect(dc, VLFontToLogFont(font, fontResolution)), "SelectObject1");
     dc.setBkMode(gdi::TRANSPARENT);
     dc.setTextColor(kVLBlack);
 

@@ -7,6 +7,7 @@
 #include "frame/modCommon.h"
 #include "output/PageComposition.h"
 #include "platform/gdi/DeviceContext.h"
+#include "common/ErrorOf.h"
 #include "common/PrintTestSupport.h"
 
 namespace {
@@ -171,6 +172,20 @@ TEST(PageComposition, AnnotationFlagsChooseTheLinesAndNoneDrawsNothing)
     EXPECT_LE(inkTop, 704);
     EXPECT_GE(inkLeft, 7);
     EXPECT_LE(inkLeft, 9);
+}
+
+TEST(PageComposition, AnnotationFontThatCannotBeMadeOrSelectedRaisesFailed)
+{
+    for (const auto& [call, source] : {std::pair{"CreateFontIndirect", "CreateFontIndirect"},
+                                       std::pair{"SelectObject", "SelectObject1"}}) {
+        SCOPED_TRACE(call);
+        auto dc = gdi::DeviceContext::createMemory(576, 756);
+        dc->failNextCall(call);
+        const VLError e = ErrorOf([&] { DrawAnnotationLines(*dc, 0.05, 0.05, 72, 15120, AllAnnotationLines()); });
+        EXPECT_EQ(e.number, -1);
+        EXPECT_EQ(e.description, "Failed");
+        EXPECT_EQ(e.source, source);
+    }
 }
 
 TEST(PageComposition, AnnotationDateIsEnglishInAnyLocale)
