@@ -91,6 +91,11 @@ WindowServices LeastServices()
     pw.frameGeometry = [] { return QRect(); };
     pw.move = [](int32_t, int32_t) {};
     pw.appIsMinimized = [] { return false; };
+    pw.addNewPages = [](int32_t, int32_t) {};
+    pw.deleteCurrentPage = [] {};
+    pw.lockPage = [] {};
+    pw.unlockPage = [] {};
+    pw.moveSelectedToPage = [](int32_t) {};
 
     auto& tw = s.toolWindow;
     for (auto* member : {&tw.load, &tw.unload, &tw.show, &tw.hide, &tw.albumFocusToList, &tw.albumNotifyChange,
@@ -109,6 +114,7 @@ WindowServices LeastServices()
     s.preview.pixPerTwipX = [] { return GetLeastWindows().previewPixPerTwip; };
     s.preview.pixPerTwipY = [] { return GetLeastWindows().previewPixPerTwip; };
     s.preview.refreshPreview = [] { ++GetLeastWindows().previewRefreshes; };
+    s.preview.doIt = [] {};
 
     s.panels.setImageClip = [](clsImageClip* clip, bool force) {
         LeastWindows& w = GetLeastWindows();

@@ -98,6 +98,13 @@ struct PictureWindowServices {
     // The owner window's minimise (hides the picture and tool windows) and AppIsMinimized.
     std::function<void()> minimizeApp;
     std::function<bool()> appIsMinimized;
+    // The page commands of the page panel (frmMain.AddNewPages, DeleteCurrentPage, LockPage,
+    // UnlockPage, MoveSelectedToPage).
+    std::function<void(int32_t ordinal, int32_t count)> addNewPages;
+    std::function<void()> deleteCurrentPage;
+    std::function<void()> lockPage;
+    std::function<void()> unlockPage;
+    std::function<void(int32_t ordinal)> moveSelectedToPage;
 };
 
 // The tool window's tabs, in the order of its tab icons.
@@ -139,6 +146,8 @@ struct PreviewServices {
     std::function<double()> pixPerTwipY;
     // Shows what has been drawn on the preview canvas so far.
     std::function<void()> refreshPreview;
+    // The full-window print preview of the current page (frmPreview.DoIt).
+    std::function<void()> doIt;
 };
 
 struct PanelServices {
