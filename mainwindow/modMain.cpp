@@ -15,10 +15,12 @@
 #include "dialogs/frmProgress.h"
 #include "frame/EndProgram.h"
 #include "imaging/ScreenTwips.h"
+#include "mainwindow/CanvasCommands.h"
 #include "mainwindow/frmConfirm.h"
 #include "mainwindow/frmImage.h"
 #include "mainwindow/frmLoading.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmPreview.h"
 #include "model/clsImageSizer.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
@@ -154,6 +156,7 @@ void Initialize()
             if (OwnerWindow())
                 OwnerWindow()->Form_Resize(minimized);
         };
+        InstallCanvasCommands(window);
         window.Form_Load();
         SplashMessage("Tools Window");
         GetWindowServices().toolWindow.load();
@@ -179,6 +182,7 @@ void UnloadForms()
         TakePictureWindow().reset();
         ResetPictureWindowServices();
     }
+    UnloadPreview();
     UnloadOwnerWindow();
     GetWindowServices().progress.hide();
     GetWindowServices().toolWindow.unload();

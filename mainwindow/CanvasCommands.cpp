@@ -1,0 +1,82 @@
+#include "mainwindow/CanvasCommands.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QObject>
+
+#include "frame/modCommon.h"
+#include "mainwindow/PageCommands.h"
+#include "mainwindow/PictureAdding.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmPreview.h"
+#include "output/WindowServices.h"
+#include "output/modKeyboard.h"
+
+namespace {
+
+// Takes shell drops on the canvas (a hit label passes them on to it, its parent) and the
+// clicks on the locked notice.
+class CanvasEvents : public QObject {
+public:
+    CanvasEvents(QWidget& canvas, QWidget& lockedNotice) : QObject(&canvas), canvas_(canvas), notice_(lockedNotice) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &canvas_) {
+            switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDropEvent*>(event);
+                if (drag->mimeData() && drag->mimeData()->hasUrls())
+                    drag->acceptProposedAction();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                drop->acceptProposedAction();
+                const QPointF at = drop->position();
+                DragDropAddPictures(*drop->mimeData(), RoundToLong(at.x()), RoundToLong(at.y()));
+                return true;
+            }
+            default: break;
+            }
+        } else if (watched == &notice_ && event->type() == QEvent::MouseButtonRelease) {
+            LockedNoticeClicked();
+            return true;
+        } else if (watched == &notice_ && event->type() == QEvent::MouseButtonPress) {
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget& canvas_;
+    QWidget& notice_;
+};
+
+}  // namespace
+
+void InstallCanvasCommands(frmMain& window)
+{
+    window.onKey = [](QKeyEvent* event) { return modKeyboard::HandleHotKey(*event); };
+
+    QWidget& canvas = window.CanvasWidget();
+    canvas.setAcceptDrops(true);
+    QLabel& notice = window.LockedNotice();
+    // The notice takes the presses meant for the elements below it while it shows.
+    notice.setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    auto* events = new CanvasEvents(canvas, notice);
+    canvas.installEventFilter(events);
+    notice.installEventFilter(events);
+
+    RegisterPreviewWindow();
+    PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    pw.addNewPages = [](int32_t ordinal, int32_t count) { AddNewPages(ordinal, count); };
+    pw.deleteCurrentPage = [] { DeleteCurrentPage(); };
+    pw.lockPage = [] { LockPage(); };
+    pw.unlockPage = [] { UnlockPage(); };
+}

@@ -1,0 +1,114 @@
+#include "mainwindow/ElementCommands.h"
+
+#include "database/tblSourceImage.h"
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "mainwindow/PictureAdding.h"
+#include "model/clsImageClip.h"
+#include "model/clsPage.h"
+#include "model/clsPageElement.h"
+#include "model/clsSourceImage.h"
+#include "output/ProgramGlobals.h"
+#include "output/WindowServices.h"
+#include "output/clsCommonDialog.h"
+#include "output/modUtilities.h"
+#include "platform/VLError.h"
+
+namespace {
+
+clsPage& Page()
+{
+    return *GetWindowServices().pictureWindow.currentPage();
+}
+
+std::shared_ptr<clsPageElement> Clicked(int32_t clickIndex)
+{
+    return Page().PageElementByClickerIndex(clickIndex);
+}
+
+void Begin(const std::string& message)
+{
+    GetWindowServices().progress.startOperation();
+    GetWindowServices().progress.setMessage(message);
+}
+
+void End()
+{
+    GetWindowServices().progress.endOperation();
+    GetWindowServices().pictureWindow.show();
+}
+
+}  // namespace
+
+void DuplicatePageElement(int32_t clickIndex)
+{
+    Traced("frmMain.DuplicatePageElement", [&] {
+        Begin("Duplicating Page Element");
+        const auto element = Clicked(clickIndex);
+        element->UnSelectIt();
+        const int32_t newID = Page().DuplicatePageElementByID(element->ID());
+        Page().UnSelectAll();
+        Page().PageElementByID(newID)->SelectIt();
+        End();
+    });
+}
+
+void DeleteRightClickedElement(int32_t clickIndex)
+{
+    Traced("frmMain.DeleteRightClickedElement", [&] {
+        Begin("Deleting Page Element");
+        Page().DeletePageElementByID(Clicked(clickIndex)->ID());
+        End();
+    });
+}
+
+void CommonDialogChangeImage(int32_t clickIndex)
+{
+    Traced("frmMain.CommonDialogChangeImage", [&] {
+        clsCommonDialog& dialog = *gCommonDialog;
+        dialog.DialogTitle = "Change the selected photo";
+        dialog.CancelError = true;
+        dialog.Flags = 2627588;
+        dialog.Filter = gPictureFileFilter;
+        try {
+            dialog.ShowOpen();
+        } catch (const VLError& e) {
+            if (e.number == kCommonDialogCancelError)
+                return;
+            throw;
+        }
+        // One file only: a multi-selection text (folder and names after NULs) is not asked for.
+        if (!dialog.FileName.empty() && dialog.FileName.find('\0') == std::string::npos)
+            ChangePicture(clickIndex, dialog.FileName);
+    });
+}
+
+void ChangePicture(int32_t clickIndex, const std::string& path)
+{
+    Traced("frmMain.ChangePicture", [&] {
+        clsImageClip& clip = *Clicked(clickIndex)->ImageClip();
+        // The database stores 64 characters of name and 128 of folder: longer ones are
+        // refused with the adding road's explanations before anything is written.
+        if (!PictureNameStorable(path) || !PictureFolderStorable(path))
+            return;
+        {
+            clsSourceImage check;
+            check.CheckImageFile(path);
+            if (!check.SourceImageUsable())
+                return;
+        }
+        Begin("Loading Photo File \r\n" + path);
+        std::string folder;
+        const std::string fileName = SplitUpFullPath(path, folder);
+        folder = StripAppPath(folder);
+        bool isNull = false;
+        const int32_t sourceID = tblSourceImageFindByPathName(folder, fileName) ? tblSourceImageGetID(isNull)
+                                                                                : tblSourceImageCreate(fileName, folder);
+        clip.SourceImageID(sourceID);
+        clip.UnLoadImage();
+        clip.LoadImage();
+        clip.CreateProcessedImage();
+        clip.CreateViewingImage();
+        End();
+    });
+}

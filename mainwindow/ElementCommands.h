@@ -1,0 +1,18 @@
+#pragma once
+// The picture window's commands on the element whose hit label was right-clicked last:
+// duplicate it, delete it, or point a picture at another file. They do not redraw (the
+// popup menu that runs them does).
+
+#include <cstdint>
+#include <string>
+
+// Copies the element as the new top element and selects only the copy.
+void DuplicatePageElement(int32_t clickIndex);
+// Deletes the element without a question.
+void DeleteRightClickedElement(int32_t clickIndex);
+// The open dialog "Change the selected photo"; the chosen file goes to ChangePicture.
+void CommonDialogChangeImage(int32_t clickIndex);
+// Points the picture at the file, reusing the source row of the same folder and name, when
+// the name and folder can be stored and the file is a usable picture; crop, size, turns,
+// effects, shape and frame are kept.
+void ChangePicture(int32_t clickIndex, const std::string& path);
