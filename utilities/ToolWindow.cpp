@@ -71,6 +71,24 @@ QFont UtilitiesFont()
     return font;
 }
 
+BusyCursor::~BusyCursor()
+{
+    if (busy_)
+        QApplication::restoreOverrideCursor();
+}
+
+bool BusyCursor::Set(bool busy)
+{
+    if (busy == busy_)
+        return false;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    return true;
+}
+
 ToolWindow::ToolWindow(const QString& caption, ExplainTopic topic, StatusBox statusBox, Pump pump)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),

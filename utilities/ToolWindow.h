@@ -44,6 +44,23 @@ void PlaceTwips(QWidget& control, int left, int top, int width, int height);
 // The program's controls use Liberation Sans 8 pt.
 QFont UtilitiesFont();
 
+// A tool window's busy state while a run holds it, with the wait cursor that goes with it:
+// the cursor is shown while busy and given back when the state ends or the window goes.
+class BusyCursor {
+public:
+    BusyCursor() = default;
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    ~BusyCursor();
+
+    explicit operator bool() const { return busy_; }
+    // Takes the state; false (nothing done) when it held it already.
+    bool Set(bool busy);
+
+private:
+    bool busy_ = false;
+};
+
 class ToolWindow : public QWidget, public CallingWindow {
     Q_OBJECT
 public:

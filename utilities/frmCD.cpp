@@ -1,6 +1,5 @@
 #include "utilities/frmCD.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -97,70 +96,18 @@ struct StagingGuard {
 
 }  // namespace
 
-frmCD::frmCD() : ToolWindow("Velmora Create CD Bundle", ExplainTopic::CreateBundle, StatusBox::MultiLine, Pump::Counter)
+frmCD::frmCD()
+    : BundleWindow("Velmora Create CD Bundle", ExplainTopic::CreateBundle, 6480,
+                   "Press here to Create the CD Export Bundle", "Create CD Bundle ")
 {
-    SetClientSizeTwips(8400, 6600);
-    PlaceTwips(*pbuExplain, 120, 120, 1395, 360);
-    PlaceTwips(*pbuExit, 7320, 120, 960, 360);
-    const auto label = [this](const char* text, int top) {
-        auto* l = new QLabel(text, this);
-        l->setTextFormat(Qt::PlainText);
-        PlaceTwips(*l, 120, top, 1620, 255);
-        return l;
-    };
-    const auto display = [this](int top) {
-        auto* t = new QLineEdit(this);
-        t->setReadOnly(true);
-        t->setFocusPolicy(Qt::NoFocus);
-        PlaceTwips(*t, 1800, top, 6480, 330);
-        return t;
-    };
-    Label1 = label("Source MDB File", 660);
-    txtSourceMDB = display(600);
-    Label2 = label("Source Album", 1140);
-    cboSourceAlbum = new QComboBox(this);
     cboSourceAlbum->setEditable(true);
     cboSourceAlbum->setInsertPolicy(QComboBox::NoInsert);
-    cboSourceAlbum->setToolTip("Select a Source Album Here");
-    PlaceTwips(*cboSourceAlbum, 1800, 1080, 6480, 330);
-    cmdBundle = new QPushButton("Press here to Create the CD Export Bundle", this);
-    cmdBundle->setToolTip("Create CD Bundle ");
-    PlaceTwips(*cmdBundle, 1800, 1620, 6480, 375);
-    Label3 = label("Destination MDB File", 2220);
-    txtDestinationMDB = display(2160);
-    Label4 = label("Destination Album", 2700);
-    txtDestinationAlbum = display(2640);
-    PlaceTwips(*lblPump, 120, 1680, 1500, 255);
-    PlaceTwips(*txtOut, 120, 3180, 8160, 3300);
-
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackColour);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    for (QWidget* box : std::initializer_list<QWidget*>{txtSourceMDB, txtDestinationMDB, txtDestinationAlbum, txtOut}) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, kBackColour);
-        box->setPalette(p);
-    }
+    Colour(kBackColour, {txtSourceMDB, txtDestinationMDB, txtDestinationAlbum, txtOut}, false);
 
     connect(cmdBundle, &QPushButton::clicked, this, [this] { cmdBundle_Click(); });
     connect(cboSourceAlbum, &QComboBox::activated, this, [this] { cboSourceAlbum_Click(); });
 
-    Traced("frmCD.Form_Load", [&] {
-        txtSourceMDB->clear();
-        txtDestinationMDB->clear();
-        cboSourceAlbum->clear();
-        txtDestinationAlbum->clear();
-        lblPump->hide();
-        GoodNote(*this, "");
-        PlaceForm(*this);
-    });
-}
-
-frmCD::~frmCD()
-{
-    if (busy_)
-        QApplication::restoreOverrideCursor();
+    Traced("frmCD.Form_Load", [&] { ClearForLoad(); });
 }
 
 void frmCD::PrepareFromButtonBar()
@@ -182,13 +129,8 @@ void frmCD::cboSourceAlbum_Click()
 
 void frmCD::SetBusy(bool busy)
 {
-    if (busy == busy_)
+    if (!busy_.Set(busy))
         return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
     pbuExit->setEnabled(!busy);
     cboSourceAlbum->setEnabled(!busy);
 }

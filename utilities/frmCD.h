@@ -12,43 +12,20 @@
 // bundle's name. Any failure leaves a red line and nothing new under "CDBundle". The main
 // database is only read.
 
-#include "utilities/ToolWindow.h"
+#include "utilities/BundleWindow.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class frmCD : public ToolWindow {
+class frmCD : public BundleWindow {
     Q_OBJECT
 public:
     frmCD();
-    ~frmCD() override;
 
     void PrepareFromButtonBar() override;
 
     void cmdBundle_Click();
     void cboSourceAlbum_Click();
 
-    bool Busy() const { return busy_; }
-
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtSourceMDB = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* cboSourceAlbum = nullptr;
-    QPushButton* cmdBundle = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* txtDestinationMDB = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* txtDestinationAlbum = nullptr;
-
-protected:
-    bool MayClose() const override { return !busy_; }
-
 private:
     // The steps of a run; each answers false when the run ends there (its line written).
     bool RunBundle(int32_t albumID);
     void SetBusy(bool busy);
-
-    bool busy_ = false;
 };

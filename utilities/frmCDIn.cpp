@@ -1,6 +1,5 @@
 #include "utilities/frmCDIn.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,74 +38,23 @@ std::string BundleFolderOf(const std::string& databasePath)
 
 }  // namespace
 
-frmCDIn::frmCDIn() : ToolWindow("Velmora CD Importer", ExplainTopic::ImportBundle, StatusBox::MultiLine, Pump::Counter)
+frmCDIn::frmCDIn()
+    : BundleWindow("Velmora CD Importer", ExplainTopic::ImportBundle, 5520,
+                   "Press here to Import the Album from CD Bundle and to Hook up the Photos", "UnBundle from CD")
 {
-    SetClientSizeTwips(8400, 6600);
-    PlaceTwips(*pbuExplain, 120, 120, 1395, 360);
-    PlaceTwips(*pbuExit, 7320, 120, 960, 360);
-    const auto label = [this](const char* text, int top) {
-        auto* l = new QLabel(text, this);
-        l->setTextFormat(Qt::PlainText);
-        PlaceTwips(*l, 120, top, 1620, 255);
-        return l;
-    };
-    const auto display = [this](int top, int width) {
-        auto* t = new QLineEdit(this);
-        t->setReadOnly(true);
-        t->setFocusPolicy(Qt::NoFocus);
-        PlaceTwips(*t, 1800, top, width, 330);
-        return t;
-    };
-    Label1 = label("Source MDB File", 660);
-    txtSourceMDB = display(600, 5520);
     pbuFindSourceMDB = new QPushButton("Find", this);
     pbuFindSourceMDB->setToolTip("Find a Source MDB file here");
     PlaceTwips(*pbuFindSourceMDB, 7440, 585, 840, 360);
-    Label2 = label("Source Album", 1140);
-    cboSourceAlbum = new QComboBox(this);
+    // Find comes before the album list in the tab order, as it stands above it.
+    setTabOrder(pbuFindSourceMDB, cboSourceAlbum);
+    setTabOrder(cboSourceAlbum, cmdBundle);
     cboSourceAlbum->setEnabled(false);
-    cboSourceAlbum->setToolTip("Select a Source Album Here");
-    PlaceTwips(*cboSourceAlbum, 1800, 1080, 5520, 330);
-    cmdBundle = new QPushButton("Press here to Import the Album from CD Bundle and to Hook up the Photos", this);
-    cmdBundle->setToolTip("UnBundle from CD");
-    PlaceTwips(*cmdBundle, 1800, 1620, 6480, 375);
-    Label3 = label("Destination MDB File", 2220);
-    txtDestinationMDB = display(2160, 6480);
-    Label4 = label("Destination Album", 2700);
-    txtDestinationAlbum = display(2640, 6480);
-    PlaceTwips(*lblPump, 120, 1680, 1500, 255);
-    PlaceTwips(*txtOut, 120, 3180, 8160, 3300);
-
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackColour);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    for (QWidget* box : std::initializer_list<QWidget*>{txtSourceMDB, txtDestinationMDB, txtDestinationAlbum, txtOut,
-                                                        cboSourceAlbum}) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, kBackColour);
-        p.setColor(QPalette::Button, kBackColour);
-        box->setPalette(p);
-    }
+    Colour(kBackColour, {txtSourceMDB, txtDestinationMDB, txtDestinationAlbum, txtOut, cboSourceAlbum}, true);
 
     connect(pbuFindSourceMDB, &QPushButton::clicked, this, [this] { pbuFindSourceMDB_Click(); });
     connect(cmdBundle, &QPushButton::clicked, this, [this] { cmdBundle_Click(); });
 
-    Traced("frmCDIn.Form_Load", [&] {
-        txtSourceMDB->clear();
-        txtDestinationMDB->clear();
-        cboSourceAlbum->clear();
-        txtDestinationAlbum->clear();
-        lblPump->hide();
-        GoodNote(*this, "");
-        PlaceForm(*this);
-    });
-}
-
-frmCDIn::~frmCDIn()
-{
-    if (busy_)
-        QApplication::restoreOverrideCursor();
+    Traced("frmCDIn.Form_Load", [&] { ClearForLoad(); });
 }
 
 void frmCDIn::PrepareFromButtonBar()
@@ -116,13 +64,8 @@ void frmCDIn::PrepareFromButtonBar()
 
 void frmCDIn::SetBusy(bool busy)
 {
-    if (busy == busy_)
+    if (!busy_.Set(busy))
         return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
     pbuExit->setEnabled(!busy);
     pbuFindSourceMDB->setEnabled(!busy);
 }

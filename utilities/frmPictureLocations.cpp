@@ -107,7 +107,7 @@ frmPictureLocations::frmPictureLocations()
     connect(chkADrive, &QCheckBox::toggled, this, [this] { chkADrive_Click(); });
 
     Traced("frmPictureLocations.Form_Load", [&] {
-        busy_ = false;
+        busy_.Set(false);
         level_ = 0;
         maxLevel_ = 0;
         GoodNote(*this, "");
@@ -122,11 +122,7 @@ frmPictureLocations::frmPictureLocations()
     });
 }
 
-frmPictureLocations::~frmPictureLocations()
-{
-    if (busy_)
-        QApplication::restoreOverrideCursor();
-}
+frmPictureLocations::~frmPictureLocations() = default;
 
 bool frmPictureLocations::MayClose() const
 {
@@ -138,13 +134,7 @@ bool frmPictureLocations::MayClose() const
 
 void frmPictureLocations::SetBusy(bool busy)
 {
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    busy_.Set(busy);
 }
 
 void frmPictureLocations::FolderCountText(int32_t good, int32_t total, std::string& text)

@@ -45,7 +45,7 @@ public:
     void IncludePath(const std::string& folder, bool& include) const;
     static void CountPathSlashes(const std::string& text, int32_t& count);
 
-    bool Busy() const { return busy_; }
+    bool Busy() const { return static_cast<bool>(busy_); }
     int32_t Level() const { return level_; }
 
     QListWidget* lstFoldedPaths = nullptr;
@@ -70,7 +70,7 @@ private:
     // rows left where they were go to stuck.
     bool ReplaceAll(std::vector<std::string>& stuck);
 
-    bool busy_ = false;
+    BusyCursor busy_;
     int32_t level_ = 0;
     int32_t maxLevel_ = 0;
     std::string selected_;
