@@ -14,6 +14,20 @@
 
 namespace {
 
+// A table of cases over one dialog, which is unloaded after each case.
+template <typename Form, typename Case>
+class DialogCases : public ControlsFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void TearDown() override
+    {
+        Form::Unload();
+        ControlsFixture::TearDown();
+    }
+};
+
+// A table's case is named by its name field.
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
 // What a JPEG quality case does while the dialog shows.
 enum class JpegAct { None, PickHigh, Bar83, EmptyBox, Type250, Type0, PasteHuge };
 
@@ -27,14 +41,7 @@ struct JpegCase {
     int32_t quality;     // GetQuality after OK
 };
 
-class JpegCases : public ControlsFixture, public ::testing::WithParamInterface<JpegCase> {
-protected:
-    void TearDown() override
-    {
-        JpegForm::Unload();
-        ControlsFixture::TearDown();
-    }
-};
+class JpegCases : public DialogCases<JpegForm, JpegCase> {};
 
 TEST_P(JpegCases, BoxBarPresetAndQuality)
 {
@@ -91,8 +98,7 @@ const JpegCase kJpeg[] = {
     {"PastedHugeGives100", 60, JpegAct::PasteHuge, "100", 100, "Maximum", 100},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, JpegCases, ::testing::ValuesIn(kJpeg),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, JpegCases, ::testing::ValuesIn(kJpeg), kCaseName);
 
 TEST_F(ControlsFixture, JpegEscCancelsAndLettersAreDropped)
 {
@@ -127,14 +133,7 @@ struct ResolutionCase {
     int32_t got;   // GetWidth after OK
 };
 
-class ResolutionCases : public ControlsFixture, public ::testing::WithParamInterface<ResolutionCase> {
-protected:
-    void TearDown() override
-    {
-        ResolutionForm::Unload();
-        ControlsFixture::TearDown();
-    }
-};
+class ResolutionCases : public DialogCases<ResolutionForm, ResolutionCase> {};
 
 TEST_P(ResolutionCases, BoxesAndWidth)
 {
@@ -191,8 +190,7 @@ const ResolutionCase kResolution[] = {
      "17179869176", "22548578294", "4000000000", 14301},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ResolutionCases, ::testing::ValuesIn(kResolution),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ResolutionCases, ::testing::ValuesIn(kResolution), kCaseName);
 
 TEST_F(ControlsFixture, ResolutionEscDoesNothingCancelRefuses)
 {
