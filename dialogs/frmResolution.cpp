@@ -160,26 +160,25 @@ void frmResolution::reject()
 
 void frmResolution::FromWidth()
 {
-    if (width_ == 0 || !(printWidth_ > 0)) {
-        ClearBoxes(txtHeight_, txtRes_);
-        return;
-    }
-    const double exactRes = double(width_) / printWidth_;
-    res_ = Whole(exactRes);
-    height_ = Whole(exactRes * printHeight_);
-    WriteBoxes(txtHeight_, height_, txtRes_, res_);
+    FromSide(width_, printWidth_, printHeight_, height_, txtHeight_);
 }
 
 void frmResolution::FromHeight()
 {
-    if (height_ == 0 || !(printHeight_ > 0)) {
-        ClearBoxes(txtWidth_, txtRes_);
+    FromSide(height_, printHeight_, printWidth_, width_, txtWidth_);
+}
+
+void frmResolution::FromSide(int64_t typed, double typedInches, double otherInches, int64_t& other,
+                             QLineEdit* otherBox)
+{
+    if (typed == 0 || !(typedInches > 0)) {
+        ClearBoxes(otherBox, txtRes_);
         return;
     }
-    const double exactRes = double(height_) / printHeight_;
+    const double exactRes = double(typed) / typedInches;
     res_ = Whole(exactRes);
-    width_ = Whole(exactRes * printWidth_);
-    WriteBoxes(txtWidth_, width_, txtRes_, res_);
+    other = Whole(exactRes * otherInches);
+    WriteBoxes(otherBox, other, txtRes_, res_);
 }
 
 void frmResolution::FromRes()

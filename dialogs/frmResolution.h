@@ -50,6 +50,9 @@ private:
     void FromWidth();
     void FromHeight();
     void FromRes();
+    // The resolution and the other side from the side typed: its pixels over its printed
+    // inches give the exact resolution, and the other side is that times its own inches.
+    void FromSide(int64_t typed, double typedInches, double otherInches, int64_t& other, QLineEdit* otherBox);
     // Writes the two boxes with the suppress flag set; empty when the value is cleared.
     void WriteBoxes(QLineEdit* a, int64_t va, QLineEdit* b, int64_t vb);
     void ClearBoxes(QLineEdit* a, QLineEdit* b);
