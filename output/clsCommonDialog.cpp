@@ -26,7 +26,7 @@ QString QtFilter(const std::string& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        out << parts[i] + " (" + patterns + ")";
+        out << parts[i].trimmed() + " (" + patterns + ")";
     }
     return out.join(";;");
 }
@@ -81,11 +81,23 @@ bool clsCommonDialog::ShowQtDialog(Kind kind)
         return true;
     }
     case Kind::Save: {
-        const QString start = FileName.empty() ? QString::fromStdString(InitDir) : QString::fromStdString(FileName);
-        const QString file = QFileDialog::getSaveFileName(owner_, title, start, QtFilter(Filter));
-        if (file.isEmpty())
+        // Qt's own dialog, so that the filter entry shown first and the one chosen are known.
+        QFileDialog dialog(owner_, title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const QStringList filters = QtFilter(Filter).split(";;", Qt::SkipEmptyParts);
+        dialog.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[FilterIndex - 1]);
+        if (!InitDir.empty())
+            dialog.setDirectory(QString::fromStdString(InitDir));
+        if (!FileName.empty())
+            dialog.selectFile(QString::fromStdString(FileName));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        FileName = file.toStdString();
+        FileName = dialog.selectedFiles().front().toStdString();
+        FilterIndex = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
         return true;
     }
     case Kind::Color: {

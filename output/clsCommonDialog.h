@@ -26,6 +26,8 @@ public:
 
     std::string DialogTitle;
     std::string Filter;  // "Description|*.jpg;*.png|Other|*.*"
+    // The file dialogs' filter entry, from 1: the one shown first, and the one chosen.
+    int32_t FilterIndex = 1;
     std::string InitDir;
     std::string FileName;
     int32_t Flags = 0;
