@@ -6,6 +6,7 @@
 #include "mainwindow/modMain.h"
 #include "model/ModelServices.h"
 #include "output/modUtilities.h"
+#include "tools/frmTools.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     RegisterProgramGraphicLoader();
     RegisterModelFrameServices();
     RegisterFatalErrorDialog();
+    RegisterToolWindow();
     Main();
     QApplication::exec();
     EndProgram();

@@ -1,0 +1,195 @@
+// The page panel's save button: the page on the canvas written as an image file in one of
+// nine types, at a chosen width, through the page renderer.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <mntent.h>
+#include <sys/statvfs.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "model/clsPage.h"
+#include "output/WindowServices.h"
+#include "output/clsCommonDialog.h"
+#include "output/clsPrinterInfo.h"
+#include "platform/VLError.h"
+#include "tools/ToolDialogs.h"
+#include "tools/ctlPageTool.h"
+
+namespace {
+
+constexpr PageExportType kExportTypes[] = {
+    {"Joint Photographic Experts Group (.jpg) ", "*.jpg", "jpg", 1},
+    {"Windows Bitmap (.bmp) ", "*.bmp", "bmp", 6},
+    {"Portable Network Graphics (.png) ", "*.png", "png", 2},
+    {"Photoshop (.psd) ", "*.psd", "psd", 9},
+    {"Tagged Image File (.tif) ", "*.tif", "tif", 3},
+    {"ZSoft PaintBrush (.pcx) ", "*.pcx", "pcx", 4},
+    {"Truevision Targa (.tga) ", "*.tga", "tga", 5},
+    {"Windows Meta File (.wmf) ", "*.wmf", "wmf", 7},
+    {"Windows Enhanced Meta File (.emf) ", "*.emf", "emf", 8},
+};
+
+// Flags of the save dialog: ask before overwriting, no read-only box, explorer style, long names.
+constexpr int32_t kSaveFlags = 2621446;
+
+std::string& MountTable()
+{
+    static std::string path = "/proc/self/mounts";
+    return path;
+}
+
+ctlPageTool::PageImageWriter& Writer()
+{
+    static ctlPageTool::PageImageWriter writer;
+    return writer;
+}
+
+void WritePageImage(clsPage& page, const std::string& file, int32_t width, int32_t type, int32_t quality,
+                    double printWidth, double printHeight)
+{
+    if (Writer()) {
+        Writer()(page, file, width, type, quality, printWidth, printHeight);
+        return;
+    }
+    // The page renderer's RenderToFile is not built yet.
+    (void)page;
+    ShowMessageBox("Velmora Explanation", "Pages cannot be saved as images yet.");
+}
+
+}  // namespace
+
+const PageExportType* PageExportTypes()
+{
+    return kExportTypes;
+}
+
+std::string PageExportFilter()
+{
+    std::string filter;
+    for (const PageExportType& t : kExportTypes)
+        filter += std::string(t.description) + "|" + t.pattern + "|";
+    return filter;
+}
+
+std::string DefaultPageImageName(int32_t ordinal)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", ordinal);
+    return std::string("VLPage") + digits + ".jpg";
+}
+
+std::string WithExtension(const std::string& fileName, const std::string& extension)
+{
+    const size_t slash = fileName.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return fileName + "." + extension;
+    if (fileName.compare(dot + 1, std::string::npos, extension) == 0)
+        return fileName;
+    return fileName.substr(0, dot + 1) + extension;
+}
+
+bool IsReadOnlyMedium(const std::string& folder, const std::string& mountTable)
+{
+    struct statvfs fs {};
+    if (statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return true;
+    // The file system the folder lies on: the mount with the longest matching prefix.
+    const std::string path = QFileInfo(QString::fromStdString(folder)).canonicalFilePath().toStdString();
+    FILE* mounts = setmntent(mountTable.c_str(), "r");
+    if (!mounts)
+        return false;
+    std::string bestType;
+    size_t bestLength = 0;
+    while (const mntent* m = getmntent(mounts)) {
+        const std::string dir = m->mnt_dir;
+        const bool within = path == dir || (path.rfind(dir, 0) == 0 && (dir == "/" || path[dir.size()] == '/'));
+        if (within && dir.size() >= bestLength) {
+            bestLength = dir.size();
+            bestType = m->mnt_type;
+        }
+    }
+    endmntent(mounts);
+    return bestType == "iso9660" || bestType == "udf";
+}
+
+std::string ctlPageTool::SetMountTable(std::string path)
+{
+    std::string previous = std::move(MountTable());
+    MountTable() = std::move(path);
+    return previous;
+}
+
+ctlPageTool::PageImageWriter ctlPageTool::SetPageImageWriter(PageImageWriter writer)
+{
+    PageImageWriter previous = std::move(Writer());
+    Writer() = std::move(writer);
+    return previous;
+}
+
+void ctlPageTool::cpbuSaveToFile_Click()
+{
+    Traced("psfrmPageTool.cpbuSaveToFile_Click", [&] {
+        clsPage& page = *GetWindowServices().pictureWindow.currentPage();
+        clsCommonDialog& dialog = *gCommonDialog;
+        dialog.DialogTitle = "Save this page to an Image File";
+        dialog.CancelError = true;
+        dialog.Flags = kSaveFlags;
+        dialog.Filter = PageExportFilter();
+        dialog.FilterIndex = 1;
+        dialog.FileName = DefaultPageImageName(page.Ordinal());
+        try {
+            dialog.ShowSave();
+        } catch (const VLError& e) {
+            if (e.number == kCommonDialogCancelError)
+                return;
+            throw;
+        }
+        std::string fileName = dialog.FileName;
+        if (fileName.size() < 4)
+            return;
+        const std::string folder = QFileInfo(QString::fromStdString(fileName)).absolutePath().toStdString();
+        if (IsReadOnlyMedium(folder, MountTable())) {
+            ShowMessageBox("Velmora Explanation", "You are attempting to save this page to a CD-ROM drive,\r\n"
+                                                  "which is not writable. Try a different Drive letter.");
+            return;
+        }
+        const PageExportType& type = kExportTypes[std::clamp(dialog.FilterIndex, 1, 9) - 1];
+        const std::string chosen = WithExtension(fileName, type.extension);
+        // The dialog asked about the name as typed; a name the extension made is asked here.
+        if (chosen != fileName && QFile::exists(QString::fromStdString(chosen)) &&
+            !GetToolDialogs().yesNo("Velmora Confirmation",
+                                    "The file '" + chosen + "' already exists.\r\nDo you want to replace it?"))
+            return;
+        fileName = chosen;
+
+        int32_t quality = 0;
+        if (type.exportType == 1) {
+            const std::optional<int32_t> answer = GetToolDialogs().jpegQuality(jpegQuality_);
+            if (!answer)
+                return;
+            quality = *answer;
+            jpegQuality_ = quality;
+        }
+        const bool portrait = page.IsPortrait();
+        const double printWidth = gPrinterInfo->PrintWidth(portrait);
+        const double printHeight = gPrinterInfo->PrintHeight(portrait);
+        const std::optional<int32_t> width =
+            GetToolDialogs().outputWidth(outputWidth_, printWidth / 1440.0, printHeight / 1440.0);
+        if (!width)
+            return;
+        outputWidth_ = *width;
+
+        ProgressServices& progress = GetWindowServices().progress;
+        progress.startOperation();
+        progress.setMessage("Saving page to file.");
+        WritePageImage(page, fileName, outputWidth_, type.exportType, quality, printWidth, printHeight);
+        progress.endOperation();
+    });
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The dialogs the tool panels ask, each behind one replaceable member: by default the
+// program's own dialog; tests answer in its place. Every member answers as the dialog's
+// asking method and getter together: a value for OK, none for Cancel.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The whole-number questions of the panels (frmSmallNumIn).
+enum class PageQuestion : int32_t { GoToPage, MoveToPage, FromPage, ToPage };
+
+struct NewAlbumAnswer {
+    std::string name;
+    int32_t pages = 1;  // 1 to 128
+};
+
+struct ToolDialogs {
+    // frmSmallNumIn.EnterGoToPage / EnterMoveToPage (box empty) / EnterFromPage /
+    // EnterToPage (current number), then LongEntered.
+    std::function<std::optional<int32_t>(PageQuestion, int32_t current)> pageNumber;
+    // frmBigNumIn.EnterNudge(current, minimum, maximum), then DoubleEntered; in the unit.
+    std::function<std::optional<double>(double current, double minimum, double maximum)> nudge;
+    // frmAddAlbum.EnterInfo, GetName, GetNumPages.
+    std::function<std::optional<NewAlbumAnswer>()> addAlbum;
+    // frmAlbumName.EnterInfo(old name), GetName (a name in use is refused by the dialog).
+    std::function<std::optional<std::string>(const std::string& oldName)> albumName;
+    // frmConfirm.ConfirmDeleteAlbum(name): true for OK.
+    std::function<bool(const std::string& name)> confirmDeleteAlbum;
+    // frmRecap.DoRecap on the current album, shown modally, unloaded.
+    std::function<void()> recap;
+    // frmJpeg.DoIt(remembered quality, -1: not yet), GetQuality (1 to 100).
+    std::function<std::optional<int32_t>(int32_t remembered)> jpegQuality;
+    // frmResolution.DoIt(remembered width, -1: not yet, printable width and height in inches),
+    // GetWidth (at least 32 pixels).
+    std::function<std::optional<int32_t>(int32_t remembered, double widthInches, double heightInches)> outputWidth;
+    // frmAbout and frmLicence, modal.
+    std::function<void()> about;
+    std::function<void()> licence;
+    // A question with Yes and No (true for Yes), titled as given.
+    std::function<bool(const std::string& title, const std::string& text)> yesNo;
+};
+
+ToolDialogs& GetToolDialogs();
+// Every member back to the program's dialogs.
+void ResetToolDialogs();

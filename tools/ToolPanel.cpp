@@ -1,0 +1,155 @@
+#include "tools/ToolPanel.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QWindow>
+#include <algorithm>
+
+#include "controls/ClickCatcher.h"
+#include "controls/clsPushButton.h"
+#include "controls/ctlMarkUnMark.h"
+#include "controls/ctlPushButton.h"
+#include "controls/ctlVLImage.h"
+#include "frame/modCallStack.h"
+#include "output/modUtilities.h"
+
+ToolPanel::ToolPanel(std::string instanceName, std::string stem, std::string titleTip, QWidget* parent)
+    : PaintHost(parent), instanceName_(std::move(instanceName)), stem_(std::move(stem)),
+      titleTip_(std::move(titleTip)), titleBar_(new ctlVLImage(this))
+{
+    setObjectName(QString::fromStdString(instanceName_));
+    resize(kWidth, kHeight);
+    titleBar_->setObjectName("vliTitleBar");
+    connect(titleBar_, &ctlVLImage::MouseDown, this, [this] { TitleBarMouseDown(); });
+    titleBar_->Catcher()->installEventFilter(this);
+}
+
+ToolPanel::~ToolPanel() = default;
+
+void ToolPanel::RefreshMe()
+{
+    if (!suppressRepaint_)
+        PaintHost::RefreshMe();
+}
+
+void ToolPanel::LoadFrame()
+{
+    PaintPicture(LoadProgramPicture(stem_ + "Body.jpg")->image(), 0, 54);
+    RefreshMe();
+    if (!titleTip_.empty())
+        titleBar_->setToolTip(QString::fromStdString(titleTip_).toHtmlEscaped());
+    titleBar_->CtlSetup(39, 0, stem_ + "Titlebar.png");
+    titleBar_->raise();
+}
+
+void ToolPanel::FocusToTitleBar()
+{
+    titleBar_->setFocusPolicy(Qt::StrongFocus);
+    titleBar_->setFocus(Qt::OtherFocusReason);
+}
+
+std::unique_ptr<clsPushButton> ToolPanel::MakePushButton(int top, int left, const std::string& face,
+                                                         const std::string& toolTip)
+{
+    auto* catcher = new ClickCatcher(this);
+    catcher->setObjectName(QString::fromStdString(face));
+    if (!toolTip.empty())
+        catcher->setToolTip(QString::fromStdString(toolTip).toHtmlEscaped());
+    auto button = std::make_unique<clsPushButton>();
+    button->SetControls(catcher, this);
+    button->ButtonSetup(top, left, face, "png");
+    return button;
+}
+
+std::unique_ptr<clsPushButtonText> ToolPanel::MakeTextButton(int top, int left, const std::string& face,
+                                                             const std::string& text, const std::string& toolTip)
+{
+    auto* catcher = new ClickCatcher(this);
+    catcher->setObjectName(QString::fromStdString(face));
+    if (!toolTip.empty())
+        catcher->setToolTip(QString::fromStdString(toolTip).toHtmlEscaped());
+    auto* label = new QLabel(this);
+    PrepareTextLabel(*label);
+    auto button = std::make_unique<clsPushButtonText>();
+    button->SetControls(catcher, label, this);
+    button->ButtonSetup(top, left, face, "png", text, 5);
+    return button;
+}
+
+std::unique_ptr<clsPushButtonRadio> ToolPanel::MakeRadioButton(int top, int left, const std::string& face,
+                                                               const std::string& toolTip)
+{
+    auto* catcher = new ClickCatcher(this);
+    catcher->setObjectName(QString::fromStdString(face));
+    if (!toolTip.empty())
+        catcher->setToolTip(QString::fromStdString(toolTip).toHtmlEscaped());
+    auto button = std::make_unique<clsPushButtonRadio>();
+    button->SetControls(catcher, this);
+    button->ButtonSetup(top, left, face, "png");
+    return button;
+}
+
+void ToolPanel::HandFocusToTitleBar(QWidget* control)
+{
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(this);
+    handOff_.push_back(control);
+}
+
+QLabel* ToolPanel::MakeLabel(const std::string& text, int left, int top)
+{
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(QFont("Liberation Sans", 9));
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
+    label->move(left, top);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+std::vector<std::pair<std::string, QRect>> ToolPanel::ShownControls() const
+{
+    std::vector<std::pair<std::string, QRect>> shown;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isHidden())
+            continue;
+        const bool counted = dynamic_cast<ClickCatcher*>(w) || dynamic_cast<ctlButtonBase*>(w) ||
+                             dynamic_cast<ctlVLImage*>(w) || dynamic_cast<ctlMarkUnMark*>(w) ||
+                             dynamic_cast<QAbstractButton*>(w) || dynamic_cast<QAbstractItemView*>(w) ||
+                             dynamic_cast<QPlainTextEdit*>(w) || dynamic_cast<QComboBox*>(w);
+        if (counted)
+            shown.emplace_back(w->objectName().toStdString(), w->geometry());
+    }
+    return shown;
+}
+
+void ToolPanel::TitleBarMouseDown()
+{
+    QWidget* window = this->window();
+    if (window->windowHandle() && window->windowHandle()->startSystemMove())
+        return;
+    dragging_ = true;
+    dragFrom_ = QCursor::pos();
+    windowFrom_ = window->pos();
+}
+
+bool ToolPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && std::find(handOff_.begin(), handOff_.end(), watched) != handOff_.end())
+        FocusToTitleBar();
+    if (watched == titleBar_->Catcher() && dragging_) {
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            window()->move(windowFrom_ + (at - dragFrom_));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+    }
+    return PaintHost::eventFilter(watched, event);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The panel frame: what every panel of the tool window shares. A panel is a paint host of
+// 400 x 570 pixels whose body picture is painted once at (0, 54) and whose title bar image
+// at (0, 39) drags the whole tool window; the class buttons drawn on it are clicked through
+// the owner window's click host. A panel traces under its instance name
+// ("psfrmAlbumTool.PseudoFormLoad").
+
+#include <QPoint>
+#include <QRect>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/PaintHost.h"
+
+class ClickCatcher;
+class QLabel;
+class clsPushButton;
+class clsPushButtonText;
+class clsPushButtonRadio;
+class ctlVLImage;
+
+class ToolPanel : public PaintHost {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 570;
+
+    // instanceName: "psfrmAlbumTool" ...; stem: "Album" for "AlbumBody.jpg" and
+    // "AlbumTitlebar.png"; titleTip: the title bar's tool tip.
+    ToolPanel(std::string instanceName, std::string stem, std::string titleTip, QWidget* parent = nullptr);
+    ~ToolPanel() override;
+
+    // One-time set-up of the panel; called once by the tool window's load.
+    virtual void PseudoFormLoad() = 0;
+    // Recomputes the panel's unit-dependent steps and displays (the align, picture, caption
+    // and effects panels).
+    virtual void SetupUnits() {}
+
+    // Shows the drawing, unless the repaint-suppression flag is set.
+    void RefreshMe() override;
+    bool SuppressRepaint() const { return suppressRepaint_; }
+    void SetSuppressRepaint(bool value) { suppressRepaint_ = value; }
+
+    // Gives the keyboard focus to the title bar, so that no button keeps it.
+    void FocusToTitleBar();
+    ctlVLImage* TitleBar() const { return titleBar_; }
+    const std::string& InstanceName() const { return instanceName_; }
+
+    // Every face, box and list on the panel that shows now, by name (for the layout checks).
+    std::vector<std::pair<std::string, QRect>> ShownControls() const;
+
+protected:
+    // "<instance>.<procedure>", the trace name of a procedure of the panel.
+    std::string TraceName(const char* procedure) const { return instanceName_ + "." + procedure; }
+    // Paints the body at (0, 54), refreshes, sets up the title bar and brings it forward.
+    void LoadFrame();
+
+    // A class button on a click label of its own with the tool tip (none when empty).
+    std::unique_ptr<clsPushButton> MakePushButton(int top, int left, const std::string& face,
+                                                  const std::string& toolTip);
+    std::unique_ptr<clsPushButtonText> MakeTextButton(int top, int left, const std::string& face,
+                                                      const std::string& text, const std::string& toolTip);
+    std::unique_ptr<clsPushButtonRadio> MakeRadioButton(int top, int left, const std::string& face,
+                                                        const std::string& toolTip);
+    // A control that gives the focus on to the title bar whenever it takes it.
+    void HandFocusToTitleBar(QWidget* control);
+    // A plain-text prompt label in Liberation Sans 9 pt at left, top.
+    QLabel* MakeLabel(const std::string& text, int left, int top);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool suppressRepaint_ = false;
+
+private:
+    void TitleBarMouseDown();
+
+    std::string instanceName_;
+    std::string stem_;
+    std::string titleTip_;
+    ctlVLImage* titleBar_;
+    std::vector<QWidget*> handOff_;
+    // The window's travel by hand where the platform cannot move it.
+    bool dragging_ = false;
+    QPoint dragFrom_;
+    QPoint windowFrom_;
+};

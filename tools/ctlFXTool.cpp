@@ -1,0 +1,8 @@
+#include "tools/ctlFXTool.h"
+
+#include "frame/modCallStack.h"
+
+void ctlFXTool::PseudoFormLoad()
+{
+    Traced("psfrmFXTool.PseudoFormLoad", [&] { LoadFrame(); });
+}

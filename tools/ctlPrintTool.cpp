@@ -1,0 +1,540 @@
+#include "tools/ctlPrintTool.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/clsColorEdit.h"
+#include "controls/clsPushButton.h"
+#include "controls/ctlPushButton.h"
+#include "frame/MessageBox.h"
+#include "frame/modCallStack.h"
+#include "frame/modCommon.h"
+#include "model/clsAlbum.h"
+#include "model/clsImageSizer.h"
+#include "model/clsPage.h"
+#include "model/clsUniqueInfo.h"
+#include "model/clsUnit.h"
+#include "output/WindowServices.h"
+#include "output/clsVLPrinter.h"
+#include "output/modPrinting.h"
+#include "output/modUtilities.h"
+#include "platform/print/VLPrint.h"
+#include "tools/ToolDialogs.h"
+#include "tools/ctlAlignTool.h"
+#include "tools/ctlCaptionTool.h"
+#include "tools/ctlFXTool.h"
+#include "tools/ctlPictureTool.h"
+#include "tools/frmTools.h"
+
+struct ctlPrintTool::Buttons {
+    std::map<std::string, std::unique_ptr<clsPushButton>> push;
+    std::map<std::string, std::unique_ptr<clsPushButtonRadio>> radio;
+    std::unique_ptr<clsPushButtonText> fromPage, toPage, about;
+};
+
+namespace {
+
+ctlPrintTool::WorkAreaReader& Reader()
+{
+    static ctlPrintTool::WorkAreaReader reader;
+    return reader;
+}
+
+QRect WorkArea()
+{
+    if (Reader())
+        return Reader()();
+    GetWorkArea();
+    return QRect(QPoint(gWorkArea.Left, gWorkArea.Top), QPoint(gWorkArea.Right - 1, gWorkArea.Bottom - 1));
+}
+
+PrinterActions ProgramPrinterActions()
+{
+    PrinterActions a;
+    a.showPrinterDialog = [] { return gVLPrinter->ShowPrinterDialog(); };
+    a.defaultSettings = [] { gVLPrinter->DefaultSettings(); };
+    a.readyAnyPrinter = [] { ReadyAnyPrinter(); };
+    // The print job of the page output is not built yet.
+    a.doPrint = [](int32_t, int32_t, int32_t) {
+        ShowMessageBox("Velmora Explanation", "Printing is not available yet.");
+    };
+    return a;
+}
+
+clsPage& CurrentPage()
+{
+    return *GetWindowServices().pictureWindow.currentPage();
+}
+
+int32_t ColourValue(int32_t red, int32_t green, int32_t blue)
+{
+    return red + 256 * green + 65536 * blue;
+}
+
+struct PushRow {
+    const char* face;
+    int top, left;
+    const char* toolTip;
+    void (ctlPrintTool::*command)();
+};
+
+const PushRow kPushButtons[] = {
+    {"PictureCroppingIncrementUp", 76, 140, "", &ctlPrintTool::pbuFromPageUp_Click},
+    {"PictureCroppingIncrementDown", 89, 140, "", &ctlPrintTool::pbuFromPageDown_Click},
+    {"PictureCroppingIncrementUp", 76, 238, "", &ctlPrintTool::pbuToPageUp_Click},
+    {"PictureCroppingIncrementDown", 89, 238, "", &ctlPrintTool::pbuToPageDown_Click},
+    {"PrintingStart", 62, 258, "", &ctlPrintTool::pbuDoIt_Click},
+    {"PrintingWindowReset", 294, 220, "Move the viewing and tool windows back to their original places",
+     &ctlPrintTool::pbuResetWinPos_Click},
+    {"PrintingLicense", 529, 16, "", &ctlPrintTool::pbuLicence_Click},
+    {"PrintingHotkeys", 529, 109, "Show a list of hotkeys used in Velmora's Velmora", &ctlPrintTool::pbuHotKeys_Click},
+    {"PrintingHelp", 529, 203, "View the Help File", &ctlPrintTool::pbuHelp_Click},
+};
+// The names the panel knows its push buttons by (two arrow pairs share their faces).
+const char* const kPushNames[] = {"FromPageUp", "FromPageDown", "ToPageUp",  "ToPageDown", "DoIt",
+                                  "ResetWinPos", "Licence",     "HotKeys",   "Help"};
+
+const PushRow kRadioButtons[] = {
+    {"PrintingInches", 215, 220, "Use American measurements", &ctlPrintTool::pburInches_Click},
+    {"PrintingCm", 240, 220, "Use metric measurements", &ctlPrintTool::pburCm_Click},
+    {"PrintingWindowBig", 282, 133, "Make the viewing window as big as possible", &ctlPrintTool::pburBig_Click},
+    {"PrintingWindowSmall", 307, 133,
+     "Make the viewing window as big as possible without blocking the tools window", &ctlPrintTool::pburSmall_Click},
+};
+
+struct OptionRow {
+    const char* name;
+    const char* prompt;
+    bool (clsUniqueInfo::*get)() const;
+    void (clsUniqueInfo::*set)(bool);
+};
+
+const OptionRow kOptions[] = {
+    {"chkShowNames", "Show photo names", &clsUniqueInfo::ShowNames, &clsUniqueInfo::ShowNames},
+    {"chkBlueLine", "Blue dotted line around printable area", &clsUniqueInfo::BlueLine, &clsUniqueInfo::BlueLine},
+    {"chkConfirmMove", "Confirm move to page", &clsUniqueInfo::ConfirmElMove, &clsUniqueInfo::ConfirmElMove},
+    {"chkConfirmDelete", "Confirm when deleting multiple objects", &clsUniqueInfo::ConfMultiDel,
+     &clsUniqueInfo::ConfMultiDel},
+    {"chkAutoSwitch", "Auto-tab switching", &clsUniqueInfo::AutoTab, &clsUniqueInfo::AutoTab},
+    {"chkVirtualPrint", "Virtual Print Rendering", &clsUniqueInfo::VirtualPrintRender,
+     &clsUniqueInfo::VirtualPrintRender},
+    {"chkSaveSettings", "Remember Printer Settings", &clsUniqueInfo::SavePrnSettings,
+     &clsUniqueInfo::SavePrnSettings},
+};
+
+// A whole number as the number buttons hold it: the text's value to the nearest whole
+// number, halves to even; no number reads as 0.
+int32_t NumberOf(const std::string& text)
+{
+    bool ok = false;
+    const double value = QString::fromStdString(text).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+PrinterActions& GetPrinterActions()
+{
+    static PrinterActions actions = ProgramPrinterActions();
+    return actions;
+}
+
+void ResetPrinterActions()
+{
+    GetPrinterActions() = ProgramPrinterActions();
+}
+
+ctlPrintTool::WorkAreaReader ctlPrintTool::SetWorkAreaReader(WorkAreaReader reader)
+{
+    WorkAreaReader previous = std::move(Reader());
+    Reader() = std::move(reader);
+    return previous;
+}
+
+ctlPrintTool::ctlPrintTool(QWidget* parent)
+    : ToolPanel("psfrmPrintingTool", "Printing", "Printing and Options Tab", parent), b_(std::make_unique<Buttons>()),
+      ddnPrinters_(new QComboBox(this)), cpbuPrinterSettings_(new ctlPushButton(this)),
+      cpbuRestoreSettings_(new ctlPushButton(this)), cpbucSelectColor_(new ctlPushButtonColor(this))
+{
+    ddnPrinters_->setObjectName("ddnPrinters");
+    cpbuPrinterSettings_->setObjectName("cpbuPrinterSettings");
+    cpbuRestoreSettings_->setObjectName("cpbuRestoreSettings");
+    cpbucSelectColor_->setObjectName("cpbucSelectColor");
+}
+
+ctlPrintTool::~ctlPrintTool() = default;
+
+clsPushButtonRadio& ctlPrintTool::Radio(const std::string& face) const
+{
+    return *b_->radio.at(face);
+}
+
+clsPushButton& ctlPrintTool::Button(const std::string& name) const
+{
+    return *b_->push.at(name);
+}
+
+int32_t ctlPrintTool::FromPage() const
+{
+    return NumberOf(b_->fromPage->TextContent());
+}
+
+int32_t ctlPrintTool::ToPage() const
+{
+    return NumberOf(b_->toPage->TextContent());
+}
+
+void ctlPrintTool::PseudoFormLoad()
+{
+    Traced("psfrmPrintingTool.PseudoFormLoad", [&] {
+        filling_ = false;
+        LoadFrame();
+
+        MakeLabel("Print from page", 20, 81);
+        b_->fromPage = MakeTextButton(76, 109, "PictureCroppingSetIncrement", "", "Choose the page to start printing at");
+        connect(b_->fromPage.get(), &ClassButton::Click, this, [this] { pbutFromPage_Click(); });
+        MakeLabel("to page", 160, 81);
+        b_->toPage = MakeTextButton(76, 207, "PictureCroppingSetIncrement", "", "Choose the page to stop printing at");
+        connect(b_->toPage.get(), &ClassButton::Click, this, [this] { pbutToPage_Click(); });
+        for (size_t i = 0; i < std::size(kPushButtons); ++i) {
+            const PushRow& row = kPushButtons[i];
+            auto button = MakePushButton(row.top, row.left, row.face, row.toolTip);
+            const auto command = row.command;
+            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
+            b_->push[kPushNames[i]] = std::move(button);
+        }
+        for (const PushRow& row : kRadioButtons) {
+            auto button = MakeRadioButton(row.top, row.left, row.face, row.toolTip);
+            const auto command = row.command;
+            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
+            b_->radio[row.face] = std::move(button);
+        }
+        b_->about = MakeTextButton(529, 296, "FXSetMattingWidth", "About", "About Velmora's Velmora");
+        connect(b_->about.get(), &ClassButton::Click, this, [this] { pbutAbout_Click(); });
+
+        ddnPrinters_->setGeometry(75, 120, 251, ddnPrinters_->sizeHint().height());
+        ddnPrinters_->setToolTip("Choose the printer to use");
+        connect(ddnPrinters_, &QComboBox::currentIndexChanged, this, [this] { ddnPrinters_Click(); });
+        cpbuPrinterSettings_->setToolTip("Change the settings for this printer");
+        cpbuPrinterSettings_->ButtonSetup(148, 124, "PrintingAdjust", "png");
+        connect(cpbuPrinterSettings_, &ctlButtonBase::Click, this, [this] { cpbuPrinterSettings_Click(); });
+        MakeLabel("Select Indicator:", 40, 232);
+        cpbucSelectColor_->ButtonSetup(222, 133, "PrintingSelectColor", "png", ColourValue(255, 0, 0), 8, 8, 34, 19,
+                                       true);
+        connect(cpbucSelectColor_, &ctlButtonBase::Click, this, [this] { cpbucSelectColor_Click(); });
+        HandFocusToTitleBar(cpbucSelectColor_);
+        MakeLabel("Viewing Window:", 37, 299);
+
+        int top = 356;
+        for (const OptionRow& row : kOptions) {
+            auto* box = new QCheckBox(this);
+            box->setObjectName(row.name);
+            box->setGeometry(104, top, 14, 14);  // the rows stand 14 pixels apart
+            MakeLabel(row.prompt, 120, top - 1);
+            const std::string name = row.name;
+            connect(box, &QCheckBox::clicked, this, [this, name] { OptionClick(name); });
+            checks_[row.name] = box;
+            top = top == 356 ? 370 : top + 14;
+        }
+        cpbuRestoreSettings_->setToolTip("Change the settings for this printer");
+        cpbuRestoreSettings_->ButtonSetup(top - 14 + 18, 104, "PrintingRestore", "png");
+        connect(cpbuRestoreSettings_, &ctlButtonBase::Click, this, [this] { cpbuRestoreSettings_Click(); });
+
+        FillPrinterList();
+        CurrentPageOnly();
+        ShowPrinterInfo();
+    });
+}
+
+void ctlPrintTool::FillPrinterList()
+{
+    Traced("psfrmPrintingTool.FillPrinterList", [&] {
+        filling_ = true;
+        ddnPrinters_->clear();
+        const std::string current = vlprint::CurrentSystemPrinter().deviceName;
+        const std::vector<vlprint::InstalledPrinter> printers = vlprint::InstalledPrinters();
+        for (size_t i = 0; i < printers.size(); ++i) {
+            ddnPrinters_->addItem(QString::fromStdString(printers[i].deviceName));
+            if (printers[i].deviceName == current)
+                currentPrinterIndex_ = static_cast<int32_t>(i);
+        }
+        ddnPrinters_->setCurrentIndex(currentPrinterIndex_);
+        filling_ = false;
+    });
+}
+
+void ctlPrintTool::ddnPrinters_Click()
+{
+    if (filling_)
+        return;
+    Traced("psfrmPrintingTool.ddnPrinters_Click", [&] {
+        const std::string chosen = ddnPrinters_->currentText().toStdString();
+        if (chosen == vlprint::CurrentSystemPrinter().deviceName)
+            return;
+        vlprint::SetCurrentSystemPrinter(chosen);
+        gUniqueInfo.PrinterName(chosen);
+        GetPrinterActions().readyAnyPrinter();
+        const std::string readied = vlprint::CurrentSystemPrinter().deviceName;
+        if (readied != gUniqueInfo.PrinterName()) {
+            gUniqueInfo.PrinterName(readied);
+            FillPrinterList();
+        }
+        PrinterChanged();
+    });
+}
+
+void ctlPrintTool::PrinterChanged()
+{
+    PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    pw.calcSizesFromPrinter();
+    gImageSizer->SetImageDimensions();
+    pw.setPagePlus(CurrentPage().Ordinal());
+}
+
+void ctlPrintTool::cpbuPrinterSettings_Click()
+{
+    Traced("psfrmPrintingTool.cpbuPrinterSettings_Click", [&] {
+        if (GetPrinterActions().showPrinterDialog() != 2)
+            PrinterChanged();
+    });
+}
+
+void ctlPrintTool::cpbuRestoreSettings_Click()
+{
+    Traced("psfrmPrintingTool.cpbuRestoreSettings_Click", [&] {
+        ProgressServices& progress = GetWindowServices().progress;
+        progress.startOperation();
+        progress.setMessage("Restoring Default Printer Settings.");
+        GetPrinterActions().defaultSettings();
+        PrinterChanged();
+        progress.endOperation();
+    });
+}
+
+void ctlPrintTool::SetFromPage(int32_t n)
+{
+    const int32_t upper = ToPage();
+    if (n < 1)
+        n = 1;
+    if (n > upper)
+        n = upper;
+    b_->fromPage->SetTextContent(std::to_string(n));
+}
+
+void ctlPrintTool::SetToPage(int32_t n)
+{
+    const int32_t lower = FromPage();
+    if (n > gCurrentAlbum->PageCount())
+        n = gCurrentAlbum->PageCount();
+    if (n < lower)
+        n = lower;
+    b_->toPage->SetTextContent(std::to_string(n));
+}
+
+void ctlPrintTool::pbuFromPageUp_Click()
+{
+    Traced("psfrmPrintingTool.pbuFromPageUp_Click", [&] { SetFromPage(FromPage() + 1); });
+}
+
+void ctlPrintTool::pbuFromPageDown_Click()
+{
+    Traced("psfrmPrintingTool.pbuFromPageDown_Click", [&] { SetFromPage(FromPage() - 1); });
+}
+
+void ctlPrintTool::pbuToPageUp_Click()
+{
+    Traced("psfrmPrintingTool.pbuToPageUp_Click", [&] { SetToPage(ToPage() + 1); });
+}
+
+void ctlPrintTool::pbuToPageDown_Click()
+{
+    Traced("psfrmPrintingTool.pbuToPageDown_Click", [&] { SetToPage(ToPage() - 1); });
+}
+
+void ctlPrintTool::pbutFromPage_Click()
+{
+    Traced("psfrmPrintingTool.pbutFromPage_Click", [&] {
+        if (const std::optional<int32_t> n = GetToolDialogs().pageNumber(PageQuestion::FromPage, FromPage()))
+            SetFromPage(*n);
+    });
+}
+
+void ctlPrintTool::pbutToPage_Click()
+{
+    Traced("psfrmPrintingTool.pbutToPage_Click", [&] {
+        if (const std::optional<int32_t> n = GetToolDialogs().pageNumber(PageQuestion::ToPage, ToPage()))
+            SetToPage(*n);
+    });
+}
+
+void ctlPrintTool::CurrentPageOnly()
+{
+    const std::string ordinal = std::to_string(CurrentPage().Ordinal());
+    b_->fromPage->SetTextContent(ordinal);
+    b_->toPage->SetTextContent(ordinal);
+}
+
+void ctlPrintTool::pbuDoIt_Click()
+{
+    Traced("psfrmPrintingTool.pbuDoIt_Click", [&] {
+        clsPushButton& print = Button("DoIt");
+        print.SetEnabled(false);
+        // Pages deleted since the range was set leave numbers beyond the album.
+        const int32_t count = std::max(1, gCurrentAlbum->PageCount());
+        int32_t first = std::clamp(FromPage(), 1, count);
+        int32_t last = std::clamp(ToPage(), 1, count);
+        if (first > last)
+            std::swap(first, last);
+        GetPrinterActions().doPrint(first, last, 1);
+        print.SetEnabled(true);
+        GetWindowServices().toolWindow.show();
+    });
+}
+
+void ctlPrintTool::ShowPrinterInfo()
+{
+    Traced("psfrmPrintingTool.ShowPrinterInfo", [&] {
+        filling_ = true;
+        cpbucSelectColor_->SetSwatchVisible(true);
+        cpbucSelectColor_->SetSwatchColor(
+            ColourValue(gUniqueInfo.SelectRed(), gUniqueInfo.SelectGreen(), gUniqueInfo.SelectBlue()));
+        const bool inches = gUniqueInfo.UnitID() == 1;
+        Radio("PrintingInches").SetPressed(inches);
+        Radio("PrintingCm").SetPressed(!inches);
+        Radio("PrintingWindowBig").SetPressed(gUniqueInfo.WindowBig());
+        Radio("PrintingWindowSmall").SetPressed(!gUniqueInfo.WindowBig());
+        for (const OptionRow& row : kOptions)
+            checks_.at(row.name)->setChecked((gUniqueInfo.*row.get)());
+        filling_ = false;
+    });
+}
+
+void ctlPrintTool::OptionClick(const std::string& name)
+{
+    if (filling_)
+        return;
+    Traced(("psfrmPrintingTool." + name + "_Click").c_str(), [&] {
+        const auto row = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                      [&](const OptionRow& r) { return name == r.name; });
+        const bool on = checks_.at(name)->isChecked();
+        (gUniqueInfo.*row->set)(on);
+        if (name == "chkShowNames")
+            CurrentPage().ShowHidePictureNames();
+        else if (name == "chkBlueLine")
+            GetWindowServices().pictureWindow.renderPage();
+        else if (name == "chkSaveSettings" && !on)
+            cpbuRestoreSettings_Click();
+    });
+}
+
+void ctlPrintTool::cpbucSelectColor_Click()
+{
+    Traced("psfrmPrintingTool.cpbucSelectColor_Click", [&] {
+        gColorEdit.SetRed(gUniqueInfo.SelectRed());
+        gColorEdit.SetGreen(gUniqueInfo.SelectGreen());
+        gColorEdit.SetBlue(gUniqueInfo.SelectBlue());
+        if (!gColorEdit.Edit())
+            return;
+        gUniqueInfo.SelectRed(static_cast<int16_t>(gColorEdit.Red()));
+        gUniqueInfo.SelectGreen(static_cast<int16_t>(gColorEdit.Green()));
+        gUniqueInfo.SelectBlue(static_cast<int16_t>(gColorEdit.Blue()));
+        cpbucSelectColor_->SetSwatchColor(
+            ColourValue(gUniqueInfo.SelectRed(), gUniqueInfo.SelectGreen(), gUniqueInfo.SelectBlue()));
+        GetWindowServices().pictureWindow.setSelectOption();
+    });
+}
+
+void ctlPrintTool::SwitchUnits(int32_t unitID)
+{
+    Radio(unitID == 1 ? "PrintingCm" : "PrintingInches").SetPressed(false);
+    gUniqueInfo.UnitID(unitID);
+    gCurrentUnit->Load(gUniqueInfo.UnitID());
+    gImageSizer->SetImageDimensions();
+    if (auto* tools = qobject_cast<frmTools*>(window())) {
+        tools->psfrmAlignTool()->SetupUnits();
+        tools->psfrmCaptionTool()->SetupUnits();
+        tools->psfrmFXTool()->SetupUnits();
+        tools->psfrmPictureTool()->SetupUnits();
+        tools->psfrmPictureTool()->NotifySizeChange();
+    }
+}
+
+void ctlPrintTool::pburInches_Click()
+{
+    Traced("psfrmPrintingTool.pburInches_Click", [&] { SwitchUnits(1); });
+}
+
+void ctlPrintTool::pburCm_Click()
+{
+    Traced("psfrmPrintingTool.pburCm_Click", [&] { SwitchUnits(2); });
+}
+
+void ctlPrintTool::SwitchWindowSize(bool big)
+{
+    Radio(big ? "PrintingWindowSmall" : "PrintingWindowBig").SetPressed(false);
+    gUniqueInfo.WindowBig(big);
+    WindowServices& s = GetWindowServices();
+    s.progress.startOperation();
+    s.progress.setMessage(big ? "Changing Picture Window from Small to Big."
+                              : "Changing Picture Window from Big to Small.");
+    s.pictureWindow.setPagePlus(CurrentPage().Ordinal());
+    s.progress.endOperation();
+    ResetWindowPositions();
+    s.toolWindow.show();
+}
+
+void ctlPrintTool::pburBig_Click()
+{
+    Traced("psfrmPrintingTool.pburBig_Click", [&] { SwitchWindowSize(true); });
+}
+
+void ctlPrintTool::pburSmall_Click()
+{
+    Traced("psfrmPrintingTool.pburSmall_Click", [&] { SwitchWindowSize(false); });
+}
+
+void ctlPrintTool::ResetWindowPositions()
+{
+    const QRect area = WorkArea();
+    QWidget* tools = window();
+    tools->move(area.left(), area.top());
+    PictureWindowServices& picture = GetWindowServices().pictureWindow;
+    const QRect frame = picture.frameGeometry();
+    int32_t left = area.right() + 1 - frame.width();
+    const int32_t toolRight = area.left() + tools->frameGeometry().width();
+    if (toolRight < left)
+        left = toolRight;
+    picture.move(left, area.top());
+}
+
+void ctlPrintTool::pbuResetWinPos_Click()
+{
+    Traced("psfrmPrintingTool.pbuResetWinPos_Click", [&] { ResetWindowPositions(); });
+}
+
+void ctlPrintTool::pbuHelp_Click()
+{
+    Traced("psfrmPrintingTool.pbuHelp_Click", [&] { ShowHelp(); });
+}
+
+void ctlPrintTool::pbuHotKeys_Click()
+{
+    Traced("psfrmPrintingTool.pbuHotKeys_Click", [&] { ShowHelpContext(703); });
+}
+
+void ctlPrintTool::pbuLicence_Click()
+{
+    Traced("psfrmPrintingTool.pbuLicence_Click", [&] { GetToolDialogs().licence(); });
+}
+
+void ctlPrintTool::pbutAbout_Click()
+{
+    Traced("psfrmPrintingTool.pbutAbout_Click", [&] { GetToolDialogs().about(); });
+}
+
