@@ -129,7 +129,6 @@ void ctlAlbumTool::PseudoFormLoad()
         lblName_->resize(contentWidth_, 20);
         lblPageCount_ = MakeLabel("", 16, lblName_->y() + 24);
         lblPageCount_->resize(contentWidth_, 18);
-        setFont(lblName_->font());
 
         cpbucBackGround_->ButtonSetup(387, 205, "AlbumBGColor", "png", ColourValue(255, 255, 255), 8, 8, 34, 19,
                                       true);

@@ -80,6 +80,8 @@ ToolWindowServices& ServicesBeforeLoad()
 
 }  // namespace
 
+namespace vlpa {
+
 frmTools::frmTools(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), album_(new ctlAlbumTool(this)),
       page_(new ctlPageTool(this)), picture_(new ctlPictureTool(this)), caption_(new ctlCaptionTool(this)),
@@ -305,6 +307,8 @@ void frmTools::PreviewKey(QKeyEvent* event)
     action();
 }
 
+}  // namespace vlpa
+
 frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMessage)
 {
     std::unique_ptr<frmTools>& window = TheToolWindow();
@@ -341,7 +345,7 @@ void UnloadToolWindow()
     GetControlHosts().toolWindowTopLeft = nullptr;
 }
 
-frmTools* ToolWindow()
+frmTools* LoadedToolWindow()
 {
     return TheToolWindow().get();
 }

@@ -25,6 +25,10 @@ class ctlPrintTool;
 class ctlPushButton;
 class ctlVLImage;
 
+// In a namespace of its own: the utilities program has a window of the same name, and the
+// test programs link both.
+namespace vlpa {
+
 class frmTools : public QWidget {
     Q_OBJECT
 public:
@@ -95,11 +99,15 @@ private:
     int32_t helpContext_ = 0;
 };
 
+}  // namespace vlpa
+
+using vlpa::frmTools;
+
 // The program's one tool window: made and loaded once at start-up (after the picture window),
 // which registers its services (output/WindowServices.h); unloaded at the end.
 frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMessage = {});
 void UnloadToolWindow();
 // The loaded tool window, or null.
-frmTools* ToolWindow();
+frmTools* LoadedToolWindow();
 // Makes LoadToolWindow and UnloadToolWindow the registry's toolWindow.load and unload.
 void RegisterToolWindow();
