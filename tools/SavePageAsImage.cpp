@@ -56,9 +56,7 @@ void WritePageImage(clsPage& page, const std::string& file, int32_t width, int32
         Writer()(page, file, width, type, quality, printWidth, printHeight);
         return;
     }
-    // The page renderer's RenderToFile is not built yet.
-    (void)page;
-    ShowMessageBox("Velmora Explanation", "Pages cannot be saved as images yet.");
+    page.RenderToFile(file, width, type, quality, printWidth, printHeight);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "model/clsPage.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
+#include "model/modPrintJob.h"
 #include "output/WindowServices.h"
 #include "output/clsVLPrinter.h"
 #include "output/modPrinting.h"
@@ -58,10 +59,7 @@ PrinterActions ProgramPrinterActions()
     a.showPrinterDialog = [] { return gVLPrinter->ShowPrinterDialog(); };
     a.defaultSettings = [] { gVLPrinter->DefaultSettings(); };
     a.readyAnyPrinter = [] { ReadyAnyPrinter(); };
-    // The print job of the page output is not built yet.
-    a.doPrint = [](int32_t, int32_t, int32_t) {
-        ShowMessageBox("Velmora Explanation", "Printing is not available yet.");
-    };
+    a.doPrint = [](int32_t first, int32_t last, int32_t copies) { DoPrint(first, last, copies); };
     return a;
 }
 

@@ -215,5 +215,26 @@ TEST_F(SavePageImageTest, ARenamedFileThatExistsIsReplacedOnlyAfterYes)
     EXPECT_EQ(asked, (std::vector<std::string>{"width 500"}));
 }
 
+TEST_F(SavePageImageTest, EachWrittenFileOpensInAnotherReaderAtTheChosenSize)
+{
+    ctlPageTool::SetPageImageWriter({});  // the page renderer itself
+    AddCaption("On the saved page");
+    const std::pair<int32_t, const char*> cases[] = {{1, "saved.jpg"}, {2, "saved.bmp"}, {3, "saved.png"}, {5, "saved.tif"}};
+    const bool portrait = page->IsPortrait();
+    for (const auto& [filter, name] : cases) {
+        SCOPED_TRACE(name);
+        saveAs = In(name);
+        filterIndex = filter;
+        numbers = filter == 1 ? std::deque<std::optional<int32_t>>{85, 400} : std::deque<std::optional<int32_t>>{400};
+        Save();
+        const QImage read(QString::fromStdString(In(name)));
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read.width(), 400);
+        EXPECT_EQ(read.height(),
+                  qRound(400 * gPrinterInfo->PrintHeight(portrait) / gPrinterInfo->PrintWidth(portrait)));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
 }  // namespace toolstest
