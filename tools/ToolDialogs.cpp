@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QInputDialog>
 
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmJpeg.h"
+#include "dialogs/frmResolution.h"
+#include "dialogs/frmSmallNumIn.h"
 #include "frame/MessageBox.h"
 
 namespace {
@@ -20,10 +24,18 @@ std::optional<int32_t> AskWholeNumber(const QString& prompt, int32_t current, in
 ToolDialogs ProgramDialogs()
 {
     ToolDialogs d;
-    d.pageNumber = [](PageQuestion question, int32_t current) {
-        static const char* const prompts[] = {"Go to which page?", "Move the selected items to which page?",
-                                              "Print from which page?", "Print to which page?"};
-        return AskWholeNumber(prompts[static_cast<int32_t>(question)], current, 0, 9999);
+    d.pageNumber = [](PageQuestion question, int32_t current) -> std::optional<int32_t> {
+        frmSmallNumIn& form = SmallNumInForm::Get();
+        bool ok = false;
+        switch (question) {
+        case PageQuestion::GoToPage: ok = form.EnterGoToPage(); break;
+        case PageQuestion::MoveToPage: ok = form.EnterMoveToPage(); break;
+        case PageQuestion::FromPage: ok = form.EnterFromPage(current); break;
+        case PageQuestion::ToPage: ok = form.EnterToPage(current); break;
+        }
+        const std::optional<int32_t> answer = ok ? std::optional<int32_t>(form.LongEntered()) : std::nullopt;
+        SmallNumInForm::Unload();
+        return answer;
     };
     d.nudge = [](double current, double minimum, double maximum) -> std::optional<double> {
         bool ok = false;
@@ -54,12 +66,23 @@ ToolDialogs ProgramDialogs()
         return AskOkCancel("Velmora Confirmation", "Delete the album \"" + name + "\"?");
     };
     d.recap = [] {};
-    d.jpegQuality = [](int32_t remembered) { return AskWholeNumber("JPEG quality", remembered < 1 ? 75 : remembered, 1, 100); };
-    d.outputWidth = [](int32_t remembered, double, double) {
-        return AskWholeNumber("Width of the image in pixels", remembered < 32 ? 1024 : remembered, 32, 20000);
+    d.jpegQuality = [](int32_t remembered) -> std::optional<int32_t> {
+        frmJpeg& form = JpegForm::Get();
+        const std::optional<int32_t> answer =
+            form.DoIt(remembered) ? std::optional<int32_t>(form.GetQuality()) : std::nullopt;
+        JpegForm::Unload();
+        return answer;
     };
-    d.about = [] { ShowMessageBox("Velmora", "Velmora photo albums"); };
-    d.licence = [] {};
+    d.outputWidth = [](int32_t remembered, double widthInches, double heightInches) -> std::optional<int32_t> {
+        frmResolution& form = ResolutionForm::Get();
+        const std::optional<int32_t> answer = form.DoIt(remembered, widthInches, heightInches)
+                                                  ? std::optional<int32_t>(form.GetWidth())
+                                                  : std::nullopt;
+        ResolutionForm::Unload();
+        return answer;
+    };
+    d.about = [] { frmAbout::ShowModalAndUnload(); };
+    d.licence = [] { frmLicence::ShowModalAndUnload(); };
     d.yesNo = [](const std::string& title, const std::string& text) { return AskOkCancel(title, text); };
     return d;
 }
