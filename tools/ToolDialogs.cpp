@@ -1,25 +1,16 @@
 #include "tools/ToolDialogs.h"
 
-#include <QApplication>
-#include <QInputDialog>
-
 #include "dialogs/frmAbout.h"
+#include "dialogs/frmAddAlbum.h"
+#include "dialogs/frmAlbumName.h"
+#include "dialogs/frmBigNumIn.h"
+#include "dialogs/frmRecap.h"
 #include "dialogs/frmJpeg.h"
 #include "dialogs/frmResolution.h"
 #include "dialogs/frmSmallNumIn.h"
 #include "frame/MessageBox.h"
 
 namespace {
-
-// Where the program's own dialog has not been built yet, the least dialog that answers the
-// same question stands in for it.
-std::optional<int32_t> AskWholeNumber(const QString& prompt, int32_t current, int32_t minimum, int32_t maximum)
-{
-    bool ok = false;
-    const int value = QInputDialog::getInt(QApplication::activeWindow(), "Velmora", prompt, current, minimum,
-                                           maximum, 1, &ok);
-    return ok ? std::optional<int32_t>(value) : std::nullopt;
-}
 
 ToolDialogs ProgramDialogs()
 {
@@ -38,34 +29,39 @@ ToolDialogs ProgramDialogs()
         return answer;
     };
     d.nudge = [](double current, double minimum, double maximum) -> std::optional<double> {
-        bool ok = false;
-        const double value = QInputDialog::getDouble(QApplication::activeWindow(), "Velmora", "Nudge distance",
-                                                     current, minimum, maximum, 2, &ok);
-        return ok ? std::optional<double>(value) : std::nullopt;
+        frmBigNumIn& form = FormInstance<frmBigNumIn>::Get();
+        const std::optional<double> answer =
+            form.EnterNudge(current, minimum, maximum) ? std::optional<double>(form.DoubleEntered()) : std::nullopt;
+        FormInstance<frmBigNumIn>::Unload();
+        return answer;
     };
     d.addAlbum = []() -> std::optional<NewAlbumAnswer> {
-        bool ok = false;
-        const QString name =
-            QInputDialog::getText(QApplication::activeWindow(), "Velmora", "Name of the new album", {}, {}, &ok);
-        if (!ok || name.trimmed().isEmpty())
-            return std::nullopt;
-        const std::optional<int32_t> pages = AskWholeNumber("How many pages?", 1, 1, 128);
-        if (!pages)
-            return std::nullopt;
-        return NewAlbumAnswer{name.left(128).toStdString(), *pages};
+        frmAddAlbum& form = FormInstance<frmAddAlbum>::Get();
+        std::optional<NewAlbumAnswer> answer;
+        if (form.EnterInfo())
+            answer = NewAlbumAnswer{form.GetName(), form.GetNumPages()};
+        FormInstance<frmAddAlbum>::Unload();
+        return answer;
     };
     d.albumName = [](const std::string& oldName) -> std::optional<std::string> {
-        bool ok = false;
-        const QString name = QInputDialog::getText(QApplication::activeWindow(), "Velmora", "New name of the album",
-                                                   {}, QString::fromStdString(oldName), &ok);
-        if (!ok || name.trimmed().isEmpty() || name.toStdString() == oldName)
-            return std::nullopt;
-        return name.left(128).toStdString();
+        frmAlbumName& form = FormInstance<frmAlbumName>::Get();
+        std::optional<std::string> answer;
+        if (form.EnterInfo(oldName))
+            answer = form.GetName();
+        FormInstance<frmAlbumName>::Unload();
+        return answer;
     };
+    // The confirmation window of the picture window's questions is not built yet: the
+    // frame's OK/Cancel box asks in its place.
     d.confirmDeleteAlbum = [](const std::string& name) {
         return AskOkCancel("Velmora Confirmation", "Delete the album \"" + name + "\"?");
     };
-    d.recap = [] {};
+    d.recap = [] {
+        frmRecap& form = FormInstance<frmRecap>::Get();
+        form.DoRecap();
+        form.ShowModal();
+        FormInstance<frmRecap>::Unload();
+    };
     d.jpegQuality = [](int32_t remembered) -> std::optional<int32_t> {
         frmJpeg& form = JpegForm::Get();
         const std::optional<int32_t> answer =
@@ -83,7 +79,7 @@ ToolDialogs ProgramDialogs()
     };
     d.about = [] { frmAbout::ShowModalAndUnload(); };
     d.licence = [] { frmLicence::ShowModalAndUnload(); };
-    d.yesNo = [](const std::string& title, const std::string& text) { return AskOkCancel(title, text); };
+    d.yesNo = [](const std::string& title, const std::string& text) { return AskYesNo(title, text); };
     return d;
 }
 
