@@ -13,27 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchCommon.h"
+#include "BenchAlbum.h"
 #include "database/AlbumSchema.h"
-#include "database/SchemaUpgrade.h"
-#include "frame/MessageBox.h"
-#include "frame/modCommon.h"
-#include "frame/modCommonDB.h"
-#include "model/NewAlbumDatabase.h"
-#include "model/clsAlbum.h"
 #include "model/clsCaption.h"
-#include "model/clsImageSizer.h"
-#include "model/clsPage.h"
-#include "model/clsPageElement.h"
-#include "model/clsUniqueInfo.h"
-#include "model/clsUnit.h"
-#include "output/WindowServices.h"
-#include "output/clsPrinterInfo.h"
-#include "output/clsVLPrinter.h"
 #include "output/modUtilities.h"
 #include "output/modWin32api.h"
-#include "platform/db/DbPassword.h"
-#include "platform/print/VLPrint.h"
 
 namespace {
 
@@ -103,26 +87,11 @@ int main()
     QGuiApplication app(argc, argv);
     QTemporaryDir temporary;
     const std::string folder = temporary.path().toStdString();
-    OverrideProgramFolder(folder);
-    SetMessageSink([](const std::string&, const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+    bench::UseProgramFolder(folder);
 
-    gDatabase = vldb::Database::create(folder + "/VLPA.mdb", vldb::AlbumDatabasePassword());
-    CreateAlbumTables(gDatabase);
-    OpenRecordModules(gDatabase);
-    FillNewAlbumDatabase();
-    ResetWindowServices();
-    gUniqueInfo.Load(1);
-    gCurrentUnit = std::make_shared<clsUnit>();
-    gCurrentUnit->Load(gUniqueInfo.UnitID());
-    gVLPrinter = std::make_shared<clsVLPrinter>();
-    gPrinterInfo = std::make_shared<clsPrinterInfo>();
-    vlprint::UseTestPrinters({{"Test Printer", "test", 600, true, true}}, "Test Printer");
-    gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
-    gImageSizer = std::make_shared<clsImageSizer>();
-    gImageSizer->SetImageDimensions();
-    gCurrentAlbum = std::make_shared<clsAlbum>();
-    gCurrentAlbum->Load(kFirstAlbumID);
-    std::shared_ptr<clsPage> page = gCurrentAlbum->PageByOrdinal(1);
+    programtest::CreateNewAlbumDatabase(folder + "/VLPA.mdb");
+    programtest::StartProgramObjects();
+    std::shared_ptr<clsPage> page = bench::LoadFirstPage();
 
     // Two columns of ten captions, 10 points.
     std::vector<clsCaption*> captions;

@@ -9,74 +9,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "BenchCommon.h"
-#include "database/AlbumSchema.h"
-#include "database/SchemaUpgrade.h"
-#include "frame/MessageBox.h"
-#include "frame/modCommon.h"
-#include "frame/modCommonDB.h"
-#include "model/NewAlbumDatabase.h"
-#include "model/clsAlbum.h"
-#include "model/clsImageClip.h"
-#include "model/clsImageSizer.h"
-#include "model/clsPage.h"
-#include "model/clsPageElement.h"
-#include "model/clsUniqueInfo.h"
-#include "model/clsUnit.h"
+#include "BenchAlbum.h"
 #include "model/modPrintJob.h"
-#include "output/WindowServices.h"
-#include "output/clsPrinterInfo.h"
-#include "output/clsVLPrinter.h"
-#include "platform/db/DbPassword.h"
-#include "platform/imglib/codecs/ISCodecs.h"
 #include "platform/print/PrinterSettings.h"
-#include "platform/print/VLPrint.h"
 
 namespace {
 
 constexpr int kPictures = 16;
 constexpr int kExportDpi = 300;
 
-double Seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-// Distinct photographs, so that no reader can take one for another.
-void WriteJpeg(const std::string& path, uint32_t seed)
-{
-    bench::TestImage image = bench::MakeTestImage(4000, 3000, seed);
-    auto dest = islib::ISOpenMemoryDest();
-    islib::ISJPGWriteOptions options;
-    options.quality = 90;
-    islib::ISWriteJPG(*dest, image.rgb.data(), image.width, image.height, 24, islib::ISResolution{}, options);
-    WriteFile(path, dest->bytes());
-}
+using bench::Seconds;
 
 enum class Case { ExportJpeg, ExportPng, Print150, Print300, Print600 };
 
@@ -92,17 +41,10 @@ enum class Case { ExportJpeg, ExportPng, Print150, Print300, Print600 };
     QApplication app(argc, argv);
     const std::string programFolder = folder + "/program" + std::to_string(int(which));
     QDir().mkpath(QString::fromStdString(programFolder + "/pdf"));
-    OverrideProgramFolder(programFolder);
-    SetMessageSink([](const std::string&, const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+    bench::UseProgramFolder(programFolder);
 
-    gDatabase = vldb::Database::create(programFolder + "/VLPA.mdb", vldb::AlbumDatabasePassword());
-    CreateAlbumTables(gDatabase);
-    OpenRecordModules(gDatabase);
-    FillNewAlbumDatabase();
-    ResetWindowServices();
-    gUniqueInfo.Load(1);
-    gCurrentUnit = std::make_shared<clsUnit>();
-    gCurrentUnit->Load(gUniqueInfo.UnitID());
+    programtest::CreateNewAlbumDatabase(programFolder + "/VLPA.mdb");
+    programtest::LoadSettingsAndUnit();
 
     vlprint::PrinterSettings settings;
     settings.paper = "Letter";
@@ -115,22 +57,13 @@ enum class Case { ExportJpeg, ExportPng, Print150, Print300, Print600 };
                                   settings);
     vlprint::SetCurrentSystemPrinter(vlprint::kPdfPrinterName);
     gVLPrinter->ReadyPrinter(nullptr, vlprint::kPdfPrinterName, vlprint::kPdfDriverName);
-    gImageSizer = std::make_shared<clsImageSizer>();
-    gImageSizer->SetImageDimensions();
-    gCurrentAlbum = std::make_shared<clsAlbum>();
-    gCurrentAlbum->Load(kFirstAlbumID);
-    std::shared_ptr<clsPage> page = gCurrentAlbum->PageByOrdinal(1);
-
-    const double cellTwips = gPrinterInfo->PrintWidth(true) / 4;
-    for (int i = 0; i < kPictures; ++i)
-        page->AddPageElement(1, float(gPrinterInfo->LeftMargin(true) + (i % 4) * cellTwips),
-                             float(gPrinterInfo->TopMargin(true) + (i / 4) * cellTwips * 0.75), files[size_t(i)], "");
-    for (int z = 1; z <= kPictures; ++z)
-        page->PageElementByZOrder(z)->ImageClip()->RenderWidth(cellTwips * 0.9);
+    programtest::ComputeSizeLimits();
+    std::shared_ptr<clsPage> page = bench::LoadFirstPage();
+    bench::AddPictureGrid(*page, files, kPictures, 4);
     GetLeastWindows().currentPage = page.get();
     page->RenderToViewingWindow();
 
-    const double before = PeakMegabytes();
+    const double before = bench::PeakMegabytes();
     const auto start = std::chrono::steady_clock::now();
     switch (which) {
     case Case::ExportJpeg:
@@ -149,29 +82,17 @@ enum class Case { ExportJpeg, ExportPng, Print150, Print300, Print600 };
     }
     const double took = Seconds(start);
     char line[256];
-    std::snprintf(line, sizeof line, "%.3f %.1f %.1f", took, PeakMegabytes(), before);
-    (void)!write(writePipe, line, std::strlen(line) + 1);
-    std::_Exit(0);
+    std::snprintf(line, sizeof line, "%.3f %.1f %.1f", took, bench::PeakMegabytes(), before);
+    bench::ReportAndExit(writePipe, line);
 }
 
 bool RunChild(const std::string& folder, const std::vector<std::string>& files, Case which, double& seconds,
               double& peak, double& before)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    bench::ChildReport child;
+    if (!bench::RunInChild([&](int writePipe) { RunCase(folder, files, which, writePipe); }, child))
         return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        RunCase(folder, files, which, fds[1]);
-    }
-    close(fds[1]);
-    char line[256] = {};
-    (void)!read(fds[0], line, sizeof line - 1);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return std::sscanf(line, "%lf %lf %lf", &seconds, &peak, &before) == 3;
+    return std::sscanf(child.line.c_str(), "%lf %lf %lf", &seconds, &peak, &before) == 3;
 }
 
 double DjpegSeconds(const std::vector<std::string>& files)
@@ -214,7 +135,7 @@ int main()
         char name[32];
         std::snprintf(name, sizeof name, "/photo%02d.jpg", i);
         files.push_back(dir + name);
-        WriteJpeg(files.back(), 1000u + uint32_t(i));
+        bench::WriteTestJpeg(files.back(), 1000u + uint32_t(i));
     }
     // Letter less quarter-inch margins at 300 dpi.
     const int32_t width = 8 * kExportDpi, height = int32_t(10.5 * kExportDpi);

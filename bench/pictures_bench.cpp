@@ -4,11 +4,9 @@
 // and reports its time and peak resident memory, beside the time djpeg takes to decode the
 // same files at full size and at the scale the pictures were read at.
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,52 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchCommon.h"
-#include "database/AlbumSchema.h"
-#include "database/SchemaUpgrade.h"
-#include "frame/FrameServices.h"
-#include "frame/MessageBox.h"
-#include "frame/modCommon.h"
-#include "frame/modCommonDB.h"
-#include "model/NewAlbumDatabase.h"
-#include "model/clsAlbum.h"
-#include "model/clsImageClip.h"
-#include "model/clsImageSizer.h"
-#include "model/clsPage.h"
-#include "model/clsPageElement.h"
-#include "model/clsUniqueInfo.h"
-#include "model/clsUnit.h"
-#include "output/WindowServices.h"
-#include "output/clsPrinterInfo.h"
-#include "output/clsVLPrinter.h"
-#include "platform/db/DbPassword.h"
-#include "platform/imglib/codecs/ISCodecs.h"
+#include "BenchAlbum.h"
 
 namespace {
 
-double Seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-void WriteJpeg(const std::string& path)
-{
-    bench::TestImage image = bench::MakeTestImage();
-    auto dest = islib::ISOpenMemoryDest();
-    islib::ISJPGWriteOptions options;
-    options.quality = 90;
-    islib::ISWriteJPG(*dest, image.rgb.data(), image.width, image.height, 24, islib::ISResolution{}, options);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(dest->bytes().data(), 1, dest->bytes().size(), f);
-    std::fclose(f);
-}
+using bench::Seconds;
 
 // The child: a new album database in the folder, one page with `count` pictures in a square
 // grid filling the printable area, shown on the least windows' canvas.
@@ -72,36 +29,18 @@ void WriteJpeg(const std::string& path)
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    OverrideProgramFolder(folder);
-    SetMessageSink([](const std::string&, const std::string& text) { std::fprintf(stderr, "message: %s\n", text.c_str()); });
+    bench::UseProgramFolder(folder);
 
-    gDatabase = vldb::Database::create(folder + "/VLPA" + std::to_string(count) + ".mdb", vldb::AlbumDatabasePassword());
-    CreateAlbumTables(gDatabase);
-    OpenRecordModules(gDatabase);
-    FillNewAlbumDatabase();
-    ResetWindowServices();
-    gUniqueInfo.Load(1);
-    gCurrentUnit = std::make_shared<clsUnit>();
-    gCurrentUnit->Load(gUniqueInfo.UnitID());
+    programtest::CreateNewAlbumDatabase(folder + "/VLPA" + std::to_string(count) + ".mdb");
+    programtest::LoadSettingsAndUnit();
     gVLPrinter = std::make_shared<clsVLPrinter>();
     gPrinterInfo = std::make_shared<clsPrinterInfo>();
     gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
-    gImageSizer = std::make_shared<clsImageSizer>();
-    gImageSizer->SetImageDimensions();
-    gCurrentAlbum = std::make_shared<clsAlbum>();
-    gCurrentAlbum->Load(kFirstAlbumID);
-    std::shared_ptr<clsPage> page = gCurrentAlbum->PageByOrdinal(1);
+    programtest::ComputeSizeLimits();
+    std::shared_ptr<clsPage> page = bench::LoadFirstPage();
+    bench::AddPictureGrid(*page, files, count, count <= 16 ? 4 : 8);
 
-    const int side = count <= 16 ? 4 : 8;
-    const double cellTwips = gPrinterInfo->PrintWidth(true) / side;
-    for (int i = 0; i < count; ++i)
-        page->AddPageElement(1, float(gPrinterInfo->LeftMargin(true) + (i % side) * cellTwips),
-                             float(gPrinterInfo->TopMargin(true) + (i / side) * cellTwips * 0.75),
-                             files[size_t(i)], "");
-    for (int z = 1; z <= count; ++z)
-        page->PageElementByZOrder(z)->ImageClip()->RenderWidth(cellTwips * 0.9);
-
-    const double before = PeakMegabytes();
+    const double before = bench::PeakMegabytes();
     const auto start = std::chrono::steady_clock::now();
     int reduction = 0;
     for (int z = 1; z <= count; ++z) {
@@ -114,9 +53,8 @@ void WriteJpeg(const std::string& path)
     }
     const double took = Seconds(start);
     char line[256];
-    std::snprintf(line, sizeof line, "%d %.3f %.1f %.1f", reduction, took, PeakMegabytes(), before);
-    (void)!write(writePipe, line, std::strlen(line) + 1);
-    std::_Exit(0);
+    std::snprintf(line, sizeof line, "%d %.3f %.1f %.1f", reduction, took, bench::PeakMegabytes(), before);
+    bench::ReportAndExit(writePipe, line);
 }
 
 double DjpegSeconds(const std::vector<std::string>& files, int count, int reduction)
@@ -139,7 +77,7 @@ int main()
     const std::string dir = folder.path().toStdString();
     std::vector<std::string> files;
     const std::string first = dir + "/photo00.jpg";
-    WriteJpeg(first);
+    bench::WriteTestJpeg(first);
     for (int i = 0; i < 64; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/photo%02d.jpg", i);
@@ -151,24 +89,13 @@ int main()
     std::printf("%-10s %9s %10s %13s %12s %12s %9s\n", "pictures", "scale", "ours s", "peak RSS MB", "djpeg full s",
                 "djpeg scaled s", "ours/scaled");
     for (int count : {16, 64}) {
-        int fds[2];
-        if (pipe(fds) != 0)
+        bench::ChildReport child;
+        if (!bench::RunInChild([&](int writePipe) { ShowPage(dir, files, count, writePipe); }, child))
             return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            ShowPage(dir, files, count, fds[1]);
-        }
-        close(fds[1]);
-        char line[256] = {};
-        (void)!read(fds[0], line, sizeof line - 1);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
         int reduction = 0;
         double seconds = 0, peak = 0, before = 0;
-        if (std::sscanf(line, "%d %lf %lf %lf", &reduction, &seconds, &peak, &before) != 4) {
-            std::printf("%-10d the child failed (status %d)\n", count, status);
+        if (std::sscanf(child.line.c_str(), "%d %lf %lf %lf", &reduction, &seconds, &peak, &before) != 4) {
+            std::printf("%-10d the child failed (status %d)\n", count, child.status);
             continue;
         }
         const double full = DjpegSeconds(files, count, 1);

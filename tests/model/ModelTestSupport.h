@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "common/DatabaseTestSupport.h"
+#include "common/ProgramObjects.h"
 #include "database/SchemaUpgrade.h"
 #include "frame/modCommonDB.h"
 #include "model/NewAlbumDatabase.h"
@@ -21,31 +22,14 @@
 
 namespace modeltest {
 
-// What start-up makes after the database is open: the settings, the current unit, the test
-// printer readied, the size limits, and the least windows.
-inline void StartProgramObjects()
-{
-    ResetWindowServices();
-    gUniqueInfo.Load(1);
-    gCurrentUnit = std::make_shared<clsUnit>();
-    gCurrentUnit->Load(gUniqueInfo.UnitID());
-    gVLPrinter = std::make_shared<clsVLPrinter>();
-    gPrinterInfo = std::make_shared<clsPrinterInfo>();
-    vlprint::UseTestPrinters({{"Test Printer", "test", 600, true, true}}, "Test Printer");
-    gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
-    gImageSizer = std::make_shared<clsImageSizer>();
-    gImageSizer->SetImageDimensions();
-}
+using programtest::StartProgramObjects;
 
 // A new album database at the path, filled as a new installation's, open as the program's
 // gDatabase with every record module on it, and the program objects started (for tests
 // outside the model fixture: the screen sheets).
 inline void OpenNewProgramDatabase(const std::string& path)
 {
-    gDatabase = vldb::Database::create(path, vldb::AlbumDatabasePassword());
-    CreateAlbumTables(gDatabase);
-    OpenRecordModules(gDatabase);
-    FillNewAlbumDatabase();
+    programtest::CreateNewAlbumDatabase(path);
     StartProgramObjects();
 }
 
