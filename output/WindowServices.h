@@ -135,6 +135,7 @@ struct ToolWindowServices {
     std::function<void()> pageShowLockUnlock;      // psfrmPageTool.ShowLockUnlock
     std::function<void(double)> pictureExternalSetWidth;  // psfrmPictureTool.ExternalSetWidth (twips)
     std::function<void()> pictureCropToPrintable;  // psfrmPictureTool.CropToPrintable
+    std::function<void()> pictureShapePickComplete; // psfrmPictureTool.ShapePickComplete (the shape picker closed)
     std::function<void()> captionToTop;            // psfrmCaptionTool.ToTop
     std::function<void()> printingCurrentPageOnly; // psfrmPrintingTool.CurrentPageOnly
 };

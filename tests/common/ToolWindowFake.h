@@ -48,6 +48,7 @@ public:
             calls.push_back(text.str());
         };
         tw.pictureCropToPrintable = record("pictureCropToPrintable");
+        tw.pictureShapePickComplete = record("pictureShapePickComplete");
         tw.captionToTop = record("captionToTop");
         tw.printingCurrentPageOnly = record("printingCurrentPageOnly");
     }
