@@ -17,7 +17,7 @@
 #include "imaging/ScreenTwips.h"
 #include "imaging/modShapes.h"
 #include "mainwindow/clsVLSizer.h"
-#include "mainwindow/frmConfirm.h"
+#include "dialogs/frmConfirm.h"
 #include "mainwindow/frmLoading.h"
 #include "model/clsAlbum.h"
 #include "model/clsCaption.h"
