@@ -52,6 +52,7 @@ frmConfirm::frmConfirm() : SkinnedDialog(Sense::Cancelled)
         AddOKCancel(61, 17);
         prompt2_ = PromptLabel(AddLabel("", kPromptLeft, 0, kPromptWidth, 1));
         setFont(prompt1_->font());
+        setWindowTitle("Velmora");
         CenterOnScreen();
     });
 }

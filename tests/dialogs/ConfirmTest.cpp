@@ -173,8 +173,9 @@ TEST_F(ConfirmFixture, QuestionSinkAnswersWithoutAWindow)
     EXPECT_EQ(asked[1].rfind("Would you like to see a tutorial\r\n", 0), 0u);
     EXPECT_NE(asked[1].find("\r\n\r\nYou can always see it later by"), std::string::npos);
     frmConfirm::ShowWhereUnseen(false);
-    if (!CanShowWindows())
+    if (!CanShowWindows()) {
         EXPECT_FALSE(frmConfirm::ConfirmDeletePage());
+    }
 }
 
 // Names are fitted in Arial 9 (Liberation Sans here) to 202 pixels: whole words go from the

@@ -250,7 +250,8 @@ protected:
             if (shown.size() > 1 && shown[1] != window) {
                 Keep(QRect(0, 0, 1280, 1024), "Step1TutorialOffer.png");
                 const QRect box = shown[1];
-                x_->Click(QPoint(box.right() - 50, box.bottom() - 23));
+                // "No, thanks": the confirmation window's refusing button, 88 x 25 at (114, 68).
+                x_->Click(box.topLeft() + QPoint(114 + 44, 68 + 12));
                 for (int j = 0; j < 100 && x_->ShownWindows("Velmora").size() > 1; ++j)
                     QThread::msleep(50);
                 EXPECT_EQ(x_->ShownWindows("Velmora").size(), 1u) << step << ": the tutorial offer stayed after No";
