@@ -5,7 +5,7 @@
 
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
-#include "mainwindow/frmConfirm.h"
+#include "dialogs/frmConfirm.h"
 #include "mainwindow/frmMain.h"
 #include "model/clsAlbum.h"
 #include "model/clsPage.h"
