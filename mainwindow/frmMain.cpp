@@ -691,7 +691,7 @@ void frmMain::RenderPass()
     page->BackGroundsToBot();
     picCanvas->image.fill(Qt::white);
     DrawPageBackground();
-    DrawPageElements(page);
+    page->RenderToViewingWindow();
     DrawPrintAreaBox();
     lblLocked->raise();
     if (SizerClickerIndex < 0)
@@ -699,35 +699,6 @@ void frmMain::RenderPass()
     else
         PlaceSizer();
     picCanvas->update();
-}
-
-// Every element bottom to top, each with its hit label, letting events run before each.
-// Stops, touching nothing more, when the events took the page off the canvas or changed its
-// element list (the change asked for the next pass). False when it stopped.
-bool frmMain::DrawPageElements(const std::shared_ptr<clsPage>& page)
-{
-    std::vector<std::shared_ptr<clsPageElement>> snapshot;
-    for (int32_t i = 1; i <= page->PageElementCount(); ++i)
-        snapshot.push_back(page->PageElementByZOrder(i));
-    auto unchanged = [&] {
-        if (objCurrentPage != page || page->PageElementCount() != static_cast<int32_t>(snapshot.size()))
-            return false;
-        for (size_t i = 0; i < snapshot.size(); ++i)
-            if (page->PageElementByZOrder(static_cast<int32_t>(i + 1)) != snapshot[i])
-                return false;
-        return true;
-    };
-    for (const std::shared_ptr<clsPageElement>& element : snapshot) {
-        QCoreApplication::processEvents();
-        if (!unchanged())
-            return false;
-        if (element->IsPicture())
-            element->ImageClip()->RenderToViewingWindow();
-        else if (element->IsCaption())
-            element->Caption()->RenderToViewingWindow();
-        element->SynchronizeClicker();
-    }
-    return true;
 }
 
 void frmMain::DrawPageBackground()
@@ -1211,6 +1182,7 @@ void frmMain::RegisterServices()
     pw.screenFontRecalc = [this] { return ScreenFontRecalc(); };
     pw.screenFontRecalcRequest = [this] { ScreenFontRecalcRequest(); };
     pw.canvasDC = [this]() -> gdi::DeviceContext& { return *picCanvas->dc; };
+    pw.refreshCanvas = [this] { picCanvas->update(); };
     pw.renderPage = [this] { RenderPage(); };
     pw.renderInProgress = [this] { return RenderInProgress(); };
     pw.currentSize = [this] { return CurrentSize(); };

@@ -216,7 +216,6 @@ private:
     void DropCompletesClick();
     void ShowProgressMessage(const std::string& message);
     void SplashOrProgress(const std::string& splash, const std::string& progress);
-    bool DrawPageElements(const std::shared_ptr<clsPage>& page);
     QPoint CanvasPosition() const;
 
     std::shared_ptr<clsPage> objCurrentPage;
