@@ -15,6 +15,7 @@
 #include "controls/ctlPushButton.h"
 #include "controls/ctlVLImage.h"
 #include "frame/modCallStack.h"
+#include "output/WindowServices.h"
 #include "output/modUtilities.h"
 
 ToolPanel::ToolPanel(std::string instanceName, std::string stem, std::string titleTip, QWidget* parent)
@@ -152,4 +153,14 @@ bool ToolPanel::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return PaintHost::eventFilter(watched, event);
+}
+
+clsPage& CurrentPage()
+{
+    return *GetWindowServices().pictureWindow.currentPage();
+}
+
+int32_t ColourValue(int32_t red, int32_t green, int32_t blue)
+{
+    return red + 256 * green + 65536 * blue;
 }

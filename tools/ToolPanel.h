@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ class clsPushButton;
 class clsPushButtonText;
 class clsPushButtonRadio;
 class ctlVLImage;
+class clsPage;
+
+// The page on the picture window's canvas, which every panel command works on.
+clsPage& CurrentPage();
+// A colour as the swatches take it: red + 256 x green + 65536 x blue.
+int32_t ColourValue(int32_t red, int32_t green, int32_t blue);
 
 class ToolPanel : public PaintHost {
     Q_OBJECT

@@ -40,11 +40,6 @@ public:
     }
 };
 
-int32_t ColourValue(int32_t red, int32_t green, int32_t blue)
-{
-    return red + 256 * green + 65536 * blue;
-}
-
 }  // namespace
 
 std::string FitAlbumName(const std::string& name, int32_t maxWidth,

@@ -21,11 +21,6 @@
 
 namespace {
 
-clsPage& CurrentPage()
-{
-    return *GetWindowServices().pictureWindow.currentPage();
-}
-
 // An element's box: a picture's framed box, a caption's frame (anything not a picture is
 // handled as a caption).
 double BoxLeft(const clsPageElement& e)

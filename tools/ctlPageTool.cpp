@@ -26,16 +26,6 @@ struct ctlPageTool::Buttons {
 
 namespace {
 
-clsPage& CurrentPage()
-{
-    return *GetWindowServices().pictureWindow.currentPage();
-}
-
-int32_t ColourValue(int32_t red, int32_t green, int32_t blue)
-{
-    return red + 256 * green + 65536 * blue;
-}
-
 struct PushRow {
     const char* face;
     int top, left;
