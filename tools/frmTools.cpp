@@ -18,6 +18,7 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "model/clsPage.h"
+#include "output/modKeyboard.h"
 #include "output/modUtilities.h"
 #include "tools/ctlAlbumTool.h"
 #include "tools/ctlAlignTool.h"
@@ -51,18 +52,6 @@ constexpr TabRow kTabs[] = {
 const TabRow& Row(ToolTab tab)
 {
     return kTabs[static_cast<size_t>(tab)];
-}
-
-// A control where typing edits text: Delete and the Ctrl letters belong to it there.
-bool TakesTyping(const QWidget* w)
-{
-    if (!w)
-        return false;
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
-        return true;
-    const auto* combo = qobject_cast<const QComboBox*>(w);
-    return combo && combo->isEditable();
 }
 
 std::unique_ptr<frmTools>& TheToolWindow()
@@ -265,46 +254,7 @@ bool frmTools::eventFilter(QObject* watched, QEvent* event)
 
 void frmTools::PreviewKey(QKeyEvent* event)
 {
-    const bool typing = TakesTyping(QApplication::focusWidget());
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    WindowServices& s = GetWindowServices();
-    PictureWindowServices& pw = s.pictureWindow;
-    std::function<void()> action;
-    const auto tab = [this](ToolTab t) { return [this, t] { ToTab(t, true); }; };
-    switch (event->key()) {
-    case Qt::Key_Delete:
-        if (!typing)
-            action = pw.deleteAllSelected;
-        break;
-    case Qt::Key_F2: action = tab(ToolTab::Album); break;
-    case Qt::Key_F3: action = tab(ToolTab::Page); break;
-    case Qt::Key_F4: action = tab(ToolTab::Picture); break;
-    case Qt::Key_F5: action = tab(ToolTab::Caption); break;
-    case Qt::Key_F6: action = tab(ToolTab::Align); break;
-    case Qt::Key_F7: action = tab(ToolTab::FX); break;
-    case Qt::Key_F8: action = tab(ToolTab::Printing); break;
-    case Qt::Key_F12: action = s.preview.doIt; break;
-    case Qt::Key_Escape: action = pw.pageUnSelectAll; break;
-    default:
-        if (ctrl && !typing) {
-            switch (event->key()) {
-            case Qt::Key_D: action = pw.pageUnSelectAll; break;
-            case Qt::Key_A: action = pw.pageSelectAll; break;
-            case Qt::Key_K: action = pw.pageSelectCaptions; break;
-            case Qt::Key_P: action = pw.pageSelectPictures; break;
-            case Qt::Key_T: action = s.toolWindow.captionToTop; break;
-            default: break;
-            }
-        }
-        break;
-    }
-    if (!action)
-        return;
-    ReleaseCursorClip();
-    // The hot keys do nothing while the program is minimised.
-    if (pw.appIsMinimized())
-        return;
-    action();
+    modKeyboard::HandleHotKey(*event);
 }
 
 }  // namespace vlpa

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F4", Qt::Key_F4, {}, "tab Picture", true},
                       KeyCase{"F8", Qt::Key_F8, {}, "tab Printing", true},
                       KeyCase{"F12", Qt::Key_F12, {}, "preview", true},
-                      KeyCase{"Esc", Qt::Key_Escape, {}, "pageUnSelectAll", true},
+                      KeyCase{"Esc", Qt::Key_Escape, {}, "pageUnSelectAll", false},
                       KeyCase{"CtrlD", Qt::Key_D, Qt::ControlModifier, "pageUnSelectAll", false},
                       KeyCase{"CtrlA", Qt::Key_A, Qt::ControlModifier, "pageSelectAll", false},
                       KeyCase{"CtrlP", Qt::Key_P, Qt::ControlModifier, "pageSelectPictures", false},
