@@ -16,7 +16,6 @@
 #include "database/tblAlbum.h"
 #include "imaging/ScreenTwips.h"
 #include "imaging/modShapes.h"
-#include "mainwindow/clsVLSizer.h"
 #include "dialogs/frmConfirm.h"
 #include "mainwindow/frmLoading.h"
 #include "model/clsAlbum.h"
@@ -114,6 +113,8 @@ void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.drawImage(event->rect().topLeft(), image, event->rect());
+    for (const auto& shape : owner_.sizerShapes_)
+        shape->Paint(p);
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)
@@ -303,12 +304,13 @@ void frmMain::Form_Load()
         lblLocked->setText(QStringLiteral("\n\n\nThis Page is Locked"));
         CalcSizesFromPrinter();
         UtilityShapeCount = 0;
+        for (QLabel*& label : sizerLabels_)
+            label = new QLabel(picCanvas);
         objImageSizer = std::make_unique<clsVLSizer>();
-        objImageSizer->SetControls(this, picCanvas, &TimerSizer, [this] { return NextShape(); });
+        objImageSizer->SetControls(*this, picCanvas, &TimerSizer);
         objImageSizer->SetShapeParams(4, 2, 12, 32, true);
-        objImageSizer->ReSizeDone = [this](int32_t l, int32_t t, int32_t w, int32_t h) {
-            objImageSizer_ReSizeDone(l, t, w, h);
-        };
+        connect(objImageSizer.get(), &clsVLSizer::ReSizeDone, this,
+                [this](int32_t l, int32_t t, int32_t w, int32_t h) { objImageSizer_ReSizeDone(l, t, w, h); });
         RemoveSizer();
         SplashMessage("Current Album");
         SwitchToAlbum(gUniqueInfo.LastAlbumID());
@@ -826,19 +828,18 @@ void frmMain::FreeAllClickers()
         FreeClicker(i);
 }
 
-QWidget* frmMain::NextShape()
+SizerShape* frmMain::NextShape()
 {
     ++UtilityShapeCount;
-    auto* shape = new ShapeOutline(picCanvas);
-    shpUtility.push_back(shape);
-    return shape;
+    sizerShapes_.push_back(std::make_unique<SizerShape>(picCanvas));
+    return sizerShapes_.back().get();
 }
 
 void frmMain::SetSelectOption()
 {
     Traced("frmMain.SetSelectOption", [&] {
         const uint32_t color = ColorRef(gUniqueInfo.SelectRed(), gUniqueInfo.SelectGreen(), gUniqueInfo.SelectBlue());
-        objImageSizer->Color(color);
+        objImageSizer->SetColor(int32_t(color));
         for (int32_t i = 1; i <= ClickerCount; ++i)
             shpSelector[i]->SetBorder(2, color);
     });

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/clsVLSizer.h"
 #include "output/clsWindowSize.h"
 #include "platform/gdi/DeviceContext.h"
 
 class clsPage;
 class clsPageElement;
-class clsVLSizer;
 class ctlPushButton;
 class SSPage;
 class QKeyEvent;
@@ -94,7 +94,7 @@ private:
 
 } // namespace mainwindow_detail
 
-class frmMain : public QWidget {
+class frmMain : public QWidget, public SizerHost {
 public:
     frmMain();
     ~frmMain() override;
@@ -132,7 +132,18 @@ public:
     // Hit labels, selection and sizing handles.
     int32_t AllocClicker();
     void FreeClicker(int32_t index);
-    QWidget* NextShape();
+    // The sizing handles' host: the drag surface and grab labels on the canvas, and the
+    // handles' shapes, painted by the canvas over its page image.
+    QLabel* lblDragSurface() override { return sizerLabels_[0]; }
+    QLabel* lblGrabTop() override { return sizerLabels_[1]; }
+    QLabel* lblGrabBottom() override { return sizerLabels_[2]; }
+    QLabel* lblGrabLeft() override { return sizerLabels_[3]; }
+    QLabel* lblGrabRight() override { return sizerLabels_[4]; }
+    QLabel* lblGrabTopLeft() override { return sizerLabels_[5]; }
+    QLabel* lblGrabTopRight() override { return sizerLabels_[6]; }
+    QLabel* lblGrabBottomLeft() override { return sizerLabels_[7]; }
+    QLabel* lblGrabBottomRight() override { return sizerLabels_[8]; }
+    SizerShape* NextShape() override;
     void SetSelectOption();
     void RemoveSizer();
     void SetSizerToImage(int32_t index);
@@ -258,6 +269,8 @@ private:
     std::vector<mainwindow_detail::ShapeOutline*> shpUtility{nullptr};
     QTimer TimerSizer;
     std::unique_ptr<clsVLSizer> objImageSizer;
+    QLabel* sizerLabels_[9] = {};
+    std::vector<std::unique_ptr<SizerShape>> sizerShapes_;
     QImage tabPictures_[4];
 };
 

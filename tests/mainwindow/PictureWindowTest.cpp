@@ -8,7 +8,7 @@
 
 #include "PictureWindowSupport.h"
 #include "frame/MessageBox.h"
-#include "mainwindow/clsVLSizer.h"
+#include "controls/clsVLSizer.h"
 #include "model/clsCaption.h"
 #include "model/clsPageElement.h"
 #include "platform/SSPage.h"
