@@ -33,10 +33,8 @@ constexpr int32_t kNameWidth = kPromptWidth - 6;
 
 QLabel* PromptLabel(QLabel* label)
 {
+    // Dark text, like the other dialogs' prompts: the dialog backgrounds are light.
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(p);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->hide();
     return label;

@@ -30,7 +30,7 @@ TEST_F(CanvasWidgetsOnScreen, PopupMenuWithAHighlightedItem)
     menu.Layout();
     style->ClearGraphics();
     menu.Popup(60, 60);
-    QTest::qWaitForWindowExposed(&menu.MyForm());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu.MyForm()));
     QTest::mouseMove(&menu.MyForm(), QPoint(40, 13 + 14 * 4 + 7));
     QTest::qWait(200);
     ASSERT_NE(menu.SelectedItem(), nullptr);
@@ -82,7 +82,7 @@ TEST_F(CanvasWidgetsOnScreen, ShapePicker)
     face->Load("ShapeLarge");
     frmPickShape& picker = PickShapeForm::Get();
     picker.PickShape(background, face);
-    QTest::qWaitForWindowExposed(&picker);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     QTest::qWait(200);
     Keep(GrabScreen().copy(QRect(picker.pos(), picker.size())), "shape_picker.png");
     PickShapeForm::Unload();
