@@ -1,6 +1,6 @@
 // A composed page on the PDF printer, drawn straight at the printer's resolution and composed
 // first in a bitmap and stretched onto it: one page of the paper's size a file, and the same
-// picture as the bitmap. The files stay in the build folder (tests/printed/) for a person.
+// picture as the bitmap. The files stay in the build folder (tests/printed/layer/) for a person.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -45,7 +45,7 @@ PageSurface At(double dpi, int32_t width, int32_t height, bool fillWhite)
 
 TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
 {
-    const QString folder = QDir::current().filePath(QStringLiteral("printed"));
+    const QString folder = QDir::current().filePath(QStringLiteral("printed/layer"));
     QDir(folder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(folder));
     vlprint::UseTestPrinters({{vlprint::kPdfPrinterName}}, vlprint::kPdfPrinterName);
