@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -39,6 +40,7 @@ protected:
         dir_ = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir_.isEmpty())
             GTEST_SKIP() << "VL_SCREENSHOT_DIR is not set";
+        ASSERT_TRUE(QDir().mkpath(dir_)) << dir_.toStdString();
         gDatabase = std::move(db);
     }
 
