@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QObject>
 
+#include "controls/ControlHosts.h"
 #include "frame/modCommon.h"
 #include "mainwindow/PageCommands.h"
 #include "mainwindow/PictureAdding.h"
@@ -79,4 +80,17 @@ void InstallCanvasCommands(frmMain& window)
     pw.deleteCurrentPage = [] { DeleteCurrentPage(); };
     pw.lockPage = [] { LockPage(); };
     pw.unlockPage = [] { UnlockPage(); };
+
+    // The mark buttons of the page and align panels select on the page through the window.
+    ControlHosts& hosts = GetControlHosts();
+    const auto through = [](std::function<void()> PictureWindowServices::*command) {
+        return [command] {
+            if (const auto& call = GetWindowServices().pictureWindow.*command)
+                call();
+        };
+    };
+    hosts.pageSelectAll = through(&PictureWindowServices::pageSelectAll);
+    hosts.pageUnSelectAll = through(&PictureWindowServices::pageUnSelectAll);
+    hosts.pageSelectPictures = through(&PictureWindowServices::pageSelectPictures);
+    hosts.pageSelectCaptions = through(&PictureWindowServices::pageSelectCaptions);
 }

@@ -4,7 +4,9 @@
 // screen, the album database after the program has closed, the files in the folder. The
 // screenshots are kept in the build folder's screenshots/endtoend/.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -12,9 +14,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <functional>
+#include <iostream>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -26,9 +33,16 @@
 
 // Xlib last: its macros (None, Status, Bool) would otherwise rename words of the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <unistd.h>
+
+// gtest shows QStrings as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -101,8 +115,11 @@ public:
     // The shown top-level windows titled `title`, on the screen: their rectangles, largest first.
     std::vector<QRect> ShownWindows(const char* title) const
     {
+        std::vector<std::pair<QRect, Window>> windows;
+        Collect(DefaultRootWindow(display_), title, windows);
         std::vector<QRect> found;
-        Collect(DefaultRootWindow(display_), title, found);
+        for (const auto& w : windows)
+            found.push_back(w.first);
         std::sort(found.begin(), found.end(),
                   [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
         return found;
@@ -118,10 +135,166 @@ public:
         QThread::msleep(80);
         button_(display_, 1, False, 0);
         XFlush(display_);
+        QThread::msleep(150);
+    }
+
+    // Keys as the keyboard gives them, through xdotool ("ctrl+a", "Tab", "Return").
+    bool Key(const QString& keys) const { return Xdotool({"key", "--delay", "60", keys}); }
+
+    // Text typed key by key, any character (xdotool maps the ones the keyboard lacks).
+    bool Type(const QString& text) const { return Xdotool({"type", "--delay", "40", text}); }
+
+    // The largest shown window titled `title`, or 0.
+    Window FindWindow(const char* title) const
+    {
+        std::vector<std::pair<QRect, Window>> found;
+        Collect(DefaultRootWindow(display_), title, found);
+        Window best = 0;
+        int area = -1;
+        for (const auto& [rect, w] : found)
+            if (rect.width() * rect.height() > area) {
+                area = rect.width() * rect.height();
+                best = w;
+            }
+        return best;
+    }
+
+    // Drops `files` at `at` (screen pixels) on the window `target`, as a file manager does:
+    // the drag-and-drop protocol of X from a source window of the test's own, serving the
+    // list of files when the target asks for it. When `waitForEnd` is false it returns once
+    // the target has read the list (the drop then runs in the target); otherwise once the
+    // target reports the drop finished. False, with `said` telling why, when the target
+    // refused or did not answer.
+    bool DropFiles(Window target, QPoint at, const QStringList& files, bool waitForEnd, std::string& said)
+    {
+        const auto atom = [this](const char* name) { return XInternAtom(display_, name, False); };
+        const Atom aware = atom("XdndAware"), enter = atom("XdndEnter"), position = atom("XdndPosition"),
+                   status = atom("XdndStatus"), drop = atom("XdndDrop"), finished = atom("XdndFinished"),
+                   leave = atom("XdndLeave"), selection = atom("XdndSelection"), copy = atom("XdndActionCopy"),
+                   uriList = atom("text/uri-list"), targets = atom("TARGETS");
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, target, aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                   &after, &data) != Success ||
+                !data) {
+                said = "the window takes no drops (no XdndAware)";
+                return false;
+            }
+            XFree(data);
+        }
+        QByteArray list;
+        for (const QString& f : files)
+            list += QUrl::fromLocalFile(f).toEncoded() + "\r\n";
+
+        const Window source = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display_, source, PropertyChangeMask);
+        // A time of the server's own, for the selection and the messages.
+        XChangeProperty(display_, source, atom("VL_DAY_TIME"), XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(""), 0);
+        Time now = CurrentTime;
+        XEvent ev;
+        for (int i = 0; i < 200 && now == CurrentTime; ++i) {
+            if (XCheckTypedWindowEvent(display_, source, PropertyNotify, &ev))
+                now = ev.xproperty.time;
+            else
+                QThread::msleep(10);
+        }
+        XSetSelectionOwner(display_, selection, source, now);
+
+        const auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
+            XEvent m{};
+            m.xclient.type = ClientMessage;
+            m.xclient.display = display_;
+            m.xclient.window = target;
+            m.xclient.message_type = type;
+            m.xclient.format = 32;
+            m.xclient.data.l[0] = long(source);
+            m.xclient.data.l[1] = l1;
+            m.xclient.data.l[2] = l2;
+            m.xclient.data.l[3] = l3;
+            m.xclient.data.l[4] = l4;
+            XSendEvent(display_, target, False, NoEventMask, &m);
+            XFlush(display_);
+        };
+        bool served = false;
+        // Runs the source's side until `done` says so or the time is up.
+        const auto serve = [&](const std::function<bool(const XEvent&)>& done, int ms) {
+            for (int waited = 0; waited < ms;) {
+                if (!XPending(display_)) {
+                    QThread::msleep(5);
+                    waited += 5;
+                    continue;
+                }
+                XNextEvent(display_, &ev);
+                if (ev.type == SelectionRequest) {
+                    const XSelectionRequestEvent& r = ev.xselectionrequest;
+                    XEvent n{};
+                    n.xselection.type = SelectionNotify;
+                    n.xselection.display = display_;
+                    n.xselection.requestor = r.requestor;
+                    n.xselection.selection = r.selection;
+                    n.xselection.target = r.target;
+                    n.xselection.time = r.time;
+                    n.xselection.property = r.property ? r.property : r.target;
+                    if (r.target == targets) {
+                        const Atom offered[] = {targets, uriList};
+                        XChangeProperty(display_, r.requestor, n.xselection.property, XA_ATOM, 32, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(offered), 2);
+                    } else if (r.target == uriList) {
+                        XChangeProperty(display_, r.requestor, n.xselection.property, uriList, 8, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(list.constData()), int(list.size()));
+                        served = true;
+                    } else {
+                        n.xselection.property = 0;
+                    }
+                    XSendEvent(display_, r.requestor, False, NoEventMask, &n);
+                    XFlush(display_);
+                }
+                if (done(ev))
+                    return true;
+            }
+            return false;
+        };
+        const auto message = [&](Atom type) {
+            return [&, type](const XEvent& e) { return e.type == ClientMessage && e.xclient.message_type == type; };
+        };
+
+        send(enter, 5L << 24, long(uriList), 0, 0);
+        send(position, 0, (long(at.x()) << 16) | long(at.y()), long(now), long(copy));
+        bool ok = serve(message(status), 5000);
+        if (!ok || !(ev.xclient.data.l[1] & 1)) {
+            said = ok ? "the window refused the files" : "the window did not answer the drag";
+            send(leave, 0, 0, 0, 0);
+            XDestroyWindow(display_, source);
+            return false;
+        }
+        send(drop, 0, long(now), 0, 0);
+        if (waitForEnd)
+            ok = serve(message(finished), 120000);
+        else
+            ok = serve([&](const XEvent&) { return served; }, 10000);
+        if (!ok)
+            said = waitForEnd ? "the drop did not finish" : "the window did not read the dropped files";
+        XDestroyWindow(display_, source);
+        XFlush(display_);
+        return ok;
     }
 
 private:
-    void Collect(Window w, const char* title, std::vector<QRect>& found) const
+    bool Xdotool(const QStringList& args) const
+    {
+        QProcess xdo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name_);
+        xdo.setProcessEnvironment(env);
+        xdo.start("xdotool", args);
+        return xdo.waitForFinished(60000) && xdo.exitStatus() == QProcess::NormalExit && xdo.exitCode() == 0;
+    }
+
+    void Collect(Window w, const char* title, std::vector<std::pair<QRect, Window>>& found) const
     {
         char* name = nullptr;
         if (XFetchName(display_, w, &name) && name) {
@@ -130,7 +303,7 @@ private:
                 int x = 0, y = 0;
                 Window child;
                 XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-                found.emplace_back(x, y, a.width, a.height);
+                found.emplace_back(QRect(x, y, a.width, a.height), w);
             }
             XFree(name);
         }
@@ -170,6 +343,41 @@ double DifferingShare(const QImage& a, const QImage& b)
     return double(differ) / double(int64_t(a.width()) * a.height());
 }
 
+// How two pictures of one size agree: the mean difference of a channel (0 to 255) and the
+// share of pixels that differ by more than 32 in some channel.
+struct Agreement {
+    double mean = 255;
+    double farShare = 1;
+};
+
+Agreement Compare(const QImage& first, const QImage& second)
+{
+    Agreement result;
+    if (first.isNull() || first.size() != second.size())
+        return result;
+    const QImage a = first.convertToFormat(QImage::Format_RGB32), b = second.convertToFormat(QImage::Format_RGB32);
+    int64_t sum = 0, far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int dr = std::abs(qRed(p[x]) - qRed(q[x])), dg = std::abs(qGreen(p[x]) - qGreen(q[x])),
+                      db = std::abs(qBlue(p[x]) - qBlue(q[x]));
+            sum += dr + dg + db;
+            far += std::max({dr, dg, db}) > 32;
+        }
+    }
+    const double pixels = double(int64_t(a.width()) * a.height());
+    result.mean = double(sum) / (3 * pixels);
+    result.farShare = double(far) / pixels;
+    return result;
+}
+
+std::ostream& operator<<(std::ostream& os, const Agreement& a)
+{
+    return os << "mean difference " << a.mean << ", " << 100 * a.farShare << "% of the pixels far apart";
+}
+
 class Day : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -193,40 +401,52 @@ protected:
         ASSERT_FALSE(staged_.isEmpty()) << "VL_TEST_PROGRAM_DIR is not set";
         ASSERT_NE(x_, nullptr) << "the test's X server (Xvfb) did not start";
         ASSERT_TRUE(folder_.isValid());
-        // A fresh copy of the staged program folder, as an installation has it.
-        for (const QString& exe : {QString("VLPA"), QString("VLUtils")})
-            ASSERT_TRUE(QFile::copy(staged_ + "/" + exe, Path(exe))) << exe.toStdString();
-        for (const QString& shared : {QString("ProgramGraphics"), QString("Help"), QString("SamplePictures")})
-            ASSERT_TRUE(QFile::link(staged_ + "/" + shared, Path(shared))) << shared.toStdString();
-        ASSERT_TRUE(QDir().mkpath(Path("MasterDB")));
-        ASSERT_TRUE(QDir().mkpath(Path("BackupDB")));
-        for (const QString& db : {QString("MasterDB/VLPA.mdb"), QString("VLPA.mdb")}) {
-            ASSERT_TRUE(QFile::copy(staged_ + "/MasterDB/VLPA.mdb", Path(db))) << db.toStdString();
-            QFile::setPermissions(Path(db), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        ASSERT_TRUE(home_.isValid());
+        StageProgramFolder(folder_.path());
+        // The user's home: the PDF printer writes into its Documents.
+        ASSERT_TRUE(QDir().mkpath(Home("Documents")));
         shots_ = QDir(QCoreApplication::applicationDirPath() + "/../screenshots/endtoend").absolutePath();
         QDir().mkpath(shots_);
     }
 
-    QString Path(const QString& name) const { return folder_.filePath(name); }
+    // A fresh copy of the staged program folder in `dir`, as an installation has it.
+    void StageProgramFolder(const QString& dir) const
+    {
+        const auto in = [&](const QString& name) { return dir + "/" + name; };
+        for (const QString& exe : {QString("VLPA"), QString("VLUtils")})
+            ASSERT_TRUE(QFile::copy(staged_ + "/" + exe, in(exe))) << exe.toStdString();
+        for (const QString& shared : {QString("ProgramGraphics"), QString("Help"), QString("SamplePictures")})
+            ASSERT_TRUE(QFile::link(staged_ + "/" + shared, in(shared))) << shared.toStdString();
+        ASSERT_TRUE(QDir().mkpath(in("MasterDB")));
+        ASSERT_TRUE(QDir().mkpath(in("BackupDB")));
+        for (const QString& db : {QString("MasterDB/VLPA.mdb"), QString("VLPA.mdb")}) {
+            ASSERT_TRUE(QFile::copy(staged_ + "/MasterDB/VLPA.mdb", in(db))) << db.toStdString();
+            QFile::setPermissions(in(db), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
 
-    // Starts a program of the folder on the test's X server.
-    void Start(QProcess& process, const QString& exe) const
+    QString Path(const QString& name) const { return folder_.filePath(name); }
+    QString Home(const QString& name) const { return home_.filePath(name); }
+
+    // Starts a program of a program folder (the first by default) on the test's X server.
+    void Start(QProcess& process, const QString& exe, const QString& dir = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", x_->Name());
+        env.insert("HOME", home_.path());
+        env.insert("XDG_CONFIG_HOME", Home(".config"));
         env.remove("VL_FORCE_FAILURE");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
-        process.start(Path(exe), {});
+        process.start((dir.isEmpty() ? folder_.path() : dir) + "/" + exe, {});
         ASSERT_TRUE(process.waitForStarted(10000)) << exe.toStdString() << " did not start";
     }
 
     // Starts VLPA and waits for its picture window on the screen; its rectangle.
-    QRect StartAlbumProgram(QProcess& vlpa, const char* step) const
+    QRect StartAlbumProgram(QProcess& vlpa, const char* step, const QString& dir = {}) const
     {
-        Start(vlpa, "VLPA");
+        Start(vlpa, "VLPA", dir);
         for (int i = 0; i < 600 && vlpa.state() == QProcess::Running; ++i) {
             const std::vector<QRect> shown = x_->ShownWindows("Velmora");
             if (!shown.empty() && shown.front().width() > 450) {
@@ -310,10 +530,191 @@ protected:
         return traces;
     }
 
+    // The window titled `title` once it shows (within `ms`), or an empty rectangle.
+    static QRect WaitForWindow(const char* title, int ms = 15000)
+    {
+        for (int waited = 0; waited < ms; waited += 50) {
+            const std::vector<QRect> shown = x_->ShownWindows(title);
+            if (!shown.empty()) {
+                QThread::msleep(300);   // painted
+                return x_->ShownWindows(title).empty() ? QRect() : x_->ShownWindows(title).front();
+            }
+            QThread::msleep(50);
+        }
+        return {};
+    }
+
+    // True once no window titled `title` shows (within `ms`).
+    static bool WaitGone(const char* title, int ms = 30000)
+    {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (x_->ShownWindows(title).empty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // The tool window and a click on it, in the pixels of its panels.
+    static QRect ToolWindow() { return WaitForWindow("Velmora Tools", 5000); }
+    static void ClickTools(QPoint at) { x_->Click(ToolWindow().topLeft() + at); }
+    // Tab k of the tool window (0 album ... 6 printing): its icon.
+    static void ToToolTab(int k) { ClickTools(QPoint(9 + 55 * k + 25, 20)); }
+
+    // Rows of a query on an album database, read with the sqlite3 program; fields apart by '|'.
+    static QStringList Sql(const QString& database, const QString& query)
+    {
+        QProcess sqlite;
+        sqlite.start("sqlite3", {"-readonly", database, query});
+        if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0)
+            return {"<sqlite3 failed: " + QString::fromUtf8(sqlite.readAllStandardError()) + ">"};
+        return QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Keeps a file the day wrote in the build folder beside the screenshots.
+    void KeepFile(const QString& path) const
+    {
+        const QString dir = shots_ + "/files";
+        QDir().mkpath(dir);
+        QFile::remove(dir + "/" + QFileInfo(path).fileName());
+        QFile::copy(path, dir + "/" + QFileInfo(path).fileName());
+    }
+
+    // Drops files on the picture window's page, `at` in the window's pixels.
+    static void DropOnPage(const QStringList& files, QPoint at, const char* step, bool waitForEnd = true)
+    {
+        const Window target = x_->FindWindow("Velmora");
+        const std::vector<QRect> shown = x_->ShownWindows("Velmora");
+        ASSERT_TRUE(target && !shown.empty()) << step << ": no picture window to drop on";
+        std::string said;
+        ASSERT_TRUE(x_->DropFiles(target, shown.front().topLeft() + at, files, waitForEnd, said))
+            << step << ": dropping " << files.join(", ").toStdString() << ": " << said;
+        if (waitForEnd)
+            QThread::msleep(700);   // the page drawn again
+    }
+
+    // Clicks the page tab `ordinal` in the picture window's tab strip (the first tabs are
+    // the arrows; each tab is 25 pixels wide).
+    static void ToPageTab(const QRect& window, int ordinal)
+    {
+        x_->Click(window.topLeft() + QPoint(37 + 25 * ordinal, 28));
+        QThread::msleep(700);
+    }
+
+    // The page on the canvas: the picture window below its title bar and tab strip.
+    static QRect PageArea(const QRect& window) { return window.adjusted(0, 40, 0, 0); }
+
+    // Answers the file dialog titled `title`: the whole name typed into its name box; for a
+    // save, the type picked in its type list by the first letter of the type's description.
+    static void AnswerFileDialog(const char* title, const QString& path, const QString& typeKey, const char* step)
+    {
+        ASSERT_FALSE(WaitForWindow(title).isEmpty()) << step << ": the dialog \"" << title << "\" did not show";
+        x_->Key("ctrl+a");
+        x_->Type(path);
+        if (!typeKey.isEmpty()) {
+            x_->Key("Tab");
+            x_->Key(typeKey);
+        }
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone(title, 10000)) << step << ": the dialog \"" << title << "\" stayed";
+    }
+
+    // Saves the page shown as an image through the page panel: the save dialog, the JPEG
+    // quality (its proposal taken) and the output size at 150 dots per inch.
+    void SavePageAsImage(const QString& path, bool jpeg, const char* step) const
+    {
+        ToToolTab(1);
+        ClickTools(QPoint(238, 480));   // "Save as image"
+        AnswerFileDialog("Save this page to an Image File", path, jpeg ? QString() : QString("P"), step);
+        if (jpeg) {
+            ASSERT_FALSE(WaitForWindow("JPEG Quality Level").isEmpty()) << step << ": no JPEG quality dialog";
+            x_->Key("Return");
+            ASSERT_TRUE(WaitGone("JPEG Quality Level", 5000)) << step;
+        }
+        ASSERT_FALSE(WaitForWindow("Image Resolution").isEmpty()) << step << ": no output size dialog";
+        x_->Key("Tab");
+        x_->Key("Tab");
+        x_->Key("ctrl+a");
+        x_->Type("150");
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone("Image Resolution", 5000)) << step;
+        ASSERT_TRUE(WaitForFile(path, 30000)) << step << ": " << path.toStdString() << " was not written";
+    }
+
+    // Waits for a file to be there and to keep its size for a moment; for a PDF, to end in
+    // its end-of-file marker.
+    static bool WaitForFile(const QString& path, int ms)
+    {
+        qint64 last = -1;
+        for (int waited = 0; waited < ms; waited += 100) {
+            QFileInfo info(path);
+            if (info.exists() && info.size() > 0 && info.size() == last) {
+                if (!path.endsWith(".pdf"))
+                    return true;
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly)) {
+                    file.seek(std::max<qint64>(0, file.size() - 1024));
+                    if (file.readAll().contains("%%EOF"))
+                        return true;
+                }
+            }
+            last = info.exists() ? info.size() : -1;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // Runs a program (pdfinfo, pdftoppm): its output, or "<failed: ...>" with what it said.
+    static QString Run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return "<failed: " + program + " " + QString::fromUtf8(p.readAllStandardError()) + ">";
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // What the album database holds of albums, pages and elements, every field but the
+    // album's modification time (which the end of a run stamps), one row a line.
+    static QStringList Snapshot(const QString& database)
+    {
+        QStringList rows;
+        const auto add = [&](const QString& table, const QString& query) {
+            for (const QString& row : Sql(database, query))
+                rows << table + "|" + row;
+        };
+        add("tblAlbum", "SELECT ID, Name, WhenCreated, Notes, DefBgTransparent, DefBgRed, DefBgGreen, DefBgBlue, "
+                        "DefCaptionStyleID, DefPageNumber, PageOfPage, PrinterDetails, AlbumTitle, PrintDate, "
+                        "IsDeleted FROM tblAlbum ORDER BY ID");
+        for (const char* table : {"tblPage", "tblPageElement", "tblImageClip", "tblImageFrame", "tblSourceImage",
+                                  "tblCaption", "tblCaptionExtra"})
+            add(table, QString("SELECT * FROM %1 ORDER BY ID").arg(table));
+        return rows;
+    }
+
+    // The centre of a control of the utilities, placed in twips (15 to a pixel) in `window`.
+    static QPoint Twips(const QRect& window, int left, int top, int width, int height)
+    {
+        return window.topLeft() + QPoint((left + width / 2) / 15, (top + height / 2) / 15);
+    }
+
+    // The first file matching `pattern` in `folder` once there (within `ms`), or "".
+    static QString WaitForMatch(const QString& folder, const QString& pattern, int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 100) {
+            const QStringList found = QDir(folder).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+            if (!found.isEmpty())
+                return folder + "/" + found.front();
+            QThread::msleep(100);
+        }
+        return {};
+    }
+
     static XServer* x_;
     QString staged_;
     QString shots_;
     QTemporaryDir folder_;
+    QTemporaryDir home_;
 };
 
 XServer* Day::x_ = nullptr;
@@ -360,16 +761,47 @@ TEST_F(Day, StartsOnTheTemplateAndComesBackAfterTheCloseButton)
     EXPECT_TRUE(RestoreTraces().isEmpty()) << "step 6: " << RestoreTraces().join(", ").toStdString();
 }
 
-// A crash: VLPA killed outright leaves its lock and the database's log; the next start opens
-// the database as it is, without restoring a copy.
-TEST_F(Day, AKilledProgramStartsAgainWithoutARestore)
+// A crash while pictures are being added: VLPA killed outright in the middle of a drop of
+// many files leaves its lock and the database's log; the next start opens the database as it
+// is, without restoring a copy, with every picture added before the kill whole and none half.
+TEST_F(Day, AProgramKilledWhileAddingPicturesStartsAgainWithoutARestore)
 {
+    // Sixty pictures, so that the adding takes a while.
+    constexpr int kCount = 60;
+    QStringList files, names;
+    ASSERT_TRUE(QDir().mkpath(Home("Holiday")));
+    for (int i = 1; i <= kCount; ++i) {
+        const QString name = QString("Beach%1.jpg").arg(i, 2, 10, QChar('0'));
+        ASSERT_TRUE(QFile::copy(Path("SamplePictures/Hills.jpg"), Home("Holiday/" + name)));
+        files << Home("Holiday/" + name);
+        names << name;
+    }
     {
         SCOPED_TRACE("step 7: start before the kill");
         QProcess vlpa;
         const QRect window = StartAlbumProgram(vlpa, "step 7");
         ASSERT_FALSE(window.isEmpty());
         DeclineTutorial(window, "step 7");
+        // Each picture is added in a transaction of its own, which the database's log takes
+        // in: the kill comes once the log has changed eight times (or 0.3 s after its
+        // first change), while the adding goes on.
+        const QString log = Path("VLPA.mdb-wal");
+        const auto stamp = [&] {
+            const QFileInfo info(log);
+            return std::make_pair(info.size(), info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0);
+        };
+        auto seen = stamp();
+        DropOnPage(files, QPoint(100, 100), "step 7", false);
+        int changes = 0;
+        QElapsedTimer sinceFirst;
+        for (int i = 0; i < 5000 && changes < 8 && !(changes > 0 && sinceFirst.elapsed() > 300); ++i) {
+            if (const auto now = stamp(); now != seen) {
+                seen = now;
+                if (changes++ == 0)
+                    sinceFirst.start();
+            }
+            QThread::usleep(1000);
+        }
         ASSERT_EQ(::kill(pid_t(vlpa.processId()), SIGKILL), 0);
         ASSERT_TRUE(vlpa.waitForFinished(10000));
         EXPECT_EQ(vlpa.exitStatus(), QProcess::CrashExit) << "step 7: VLPA was not killed";
@@ -387,10 +819,24 @@ TEST_F(Day, AKilledProgramStartsAgainWithoutARestore)
     }
     EXPECT_TRUE(RestoreTraces().isEmpty()) << "step 7: the start after the kill restored: "
                                            << RestoreTraces().join(", ").toStdString();
-    vldb::Database db = vldb::Database::open(Path("VLPA.mdb").toStdString(), vldb::AlbumDatabasePassword());
-    EXPECT_TRUE(db.quickCheck()) << "step 7: the database is not sound after the kill and the next start";
-    db.close();
+    const QString db = Path("VLPA.mdb");
+    EXPECT_EQ(Sql(db, "PRAGMA integrity_check"), QStringList("ok")) << "step 7: the database after the kill";
     EXPECT_EQ(LastAlbumName(), "My Album") << "step 7";
+
+    // The pictures there are the first ones of the drop, in its order, each with its element,
+    // clip, frame and file rows; nothing else.
+    const QStringList added = Sql(db, "SELECT s.FileName FROM tblPageElement e "
+                                      "JOIN tblImageClip c ON c.PageElementID = e.ID "
+                                      "JOIN tblImageFrame f ON f.ImageClipID = c.ID "
+                                      "JOIN tblSourceImage s ON s.ID = c.SourceImageID ORDER BY e.ID");
+    const int k = int(added.size());
+    EXPECT_EQ(added, names.mid(0, k)) << "step 7: the pictures after the kill are not the first of the drop";
+    for (const char* table : {"tblPageElement", "tblImageClip", "tblImageFrame", "tblSourceImage"})
+        EXPECT_EQ(Sql(db, QString("SELECT COUNT(*) FROM %1").arg(table)), QStringList(QString::number(k)))
+            << "step 7: " << table << " holds a row of a picture that is not whole";
+    EXPECT_GT(k, 0) << "step 7: the kill came before the first picture was added";
+    EXPECT_LT(k, kCount) << "step 7: the kill came after the adding had ended";
+    std::cout << "[ step 7 ] " << k << " of " << kCount << " pictures were added before the kill" << std::endl;
 }
 
 // VLUtils refuses the album database while VLPA holds it, naming the program to close.
@@ -432,6 +878,313 @@ TEST_F(Day, UtilitiesAreRefusedWhileTheAlbumProgramHoldsTheDatabase)
         vlpa.waitForFinished(10000);
     }
     EXPECT_EQ(LastAlbumName(), "My Album") << "step 8: VLUtils changed the album database";
+}
+
+// A user's whole day with a holiday album: a new album of three pages, pictures dropped from
+// the file manager, lined up and tiled; one dropped on page 2, page 3 deleted and page 2
+// locked; pages 1 and 2 printed to the PDF printer straight and at 150 dots per inch, page 1
+// saved as PNG and JPEG; the program closed and started again; then the utilities export,
+// compact and bundle the album, and a second program folder reads the bundle and shows it.
+TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
+{
+    const QString albumName = QString::fromUtf8("Holiday 2026 <b>\u00e9</b>");
+    const QString samples = Path("SamplePictures");
+    const QRect screen(0, 0, 1280, 1024);
+    ASSERT_TRUE(x_->CanClick()) << "the X server offers no input extension";
+    ASSERT_TRUE(QDir().mkpath(Home("Pictures")));
+    QRect window;
+    QImage tiled;
+    {
+        QProcess vlpa;
+        window = StartAlbumProgram(vlpa, "step 1");
+        ASSERT_FALSE(window.isEmpty());
+        DeclineTutorial(window, "step 1");
+
+        // Step 2: the album panel's New.
+        ToToolTab(0);
+        ClickTools(QPoint(16 + 44, 252 + 12));
+        ASSERT_FALSE(WaitForWindow("New Album").isEmpty()) << "step 2: the New Album dialog did not show";
+        x_->Key("ctrl+a");
+        x_->Type(albumName);
+        x_->Key("Tab");
+        x_->Key("ctrl+a");
+        x_->Type("3");
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone("New Album")) << "step 2: the New Album dialog stayed after OK";
+        QThread::msleep(1000);
+        Keep(screen, "Step2NewAlbum.png");
+
+        // Step 3: four sample pictures dropped on page 1, lined up by their tops and tiled.
+        ToPageTab(window, 1);
+        DropOnPage({samples + "/Hills.jpg", samples + "/Lighthouse.png", samples + "/Meadow.tif",
+                    samples + "/GreyDay.bmp"},
+                   QPoint(300, 300), "step 3");
+        Keep(screen, "Step3Dropped.png");
+        ToToolTab(4);
+        const QImage dropped = x_->Screen().copy(PageArea(window));
+        ClickTools(QPoint(350, 86));    // select all
+        ClickTools(QPoint(202, 143));   // top edges
+        QThread::msleep(1000);
+        const QImage aligned = Keep(PageArea(window), "Step3Aligned.png");
+        EXPECT_GT(DifferingShare(dropped, aligned), 0.01)
+            << "step 3: Select All and Top edges on the align panel moved no picture (Step3Dropped.png, "
+               "Step3Aligned.png)";
+        ClickTools(QPoint(250, 478));   // tile
+        QThread::msleep(1000);
+        ClickTools(QPoint(350, 105));   // select none
+        QThread::msleep(1000);
+        Keep(screen, "Step3Tiled.png");
+        tiled = Keep(PageArea(window), "Step3Page1.png");
+
+        // Step 4: a picture on page 2, page 3 deleted, page 2 locked.
+        ToPageTab(window, 2);
+        DropOnPage({samples + "/Lake.jpg"}, QPoint(200, 200), "step 4");
+        ToPageTab(window, 3);
+        ToToolTab(1);
+        ClickTools(QPoint(238, 208));   // delete page
+        for (int i = 0; i < 100 && x_->ShownWindows("Velmora").size() < 2; ++i)
+            QThread::msleep(50);
+        ASSERT_EQ(x_->ShownWindows("Velmora").size(), 2u) << "step 4: no confirmation before deleting page 3";
+        Keep(screen, "Step4DeletePage.png");
+        x_->Key("Return");
+        for (int i = 0; i < 100 && x_->ShownWindows("Velmora").size() > 1; ++i)
+            QThread::msleep(50);
+        ASSERT_EQ(x_->ShownWindows("Velmora").size(), 1u) << "step 4: the confirmation stayed after Enter";
+        QThread::msleep(700);
+        ToPageTab(window, 2);
+        ClickTools(QPoint(314, 208));   // lock page
+        QThread::msleep(700);
+        Keep(screen, "Step4Page2Locked.png");
+
+        // Step 5: pages 1 to 2 printed, straight and rendered at 150 dots per inch first.
+        ToPageTab(window, 1);
+        ToToolTab(6);
+        ClickTools(QPoint(247, 82));    // last page up: 1 to 2
+        Keep(QRect(0, 0, 400, 570), "Step5PrintRange.png");
+        ClickTools(QPoint(318, 86));    // Print
+        for (const char* name : {"VLPage 1.pdf", "VLPage 2.pdf"})
+            EXPECT_TRUE(WaitForFile(Home(QString("Documents/") + name), 60000))
+                << "step 5: the straight print did not write " << name;
+        ClickTools(QPoint(111, 433));   // Virtual Print Rendering
+        ClickTools(QPoint(318, 86));
+        for (const char* name : {"VLPage 1 (2).pdf", "VLPage 2 (2).pdf"})
+            EXPECT_TRUE(WaitForFile(Home(QString("Documents/") + name), 60000))
+                << "step 5: the print at 150 dpi did not write " << name;
+        SavePageAsImage(Home("Pictures/Page1.png"), false, "step 5 (PNG)");
+        SavePageAsImage(Home("Pictures/Page1.jpg"), true, "step 5 (JPEG)");
+        Keep(screen, "Step5Saved.png");
+
+        CloseWithCloseButton(vlpa, window, "step 6");
+        if (vlpa.state() != QProcess::NotRunning) {
+            vlpa.kill();
+            vlpa.waitForFinished(10000);
+        }
+    }
+
+    // Step 5's files, read by programs of their own: poppler for the PDFs, Qt's readers for
+    // the images.
+    {
+        SCOPED_TRACE("step 5: the files written");
+        for (const char* name : {"VLPage 1.pdf", "VLPage 2.pdf", "VLPage 1 (2).pdf", "VLPage 2 (2).pdf"}) {
+            const QString pdf = Home(QString("Documents/") + name);
+            KeepFile(pdf);
+            const QString info = Run("pdfinfo", {pdf});
+            EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << name << ": " << info.toStdString();
+            EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+(595|612)\\.?\\d* x (842|792)")))
+                << name << " is not a sheet of A4 or Letter: " << info.toStdString();
+        }
+        const QImage png(Home("Pictures/Page1.png"));
+        const QImage jpeg(Home("Pictures/Page1.jpg"));
+        KeepFile(Home("Pictures/Page1.png"));
+        KeepFile(Home("Pictures/Page1.jpg"));
+        ASSERT_FALSE(png.isNull()) << "the PNG of page 1 cannot be read";
+        ASSERT_FALSE(jpeg.isNull()) << "the JPEG of page 1 cannot be read";
+        EXPECT_EQ(jpeg.size(), png.size()) << "the PNG and the JPEG of page 1 differ in size";
+        const Agreement jpegToPng = Compare(jpeg, png);
+        EXPECT_LT(jpegToPng.mean, 4.0) << "the JPEG and the PNG of page 1: " << jpegToPng;
+        // The sheets drawn at 300 dpi; the printable area lies inside quarter-inch margins.
+        for (const char* name : {"VLPage 1 (2).pdf", "VLPage 1.pdf"}) {
+            const QString prefix = Home(QString("sheet") + (QString(name).contains("(2)") ? "150" : "Straight"));
+            const QString drawn = Run("pdftoppm", {"-r", "300", "-png", "-singlefile",
+                                                   Home(QString("Documents/") + name), prefix});
+            EXPECT_FALSE(drawn.startsWith("<failed")) << drawn.toStdString();
+            const QImage sheet(prefix + ".png");
+            ASSERT_FALSE(sheet.isNull()) << "pdftoppm drew no picture of " << name;
+            KeepFile(prefix + ".png");
+            const QImage printable = sheet.copy(75, 75, 2 * png.width(), 2 * png.height())
+                                         .scaled(png.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const Agreement printToPng = Compare(printable, png);
+            EXPECT_LT(printToPng.mean, 4.0) << name << " and the PNG of page 1: " << printToPng;
+            EXPECT_LT(printToPng.farShare, 0.03) << name << " and the PNG of page 1: " << printToPng;
+        }
+    }
+
+    // The album database after the close, read with sqlite3.
+    const QString db = Path("VLPA.mdb");
+    const QStringList albums = Sql(db, "SELECT ID, Name FROM tblAlbum WHERE IsDeleted = 0 ORDER BY ID");
+    EXPECT_EQ(albums, QStringList({"1|My Album", "2|" + albumName}))
+        << "step 2: the albums in the database: " << albums.join("; ").toStdString();
+    EXPECT_EQ(Sql(db, "SELECT LastAlbumID FROM tblUniqueInfo"), QStringList("2")) << "step 2: the album used last";
+    EXPECT_EQ(Sql(db, "SELECT Ordinal, Locked FROM tblPage WHERE AlbumID = 2 ORDER BY Ordinal"),
+              QStringList({"1|0", "2|1"}))
+        << "step 4: pages 1 and 2 left, page 2 locked";
+    EXPECT_EQ(Sql(db, "SELECT p.Ordinal, s.FileName FROM tblPageElement e JOIN tblPage p ON p.ID = e.PageID "
+                      "JOIN tblImageClip c ON c.PageElementID = e.ID JOIN tblSourceImage s ON s.ID = c.SourceImageID "
+                      "WHERE p.AlbumID = 2 ORDER BY p.Ordinal, s.FileName"),
+              QStringList({"1|GreyDay.bmp", "1|Hills.jpg", "1|Lighthouse.png", "1|Meadow.tif", "2|Lake.jpg"}))
+        << "step 3/4: the pictures of the album's pages";
+    const QStringList afterStep5 = Snapshot(db);
+
+    // Step 6: started again, the same album, page and elements.
+    {
+        SCOPED_TRACE("step 6: second start");
+        QProcess again;
+        const QRect second = StartAlbumProgram(again, "step 6");
+        ASSERT_FALSE(second.isEmpty());
+        Keep(screen, "Step6SecondStart.png");
+        const QImage shown = Keep(PageArea(second), "Step6Page1.png");
+        EXPECT_LT(DifferingShare(tiled, shown), 0.02)
+            << "step 6: page 1 after the second start differs from step 3's (Step3Page1.png, Step6Page1.png in "
+            << shots_.toStdString() << ")";
+        CloseWithCloseButton(again, second, "step 6 (second close)");
+        if (again.state() != QProcess::NotRunning) {
+            again.kill();
+            again.waitForFinished(10000);
+        }
+    }
+    EXPECT_EQ(Snapshot(db), afterStep5) << "step 6: the second run changed what the album database holds";
+    EXPECT_TRUE(RestoreTraces().isEmpty()) << "step 6: " << RestoreTraces().join(", ").toStdString();
+
+    // Step 8: with VLPA closed, the utilities export the album to a new database, compact
+    // the album database and bundle the album for a CD.
+    QString bundle;
+    {
+        SCOPED_TRACE("step 8: export, compact, bundle");
+        QProcess utils;
+        Start(utils, "VLUtils");
+        const QRect bar = WaitForWindow("Velmora Utilities");
+        ASSERT_FALSE(bar.isEmpty()) << "step 8: VLUtils showed no button bar: " << utils.readAllStandardError().constData();
+        x_->Click(Twips(bar, 120, 1260, 1575, 375));   // Copy Albums
+        const QRect copy = WaitForWindow("Velmora Copy Albums");
+        ASSERT_FALSE(copy.isEmpty()) << "step 8: no Copy Albums window";
+        x_->Click(Twips(copy, 1800, 3660, 5520, 375));   // export to a new database
+        const QString exported = WaitForMatch(Path("ExportDB"), "VLPA_EX_*.mdb", 30000);
+        ASSERT_FALSE(exported.isEmpty()) << "step 8: the export wrote no database in ExportDB";
+        QThread::msleep(1500);
+        Keep(screen, "Step8Exported.png");
+        x_->Click(Twips(copy, 1800, 4140, 5520, 375));   // compact and repair
+        // Its questions (twice "are you sure", then the dated copy) answered with Enter.
+        for (int waited = 0; waited < 60000; waited += 200) {
+            QFile log(Path("VLError.Log"));
+            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("Compacted:"))
+                break;
+            for (const char* question :
+                 {"Compact Database Strike 1 of 2", "Compact Database Strike 2 of 2", "VLUtils"})
+                if (!x_->ShownWindows(question).empty()) {
+                    if (QString(question) == "VLUtils")
+                        Keep(screen, "Step8CompactQuestion.png");
+                    x_->Key("Return");
+                    QThread::msleep(300);
+                }
+            QThread::msleep(200);
+        }
+        QThread::msleep(1500);
+        Keep(screen, "Step8Compacted.png");
+        EXPECT_FALSE(WaitForMatch(Path("SavedDB"), "VLPA_SBR_*.mdb", 1000).isEmpty())
+            << "step 8: the compaction kept no dated copy in SavedDB";
+        x_->Click(Twips(copy, 7320, 120, 960, 360));   // Exit
+        ASSERT_FALSE(WaitForWindow("Velmora Utilities").isEmpty()) << "step 8: the button bar did not come back";
+        x_->Click(Twips(bar, 3660, 1980, 2235, 375));   // Create CD Bundle
+        const QRect cd = WaitForWindow("Velmora Create CD Bundle");
+        ASSERT_FALSE(cd.isEmpty()) << "step 8: no Create CD Bundle window";
+        x_->Click(Twips(cd, 1800, 1620, 6480, 375));
+        const QString folder = WaitForMatch(Path("CDBundle"), "VLPA_CD_*", 30000);
+        ASSERT_FALSE(folder.isEmpty()) << "step 8: no bundle folder in CDBundle";
+        bundle = WaitForMatch(folder, "VLPA_CD_*.mdb", 30000);
+        ASSERT_FALSE(bundle.isEmpty()) << "step 8: no database in " << folder.toStdString();
+        QThread::msleep(1500);
+        Keep(screen, "Step8Bundled.png");
+        x_->Click(Twips(cd, 7320, 120, 960, 360));   // Exit
+        ASSERT_FALSE(WaitForWindow("Velmora Utilities").isEmpty());
+        x_->Click(Twips(bar, 5040, 120, 855, 375));   // Exit
+        EXPECT_TRUE(utils.waitForFinished(30000)) << "step 8: VLUtils did not end after Exit";
+        if (utils.state() != QProcess::NotRunning) {
+            utils.kill();
+            utils.waitForFinished(10000);
+        }
+
+        // The export is the template with the album copied in.
+        EXPECT_EQ(Sql(exported, "SELECT COUNT(*) FROM tblAlbum a JOIN tblPage p ON p.AlbumID = a.ID "
+                                "JOIN tblPageElement e ON e.PageID = p.ID WHERE a.Name = '" + albumName + "'"),
+                  QStringList("5"))
+            << "step 8: the exported database's album: "
+            << Sql(exported, "SELECT ID, Name FROM tblAlbum").join("; ").toStdString();
+        EXPECT_EQ(Sql(db, "PRAGMA integrity_check"), QStringList("ok")) << "step 8: the compacted database";
+        EXPECT_EQ(Snapshot(db), afterStep5) << "step 8: the compaction changed what the album database holds";
+        EXPECT_EQ(QDir(folder).entryList({"*.jpg", "*.png", "*.tif", "*.bmp"}, QDir::Files).size(), 5)
+            << "step 8: the bundle's pictures: " << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+    }
+
+    // The bundle read into a second program folder, whose VLPA shows the album.
+    QTemporaryDir secondFolder;
+    ASSERT_TRUE(secondFolder.isValid());
+    StageProgramFolder(secondFolder.path());
+    const QString second = secondFolder.path();
+    {
+        SCOPED_TRACE("step 8: the bundle read into a second program folder");
+        QProcess utils;
+        Start(utils, "VLUtils", second);
+        const QRect bar = WaitForWindow("Velmora Utilities");
+        ASSERT_FALSE(bar.isEmpty()) << "step 8: the second VLUtils showed no button bar";
+        x_->Click(Twips(bar, 120, 1980, 2175, 375));   // Read from CD
+        const QRect in = WaitForWindow("Velmora CD Importer");
+        ASSERT_FALSE(in.isEmpty()) << "step 8: no CD Importer window";
+        x_->Click(Twips(in, 7440, 585, 840, 360));   // Find
+        AnswerFileDialog("Select the file", bundle, {}, "step 8");
+        QThread::msleep(1000);
+        x_->Click(Twips(in, 1800, 1620, 6480, 375));   // import
+        QThread::msleep(5000);
+        Keep(screen, "Step8Imported.png");
+        x_->Click(Twips(in, 7320, 120, 960, 360));   // Exit
+        ASSERT_FALSE(WaitForWindow("Velmora Utilities").isEmpty());
+        x_->Click(Twips(bar, 5040, 120, 855, 375));   // Exit
+        EXPECT_TRUE(utils.waitForFinished(30000)) << "step 8: the second VLUtils did not end after Exit";
+        if (utils.state() != QProcess::NotRunning) {
+            utils.kill();
+            utils.waitForFinished(10000);
+        }
+    }
+    const QString secondDb = second + "/VLPA.mdb";
+    EXPECT_EQ(Sql(secondDb, "SELECT Name FROM tblAlbum WHERE ID = (SELECT LastAlbumID FROM tblUniqueInfo)"),
+              QStringList("Import " + albumName))
+        << "step 8: the album used last in the second folder";
+    // Every picture of the imported album is a file that is there.
+    const QStringList pictures = Sql(secondDb, "SELECT Path, FileName FROM tblSourceImage");
+    EXPECT_EQ(pictures.size(), 5) << pictures.join("; ").toStdString();
+    for (const QString& row : pictures) {
+        const QString folder = row.section('|', 0, 0), file = row.section('|', 1);
+        const QString path = (QDir::isAbsolutePath(folder) ? folder : second + "/" + folder) + "/" + file;
+        EXPECT_TRUE(QFileInfo::exists(path)) << "step 8: the imported album's picture " << path.toStdString()
+                                             << " is not there";
+    }
+    {
+        SCOPED_TRACE("step 8: VLPA in the second folder");
+        QProcess vlpa;
+        const QRect shownWindow = StartAlbumProgram(vlpa, "step 8", second);
+        ASSERT_FALSE(shownWindow.isEmpty());
+        DeclineTutorial(shownWindow, "step 8");
+        Keep(screen, "Step8SecondFolder.png");
+        const QImage shown = Keep(PageArea(shownWindow), "Step8SecondFolderPage1.png");
+        EXPECT_LT(DifferingShare(tiled, shown), 0.02)
+            << "step 8: page 1 in the second folder differs from the first folder's (Step3Page1.png, "
+               "Step8SecondFolderPage1.png in "
+            << shots_.toStdString() << ")";
+        CloseWithCloseButton(vlpa, shownWindow, "step 8");
+        if (vlpa.state() != QProcess::NotRunning) {
+            vlpa.kill();
+            vlpa.waitForFinished(10000);
+        }
+    }
 }
 
 } // namespace

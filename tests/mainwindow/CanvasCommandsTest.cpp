@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "PictureWindowSupport.h"
+#include "controls/ControlHosts.h"
 #include "common/PictureFiles.h"
 #include "frame/MessageBox.h"
 #include "mainwindow/CanvasCommands.h"
@@ -64,6 +65,27 @@ TEST_F(CanvasCommandsTest, FilesDroppedOnTheCanvasAreAdded)
     const auto element = Page().PageElementByZOrder(1);
     EXPECT_EQ(element->ImageClip()->SourceImage().FileName(), "dropped.png");
     EXPECT_TRUE(element->IsSelected());
+}
+
+// The mark buttons (All, None, Pictures, Captions) of the page and align panels reach the
+// page on the canvas.
+TEST_F(CanvasCommandsTest, MarkButtonsSelectOnThePage)
+{
+    for (const char* name : {"/one.png", "/two.png"}) {
+        pictest::WritePicture(Folder() + name, 120, 90);
+        Page().AddPageElement(1, 100, 100, Folder() + name, "");
+    }
+    Page().UnSelectAll();
+    ControlHosts& hosts = GetControlHosts();
+    ASSERT_TRUE(hosts.pageSelectAll && hosts.pageUnSelectAll && hosts.pageSelectPictures && hosts.pageSelectCaptions);
+    hosts.pageSelectAll();
+    EXPECT_EQ(Page().CountSelected(), 2);
+    hosts.pageUnSelectAll();
+    EXPECT_EQ(Page().CountSelected(), 0);
+    hosts.pageSelectPictures();
+    EXPECT_EQ(Page().CountSelected(), 2);
+    hosts.pageSelectCaptions();
+    EXPECT_EQ(Page().CountSelected(), 0);
 }
 
 TEST_F(CanvasCommandsTest, HotKeysReachTheirActions)
