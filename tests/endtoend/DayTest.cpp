@@ -138,6 +138,27 @@ public:
         QThread::msleep(150);
     }
 
+    // A drag with the left button, as a hand does it: pressed, moved in steps, released.
+    void Drag(QPoint from, QPoint to)
+    {
+        motion_(display_, -1, from.x(), from.y(), 0);
+        XFlush(display_);
+        QThread::msleep(150);
+        button_(display_, 1, True, 0);
+        XFlush(display_);
+        QThread::msleep(150);
+        for (int i = 1; i <= 20; ++i) {
+            const QPoint at = from + (to - from) * i / 20;
+            motion_(display_, -1, at.x(), at.y(), 0);
+            XFlush(display_);
+            QThread::msleep(30);
+        }
+        QThread::msleep(200);
+        button_(display_, 1, False, 0);
+        XFlush(display_);
+        QThread::msleep(300);
+    }
+
     // Keys as the keyboard gives them, through xdotool ("ctrl+a", "Tab", "Return").
     bool Key(const QString& keys) const { return Xdotool({"key", "--delay", "60", keys}); }
 
@@ -955,6 +976,14 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         ClickTools(QPoint(314, 208));   // lock page
         QThread::msleep(700);
         Keep(screen, "Step4Page2Locked.png");
+        // The album's summary names it as it was typed.
+        ToToolTab(0);
+        ClickTools(QPoint(156 + 44, 499 + 12));   // Summary
+        const QRect summary = WaitForWindow("Album Recap");
+        ASSERT_FALSE(summary.isEmpty()) << "step 4: the album summary did not show";
+        Keep(summary, "Step4Summary.png");
+        x_->Click(summary.topLeft() + QPoint(200, 399 + 12));   // Done
+        ASSERT_TRUE(WaitGone("Album Recap", 5000)) << "step 4: the album summary stayed after Done";
 
         // Step 5: pages 1 to 2 printed, straight and rendered at 150 dots per inch first.
         ToPageTab(window, 1);
