@@ -34,6 +34,7 @@
 // Xlib last: its macros (None, Status, Bool) would otherwise rename words of the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -72,6 +73,7 @@ public:
             return false;
         // A window that closes while the tree is read is no failure of the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        MapKeysForText();
         // The input of the X server's test extension, as a mouse gives it.
         xtest_ = dlopen("libXtst.so.6", RTLD_NOW);
         if (xtest_) {
@@ -305,6 +307,40 @@ public:
     }
 
 private:
+    // The letters the day types that a US keyboard lacks get keys of their own before any
+    // program starts, so that every program reads them in its first keyboard map (a key
+    // mapped while a program runs may reach it before the program has read the new map).
+    void MapKeysForText()
+    {
+        int first = 0, last = 0, perCode = 0;
+        XDisplayKeycodes(display_, &first, &last);
+        KeySym* map = XGetKeyboardMapping(display_, KeyCode(first), last - first + 1, &perCode);
+        if (!map)
+            return;
+        int code = last;
+        for (const KeySym wanted : {KeySym(XK_eacute), KeySym(XK_udiaeresis), KeySym(XK_ssharp),
+                                     KeySym(0x1002014) /* the em dash, by its Unicode number */}) {
+            if (XKeysymToKeycode(display_, wanted))
+                continue;
+            // The highest key that carries nothing.
+            const auto empty = [&](int c) {
+                for (int i = 0; i < perCode; ++i)
+                    if (map[(c - first) * perCode + i] != NoSymbol)
+                        return false;
+                return true;
+            };
+            while (code >= first && !empty(code))
+                --code;
+            if (code < first)
+                break;
+            KeySym both[2] = {wanted, wanted};
+            XChangeKeyboardMapping(display_, code, 2, both, 1);
+            --code;
+        }
+        XFree(map);
+        XSync(display_, False);
+    }
+
     bool Xdotool(const QStringList& args) const
     {
         QProcess xdo;
