@@ -110,12 +110,12 @@ constexpr GraphicRow kRows[] = {
     {"AlignNudgeRight", 24, 24, K::FaceSet, T::Align, G::Right, "", "align panel"},
     {"AlignNudgeUp", 24, 24, K::FaceSet, T::Align, G::Up, "", "align panel"},
     {"AlignNudgeDown", 24, 24, K::FaceSet, T::Align, G::Down, "", "align panel"},
-    {"AlignCenterHorizontal", 92, 48, K::FaceSet, T::Align, G::None, "Centre\nacross", "align panel"},
-    {"AlignCenterVertical", 92, 48, K::FaceSet, T::Align, G::None, "Centre\ndown", "align panel"},
-    {"AlignSpaceOutHorizontal", 92, 48, K::FaceSet, T::Align, G::None, "Space\nacross", "align panel"},
-    {"AlignSpaceOutVertical", 92, 48, K::FaceSet, T::Align, G::None, "Space\ndown", "align panel"},
-    {"AlignCascade", 92, 48, K::FaceSet, T::Align, G::None, "Cascade", "align panel"},
-    {"AlignTile", 92, 48, K::FaceSet, T::Align, G::None, "Tile", "align panel"},
+    {"AlignCenterHorizontal", 92, 38, K::FaceSet, T::Align, G::None, "Centre\nacross", "align panel"},
+    {"AlignCenterVertical", 92, 38, K::FaceSet, T::Align, G::None, "Centre\ndown", "align panel"},
+    {"AlignSpaceOutHorizontal", 92, 38, K::FaceSet, T::Align, G::None, "Space\nacross", "align panel"},
+    {"AlignSpaceOutVertical", 92, 38, K::FaceSet, T::Align, G::None, "Space\ndown", "align panel"},
+    {"AlignCascade", 92, 38, K::FaceSet, T::Align, G::None, "Cascade", "align panel"},
+    {"AlignTile", 92, 38, K::FaceSet, T::Align, G::None, "Tile", "align panel"},
 
     // Effects panel.
     {"FXMattingUp", 18, 13, K::FaceSet, T::FX, G::Up, "", "effects panel"},

@@ -1,6 +1,8 @@
 // The program graphics the build staged, checked against the one table that made them.
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
@@ -122,9 +124,26 @@ const Placement kPlacements[] = {
     {"title bar", "OtherHelp", 2, 351}, {"title bar", "OtherMinimize", 2, 365}, {"title bar", "OtherClose", 2, 379},
 };
 
+// Prompt labels the panels place (Arial 9 pt, one line), which no face may cover.
+struct PlacedLabel {
+    const char* panel;
+    const char* text;
+    int top, left;
+};
+
+const PlacedLabel kLabels[] = {
+    {"align", "Line up selected items on...", 59, 115},  {"align", "make all selected pictures:", 213, 12},
+    {"align", "Nudge selected items...", 266, 111},      {"align", "Center selected items...", 327, 110},
+    {"align", "Evenly space out selected items...", 383, 110},
+};
+
 TEST(ProgramGraphics, FacesAtTheirPanelPositionsDoNotOverlap)
 {
     std::map<std::string, std::vector<std::pair<std::string, QRect>>> byPanel;
+    const QFontMetrics metrics(QFont("Liberation Sans", 9));
+    for (const PlacedLabel& l : kLabels)
+        byPanel[l.panel].emplace_back(std::string("label \"") + l.text + "\"",
+                                      QRect(l.left, l.top, metrics.horizontalAdvance(l.text), metrics.ascent()));
     for (const Placement& p : kPlacements) {
         const GraphicRow* row = FindGraphicRow(p.face);
         ASSERT_NE(row, nullptr) << p.face;
