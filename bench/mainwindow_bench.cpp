@@ -1,17 +1,26 @@
 // The picture window: the time from the start of its load to the first painted page (the
 // template's album, a page of 16 twelve-megapixel photographs) beside loading the same rows
 // alone; and the time of one redraw of a loaded page of 64 photographs and 20 captions beside
-// one copy of the canvas image. Offscreen, on the test printer, in a folder of its own.
+// one copy of the canvas image. On that page, the latency of dragging a sizing handle and of
+// dragging an element's hit label: from a synthetic mouse move sent as the press's grab sends
+// it to the end of the canvas paint that shows the moved outline (median and 99th
+// percentile), with the page renders each move causes, beside that one redraw. Offscreen, on
+// the test printer, in a folder of its own.
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchCommon.h"
+#include "controls/clsVLSizer.h"
 #include "database/AlbumSchema.h"
 #include "database/SchemaUpgrade.h"
 #include "frame/MessageBox.h"
@@ -82,6 +91,63 @@ void MakeDatabase(const std::string& path, const std::vector<std::string>& files
         page->AddPageElement(2, float(gPrinterInfo->LeftMargin(true) + (i % 4) * cell * 2),
                              float(gPrinterInfo->TopMargin(true) + 9000 + (i / 4) * 600), "",
                              "Caption " + std::to_string(i + 1) + " of the page");
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, {});
+    QApplication::sendEvent(target, &event);
+}
+
+struct DragFigures {
+    double medianMs = 0, p99Ms = 0, rendersPerMove = 0;
+};
+
+// Presses the label at its centre, then moves `moves` times along a saw-tooth from there,
+// timing each move from the event sent to the end of the canvas paint it causes; releases
+// where it was pressed.
+DragFigures TimeDrag(frmMain& window, QWidget* label, int moves)
+{
+    PaintCounter counter;
+    window.CanvasWidget().installEventFilter(&counter);
+    const QPoint centre = label->rect().center();
+    SendMouse(label, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    QApplication::processEvents();
+    const int32_t renders = window.RenderPasses();
+    std::vector<double> took;
+    for (int i = 0; i < moves; ++i) {
+        const int step = 1 + i % 40;
+        const int before = counter.paints;
+        const auto start = std::chrono::steady_clock::now();
+        SendMouse(label, QEvent::MouseMove, centre + QPoint(step, step), Qt::LeftButton);
+        for (int spin = 0; counter.paints == before && spin < 10000; ++spin)
+            QApplication::processEvents();
+        took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    DragFigures figures;
+    figures.rendersPerMove = double(window.RenderPasses() - renders) / moves;
+    SendMouse(label, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    QApplication::processEvents();
+    window.CanvasWidget().removeEventFilter(&counter);
+    std::sort(took.begin(), took.end());
+    figures.medianMs = took[took.size() / 2] * 1e3;
+    figures.p99Ms = took[std::min(took.size() - 1, took.size() * 99 / 100)] * 1e3;
+    return figures;
 }
 
 void CloseDatabase()
@@ -156,6 +222,26 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.2f %12.3f %8.0f   (reference: one copy of the %dx%d canvas)\n",
                 "redraw, 64 pictures and 20 captions", redraw * 1e3, copies * 1e3, redraw / copies,
                 window->CanvasImage().width(), window->CanvasImage().height());
+
+    // Dragging on the shown page: a sizing handle of the first picture, then a caption's hit
+    // label, each against the one redraw above.
+    window->move(0, 0);
+    window->show();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    clsPage& page = *window->CurrentPage();
+    window->SetSizerToImage(page.PageElementByZOrder(1)->ClickerIndex());
+    const int moves = 400;
+    const DragFigures handle = TimeDrag(*window, window->Sizer().GrabLabel(7), moves);
+    const DragFigures element =
+        TimeDrag(*window, window->Clicker(page.PageElementByZOrder(page.PageElementCount())->ClickerIndex()), moves);
+    std::printf("%-44s %10s %12s %8s %8s\n", "drag, move to painted outline", "median ms", "99th pct ms", "renders",
+                "redraw/median");
+    for (const auto& [name, f] : {std::pair<const char*, DragFigures>{"sizing handle (bottom-right grabber)", handle},
+                                  std::pair<const char*, DragFigures>{"hit label (a caption)", element}})
+        std::printf("%-44s %10.3f %12.3f %8.2f %8.0f   (reference: one redraw, %.2f ms)\n", name, f.medianMs, f.p99Ms,
+                    f.rendersPerMove, redraw * 1e3 / f.medianMs, redraw * 1e3);
+
     window->Form_Unload();
     window.reset();
     UnloadSplash();

@@ -115,6 +115,12 @@ void Canvas::paintEvent(QPaintEvent* event)
     p.drawImage(event->rect().topLeft(), image, event->rect());
     for (const auto& shape : owner_.sizerShapes_)
         shape->Paint(p);
+    if (owner_.dragOutline_)
+        owner_.dragOutline_->Paint(p);
+    if (owner_.lineDropVisible_) {
+        p.setPen(QPen(QColor(0, 0, 128), 2));
+        p.drawLine(owner_.lineDrop_);
+    }
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)
@@ -149,9 +155,15 @@ void ClickerLabel::mousePressEvent(QMouseEvent* event)
     owner_.lblClicker_MouseDown(index, ButtonNumber(event->button()), ShiftState(event->modifiers()), at.x(), at.y());
 }
 
+void ClickerLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        owner_.lblClicker_MouseMove(index, event->globalPosition().toPoint());
+}
+
 void ClickerLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    owner_.lblClicker_MouseUp(index, ButtonNumber(event->button()));
+    owner_.lblClicker_MouseUp(index, ButtonNumber(event->button()), event->globalPosition().toPoint());
 }
 
 ShapeOutline::ShapeOutline(QWidget* parent) : QWidget(parent)
@@ -261,6 +273,9 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     pbuMinimize = new ctlPushButton(this);
     pbuClose = new ctlPushButton(this);
     TimerSizer.setSingleShot(false);
+    dragOutline_ = std::make_unique<SizerShape>(picCanvas);
+    dragOutline_->SetBorderWidth(2);
+    dragOutline_->SetBorderColor(QColor(96, 96, 96));
 }
 
 frmMain::~frmMain() = default;
@@ -746,6 +761,9 @@ void frmMain::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange && onWindowStateChange)
         onWindowStateChange(isMinimized());
+    // A drag the window loses without a release (another window took the mouse) ends here.
+    if (event->type() == QEvent::ActivationChange && dragIndex_ != 0 && !isActiveWindow())
+        EndClickerDrag();
     QWidget::changeEvent(event);
 }
 
@@ -894,8 +912,6 @@ void frmMain::lblClicker_MouseDown(int32_t index, int32_t button, int32_t shift,
         } else if (button == 1 && !ClickShiftDown() && !ClickCtrlDown()) {
             selectOnly();
             dragIndex_ = index;
-            if (beginDrag)
-                beginDrag(index);
         } else if (button == 1) {
             if (element->IsSelected()) {
                 element->UnSelectIt();
@@ -904,32 +920,15 @@ void frmMain::lblClicker_MouseDown(int32_t index, int32_t button, int32_t shift,
             element->SelectIt();
             objCurrentPage->ElementToTopByClickerIndex(index);
             dragIndex_ = index;
-            if (beginDrag)
-                beginDrag(index);
         }
     });
 }
 
-void frmMain::lblClicker_MouseUp(int32_t index, int32_t button)
+void frmMain::lblClicker_MouseUp(int32_t index, int32_t button, QPoint global)
 {
-    if (button == 1 && dragIndex_ == index && !beginDrag) {
-        dragIndex_ = 0;
-        DropCompletesClick();
-    }
+    if (button == 1 && dragIndex_ == index)
+        DropDraggedClicker(index, global);
     lblClicker_Click(index);
-}
-
-// The least drop: a released hit label completes the click where it was pressed; the page
-// is redrawn and the panels follow the selection.
-void frmMain::DropCompletesClick()
-{
-    Traced("frmMain.DropPageElement", [&] {
-        RenderPage();
-        if (objCurrentPage) {
-            objCurrentPage->RefreshCaptionTab();
-            objCurrentPage->RefreshPictureTab();
-        }
-    });
 }
 
 void frmMain::lblClicker_Click(int32_t index)
@@ -1202,6 +1201,7 @@ void frmMain::RegisterServices()
     pw.captionsToTop = [this] { CaptionsToTop(); };
     pw.removeSizer = [this] { RemoveSizer(); };
     pw.setSizerToImage = [this](int32_t i) { SetSizerToImage(i); };
+    pw.moveSelectedToPage = [this](int32_t ordinal) { MoveSelectedToPage(ordinal); };
     pw.show = [this] {
         if (isMinimized())
             showNormal();

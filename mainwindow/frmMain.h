@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QLineF>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -55,6 +56,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
@@ -157,7 +159,11 @@ public:
 
     // Mouse handlers (public so that the child widgets and tests reach them).
     void lblClicker_MouseDown(int32_t index, int32_t button, int32_t shift, int32_t x, int32_t y);
-    void lblClicker_MouseUp(int32_t index, int32_t button);
+    // The pressed label keeps the mouse while its button is down (Qt's implicit grab), so it
+    // carries the drag: moves show the element's outline at the pointer's travel, and the
+    // release, wherever it is, ends the drag at the widget under the pointer (global point).
+    void lblClicker_MouseMove(int32_t index, QPoint global);
+    void lblClicker_MouseUp(int32_t index, int32_t button, QPoint global);
     void lblClicker_Click(int32_t index);
     void picCanvas_MouseDown(int32_t button, int32_t shift, int32_t x, int32_t y);
     void picCanvas_Click();
@@ -165,6 +171,16 @@ public:
     void SSPage_MouseDown(int32_t button, int32_t shift, int32_t x, int32_t y);
     void SSPage_MouseUp(int32_t button, int32_t shift, int32_t x, int32_t y);
     void SSPage_MouseMove(int32_t button, int32_t shift, int32_t x, int32_t y);
+
+    // Drops of a dragged hit label (source): on a hit label (x, y in that label's pixels),
+    // on the empty canvas (canvas pixels), on the page tab strip (strip pixels). Anything
+    // but one of this window's hit labels is ignored.
+    void lblClicker_DragDrop(int32_t index, QWidget* source, double x, double y);
+    void picCanvas_DragDrop(QWidget* source, double x, double y);
+    void SSPage_DragDrop(QWidget* source, double x, double y);
+    // Moves the screen page's selected elements on top of the page of the ordinal (clamped
+    // to the album), at most MaxPicturesPerPage pictures there; not redrawn here.
+    void MoveSelectedToPage(int32_t ordinal);
 
     // Fills the picture window's members of the window registry.
     void RegisterServices();
@@ -186,14 +202,17 @@ public:
     int32_t RenderPasses() const { return renderPasses_; }
     int32_t LayoutChanges() const { return layoutChanges_; }
     clsVLSizer& Sizer() { return *objImageSizer; }
+    // The hit label being dragged (0 none), the outline that follows the pointer, and the
+    // line from the drag's start to the tab strip shown while a move to another page runs.
+    int32_t DraggedClicker() const { return dragIndex_; }
+    const SizerShape& DragOutline() const { return *dragOutline_; }
+    bool LineDropVisible() const { return lineDropVisible_; }
+    QLineF LineDrop() const { return lineDrop_; }
     const clsWindowSize* Layout(bool big, bool portrait) const;
     // Locks or unlocks the canvas (the locked notice); the page's own flag is the caller's.
     void LockPage();
     void UnlockPage();
 
-    // Hooks of the drag of a hit label: the drag and drop of elements builds on them.
-    // Unset, the release of a dragged hit label completes a click where it was pressed.
-    std::function<void(int32_t index)> beginDrag;
     // The popup menus of the canvas, the tab strip and the elements (do nothing unset).
     std::function<void()> canvasRightClick;
     std::function<void()> tabStripRightClick;
@@ -224,7 +243,10 @@ private:
     void DrawPageBackground();
     void DrawPrintAreaBox();
     void TabStripLeftClick();
-    void DropCompletesClick();
+    void DropDraggedClicker(int32_t index, QPoint global);
+    void DropPageElement();
+    void EndClickerDrag();
+    QRect LineDropBounds() const;
     void ShowProgressMessage(const std::string& message);
     void SplashOrProgress(const std::string& splash, const std::string& progress);
     QPoint CanvasPosition() const;
@@ -251,6 +273,9 @@ private:
     int32_t renderPasses_ = 0;
     int32_t layoutChanges_ = 0;
     int32_t dragIndex_ = 0;
+    int32_t DropX = 0, DropY = 0;
+    bool lineDropVisible_ = false;
+    QLineF lineDrop_;
     int32_t tipsSet_ = 0;
 
     QImage face_;                       // the window's own persistent surface
@@ -271,6 +296,7 @@ private:
     std::unique_ptr<clsVLSizer> objImageSizer;
     QLabel* sizerLabels_[9] = {};
     std::vector<std::unique_ptr<SizerShape>> sizerShapes_;
+    std::unique_ptr<SizerShape> dragOutline_;
     QImage tabPictures_[4];
 };
 

@@ -1,0 +1,86 @@
+// The picture window on a real screen with the sample pictures on its page: the sizing
+// handles on a selected picture (screenshots/picture_window_handles.png) and another picture
+// being dragged, its outline following the pointer over the drawn page
+// (screenshots/picture_window_drag.png); the drop moves it by the pointer's travel.
+
+#include <QMouseEvent>
+
+#include "common/ScreenTestSupport.h"
+#include "controls/clsVLSizer.h"
+#include "mainwindow/PictureWindowSupport.h"
+#include "model/clsImageClip.h"
+#include "model/clsPageElement.h"
+
+namespace {
+
+class PictureWindowDragOnScreen : public mainwindowtest::PictureWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X server (ctest runs it under xvfb-run)";
+        PictureWindowTest::SetUp();
+    }
+
+    void Send(QWidget* label, QEvent::Type type, QPoint local, Qt::MouseButtons held)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, label->mapToGlobal(local), button, held, {});
+        QApplication::sendEvent(label, &event);
+    }
+
+    // The window's rectangle of the screen, as a person sees it.
+    QImage Shown()
+    {
+        QTest::qWait(300);
+        return GrabScreen().copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+    }
+};
+
+TEST_F(PictureWindowDragOnScreen, HandlesOnAPictureAndAPictureDragged)
+{
+    Load();
+    const QString samples = qEnvironmentVariable("VL_TEST_PROGRAM_DIR") + "/SamplePictures/";
+    const char* files[] = {"Hills.jpg", "Lake.jpg", "Lighthouse.png", "Meadow.tif"};
+    for (int i = 0; i < 4; ++i)
+        Page().AddPageElement(1, float(900 + (i % 2) * 5200), float(1200 + (i / 2) * 5200),
+                              (samples + files[i]).toStdString(), "");
+    for (int z = 1; z <= 4; ++z)
+        Page().PageElementByZOrder(z)->ImageClip()->RenderWidth(4600);
+    Page().AddPageElement(2, 900, 14600, "", "Summer by the lake");
+    window->SetPagePlus(1);
+    window->move(0, 0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    // A click on the first picture selects it; the picture panel would put the handles on it.
+    const int32_t first = Page().PageElementByZOrder(1)->ClickerIndex();
+    QLabel* label = window->Clicker(first);
+    Send(label, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
+    Send(label, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::NoButton);
+    window->SetSizerToImage(first);
+    ASSERT_TRUE(window->Sizer().Active());
+    const QImage handles = Shown();
+    Keep(handles, "picture_window_handles.png");
+    const SizerShape& corner = *window->Sizer().Shape(8);
+    const QPoint cornerOnWindow = window->CanvasWidget().mapTo(window.get(), QPoint(int(corner.Left()) + 1, int(corner.Top()) + 1));
+    EXPECT_EQ(QColor(handles.pixel(cornerOnWindow)), corner.BorderColor());
+
+    // Another picture pressed and moved: its outline follows the pointer.
+    auto second = Page().PageElementByZOrder(2);
+    QLabel* dragged = window->Clicker(second->ClickerIndex());
+    const double left = second->PELeft();
+    Send(dragged, QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton);
+    Send(dragged, QEvent::MouseMove, QPoint(70, 60), Qt::LeftButton);
+    Send(dragged, QEvent::MouseMove, QPoint(110, 90), Qt::LeftButton);
+    const QImage drag = Shown();
+    Keep(drag, "picture_window_drag.png");
+    const QPoint outlineOnWindow =
+        window->CanvasWidget().mapTo(window.get(), QPoint(dragged->x() + 80, dragged->y() + 60 + dragged->height() / 2));
+    EXPECT_EQ(QColor(drag.pixel(outlineOnWindow)), QColor(96, 96, 96));
+    Send(dragged, QEvent::MouseButtonRelease, QPoint(110, 90), Qt::NoButton);
+    EXPECT_GT(second->PELeft(), left + 1000);
+    Keep(Shown(), "picture_window_dropped.png");
+}
+
+} // namespace
