@@ -1,7 +1,9 @@
 // The picture window on a real screen with the sample pictures on its page: the sizing
 // handles on a selected picture (screenshots/picture_window_handles.png) and another picture
 // being dragged, its outline following the pointer over the drawn page
-// (screenshots/picture_window_drag.png); the drop moves it by the pointer's travel.
+// (screenshots/picture_window_drag.png); the drop moves it by the pointer's travel. Then two
+// selected pictures dropped on the tab of page 2, grabbed while the move runs with the line
+// from the press to the tab strip (screenshots/picture_window_move_to_page.png).
 
 #include <QMouseEvent>
 
@@ -10,6 +12,8 @@
 #include "mainwindow/PictureWindowSupport.h"
 #include "model/clsImageClip.h"
 #include "model/clsPageElement.h"
+#include "model/clsUniqueInfo.h"
+#include "platform/SSPage.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ protected:
 
 TEST_F(PictureWindowDragOnScreen, HandlesOnAPictureAndAPictureDragged)
 {
+    AddPages(2);
     Load();
     const QString samples = qEnvironmentVariable("VL_TEST_PROGRAM_DIR") + "/SamplePictures/";
     const char* files[] = {"Hills.jpg", "Lake.jpg", "Lighthouse.png", "Meadow.tif"};
@@ -81,6 +86,34 @@ TEST_F(PictureWindowDragOnScreen, HandlesOnAPictureAndAPictureDragged)
     Send(dragged, QEvent::MouseButtonRelease, QPoint(110, 90), Qt::NoButton);
     EXPECT_GT(second->PELeft(), left + 1000);
     Keep(Shown(), "picture_window_dropped.png");
+
+    // Ctrl+press on another picture adds it to the selection and drags it onto page 2's tab.
+    gUniqueInfo.ConfirmElMove(false);
+    QLabel* other = window->Clicker(Page().PageElementByZOrder(1)->ClickerIndex());
+    PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    const auto freeClicker = pw.freeClicker;
+    QImage during;
+    bool lineShown = false;
+    pw.freeClicker = [&](int32_t index) {
+        if (during.isNull()) {
+            lineShown = window->LineDropVisible();
+            during = GrabScreen().copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+        }
+        freeClicker(index);
+    };
+    const QPoint tab = window->TabStrip().mapToGlobal(QPoint(3 * window->TabStrip().TabMaxWidth() + 12, 12));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 30), other->mapToGlobal(QPointF(30, 30)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(other, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, other->mapFromGlobal(QPointF(tab)), QPointF(tab), Qt::LeftButton,
+                        Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(other, &release);
+    pw.freeClicker = freeClicker;
+    ASSERT_FALSE(during.isNull());
+    EXPECT_TRUE(lineShown);
+    Keep(during, "picture_window_move_to_page.png");
+    EXPECT_EQ(gCurrentAlbum->PageByOrdinal(2)->CountPictures(), 2);
+    EXPECT_EQ(Page().CountPictures(), 2);
 }
 
 } // namespace
