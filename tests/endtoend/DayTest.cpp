@@ -938,8 +938,8 @@ TEST_F(Day, UtilitiesAreRefusedWhileTheAlbumProgramHoldsTheDatabase)
 }
 
 // A user's whole day with a holiday album: a new album of three pages, pictures dropped from
-// the file manager, lined up and tiled; one dropped on page 2, page 3 deleted and page 2
-// locked; pages 1 and 2 printed to the PDF printer straight and at 150 dots per inch, page 1
+// the file manager, lined up and tiled; one picture dragged onto page tab 2, page 3 deleted
+// and page 2 locked; pages 1 and 2 printed to the PDF printer straight and at 150 dots per inch, page 1
 // saved as PNG and JPEG; the program closed and started again; then the utilities export,
 // compact and bundle the album, and a second program folder reads the bundle and shows it.
 TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
@@ -950,7 +950,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
     ASSERT_TRUE(x_->CanClick()) << "the X server offers no input extension";
     ASSERT_TRUE(QDir().mkpath(Home("Pictures")));
     QRect window;
-    QImage tiled;
+    QImage page1;
     {
         QProcess vlpa;
         window = StartAlbumProgram(vlpa, "step 1");
@@ -991,11 +991,28 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         ClickTools(QPoint(350, 105));   // select none
         QThread::msleep(1000);
         Keep(screen, "Step3Tiled.png");
-        tiled = Keep(PageArea(window), "Step3Page1.png");
+        Keep(PageArea(window), "Step3Page1.png");
 
-        // Step 4: a picture on page 2, page 3 deleted, page 2 locked.
+        // Step 4: the lighthouse dragged onto page tab 2, page 3 deleted, page 2 locked.
+        const QImage beforeDrag = x_->Screen().copy(PageArea(window));
+        x_->Drag(window.topLeft() + QPoint(375, 480), window.topLeft() + QPoint(37 + 25 * 2, 28));
+        QThread::msleep(1000);
+        if (x_->ShownWindows("Velmora").size() > 1) {   // the move asked about
+            Keep(screen, "Step4MoveQuestion.png");
+            x_->Key("Return");
+            for (int i = 0; i < 100 && x_->ShownWindows("Velmora").size() > 1; ++i)
+                QThread::msleep(50);
+            QThread::msleep(1000);
+        }
+        x_->Click(window.topLeft() + QPoint(600, 900));   // the empty page: nothing selected
+        QThread::msleep(700);
+        const QImage afterDrag = Keep(PageArea(window), "Step4Page1.png");
+        EXPECT_GT(DifferingShare(beforeDrag, afterDrag), 0.05)
+            << "step 4: page 1 looks the same after the lighthouse was dragged to page tab 2 (Step3Page1.png, "
+               "Step4Page1.png)";
+        page1 = afterDrag;
         ToPageTab(window, 2);
-        DropOnPage({samples + "/Lake.jpg"}, QPoint(200, 200), "step 4");
+        Keep(screen, "Step4Page2.png");
         ToPageTab(window, 3);
         ToToolTab(1);
         ClickTools(QPoint(238, 208));   // delete page
@@ -1082,6 +1099,17 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
             EXPECT_LT(printToPng.mean, 4.0) << name << " and the PNG of page 1: " << printToPng;
             EXPECT_LT(printToPng.farShare, 0.03) << name << " and the PNG of page 1: " << printToPng;
         }
+        // Page 2 carries the lighthouse.
+        for (const char* name : {"VLPage 2.pdf", "VLPage 2 (2).pdf"}) {
+            const QString prefix = Home("page2");
+            const QString drawn =
+                Run("pdftoppm", {"-r", "50", "-png", "-singlefile", Home(QString("Documents/") + name), prefix});
+            EXPECT_FALSE(drawn.startsWith("<failed")) << drawn.toStdString();
+            const QImage sheet(prefix + ".png");
+            QImage white(sheet.size(), QImage::Format_RGB32);
+            white.fill(Qt::white);
+            EXPECT_GT(DifferingShare(sheet, white), 0.03) << name << " is (nearly) blank";
+        }
     }
 
     // The album database after the close, read with sqlite3.
@@ -1096,7 +1124,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
     EXPECT_EQ(Sql(db, "SELECT p.Ordinal, s.FileName FROM tblPageElement e JOIN tblPage p ON p.ID = e.PageID "
                       "JOIN tblImageClip c ON c.PageElementID = e.ID JOIN tblSourceImage s ON s.ID = c.SourceImageID "
                       "WHERE p.AlbumID = 2 ORDER BY p.Ordinal, s.FileName"),
-              QStringList({"1|GreyDay.bmp", "1|Hills.jpg", "1|Lighthouse.png", "1|Meadow.tif", "2|Lake.jpg"}))
+              QStringList({"1|GreyDay.bmp", "1|Hills.jpg", "1|Meadow.tif", "2|Lighthouse.png"}))
         << "step 3/4: the pictures of the album's pages";
     const QStringList afterStep5 = Snapshot(db);
 
@@ -1108,8 +1136,8 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         ASSERT_FALSE(second.isEmpty());
         Keep(screen, "Step6SecondStart.png");
         const QImage shown = Keep(PageArea(second), "Step6Page1.png");
-        EXPECT_LT(DifferingShare(tiled, shown), 0.02)
-            << "step 6: page 1 after the second start differs from step 3's (Step3Page1.png, Step6Page1.png in "
+        EXPECT_LT(DifferingShare(page1, shown), 0.02)
+            << "step 6: page 1 after the second start differs from step 4's (Step4Page1.png, Step6Page1.png in "
             << shots_.toStdString() << ")";
         CloseWithCloseButton(again, second, "step 6 (second close)");
         if (again.state() != QProcess::NotRunning) {
@@ -1181,12 +1209,12 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         // The export is the template with the album copied in.
         EXPECT_EQ(Sql(exported, "SELECT COUNT(*) FROM tblAlbum a JOIN tblPage p ON p.AlbumID = a.ID "
                                 "JOIN tblPageElement e ON e.PageID = p.ID WHERE a.Name = '" + albumName + "'"),
-                  QStringList("5"))
+                  QStringList("4"))
             << "step 8: the exported database's album: "
             << Sql(exported, "SELECT ID, Name FROM tblAlbum").join("; ").toStdString();
         EXPECT_EQ(Sql(db, "PRAGMA integrity_check"), QStringList("ok")) << "step 8: the compacted database";
         EXPECT_EQ(Snapshot(db), afterStep5) << "step 8: the compaction changed what the album database holds";
-        EXPECT_EQ(QDir(folder).entryList({"*.jpg", "*.png", "*.tif", "*.bmp"}, QDir::Files).size(), 5)
+        EXPECT_EQ(QDir(folder).entryList({"*.jpg", "*.png", "*.tif", "*.bmp"}, QDir::Files).size(), 4)
             << "step 8: the bundle's pictures: " << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
     }
 
@@ -1225,7 +1253,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         << "step 8: the album used last in the second folder";
     // Every picture of the imported album is a file that is there.
     const QStringList pictures = Sql(secondDb, "SELECT Path, FileName FROM tblSourceImage");
-    EXPECT_EQ(pictures.size(), 5) << pictures.join("; ").toStdString();
+    EXPECT_EQ(pictures.size(), 4) << pictures.join("; ").toStdString();
     for (const QString& row : pictures) {
         const QString folder = row.section('|', 0, 0), file = row.section('|', 1);
         const QString path = (QDir::isAbsolutePath(folder) ? folder : second + "/" + folder) + "/" + file;
@@ -1240,8 +1268,8 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         DeclineTutorial(shownWindow, "step 8");
         Keep(screen, "Step8SecondFolder.png");
         const QImage shown = Keep(PageArea(shownWindow), "Step8SecondFolderPage1.png");
-        EXPECT_LT(DifferingShare(tiled, shown), 0.02)
-            << "step 8: page 1 in the second folder differs from the first folder's (Step3Page1.png, "
+        EXPECT_LT(DifferingShare(page1, shown), 0.02)
+            << "step 8: page 1 in the second folder differs from the first folder's (Step4Page1.png, "
                "Step8SecondFolderPage1.png in "
             << shots_.toStdString() << ")";
         CloseWithCloseButton(vlpa, shownWindow, "step 8");
