@@ -62,7 +62,7 @@ constexpr GraphicRow kRows[] = {
     {"OtherLittleLittleDown", 18, 13, K::FaceSet, T::Picture, G::Down, "", "picture panel"},
     {"ShapeSmall", 40, 40, K::ShapeFace, T::Picture, G::None, "", "picture panel shape row"},
     {"ShapeLarge", 84, 84, K::ShapeFace, T::Picture, G::None, "", "shape picker"},
-    {"ShapesMore", 64, 40, K::TextFace, T::Picture, G::None, "", "picture panel"},
+    {"ShapesMore", 64, 34, K::TextFace, T::Picture, G::None, "", "picture panel"},
     {"PictureCroppingSetIncrement", 30, 26, K::TextFace, T::Picture, G::None, "", "picture and printing panels"},
     {"PictureCroppingIncrementUp", 18, 13, K::FaceSet, T::Picture, G::Up, "", "picture and printing panels"},
     {"PictureCroppingIncrementDown", 18, 13, K::FaceSet, T::Picture, G::Down, "", "picture and printing panels"},

@@ -17,6 +17,7 @@
 #include "imaging/ScreenTwips.h"
 #include "imaging/modShapes.h"
 #include "dialogs/frmConfirm.h"
+#include "mainwindow/PictureAdding.h"
 #include "mainwindow/frmLoading.h"
 #include "model/clsAlbum.h"
 #include "model/clsCaption.h"
@@ -1202,6 +1203,7 @@ void frmMain::RegisterServices()
     pw.removeSizer = [this] { RemoveSizer(); };
     pw.setSizerToImage = [this](int32_t i) { SetSizerToImage(i); };
     pw.moveSelectedToPage = [this](int32_t ordinal) { MoveSelectedToPage(ordinal); };
+    pw.commonDialogAddPictures = [](int32_t x, int32_t y) { CommonDialogAddPictures(x, y); };
     pw.show = [this] {
         if (isMinimized())
             showNormal();

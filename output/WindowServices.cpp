@@ -86,6 +86,7 @@ WindowServices LeastServices()
     pw.setPagePlus = [](int32_t) {};
     pw.switchToAlbum = [](int32_t) {};
     pw.setSizerToImage = [](int32_t) {};
+    pw.commonDialogAddPictures = [](int32_t, int32_t) {};
     pw.setEnabled = [](bool enabled) { GetLeastWindows().pictureWindowEnabled = enabled; };
     pw.isEnabled = [] { return GetLeastWindows().pictureWindowEnabled; };
     pw.frameGeometry = [] { return QRect(); };

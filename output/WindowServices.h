@@ -87,6 +87,8 @@ struct PictureWindowServices {
     std::function<void()> captionsToTop;
     std::function<void()> removeSizer;
     std::function<void(int32_t)> setSizerToImage;
+    // The add-pictures command (frmMain.CommonDialogAddPictures) at a place in canvas pixels.
+    std::function<void(int32_t, int32_t)> commonDialogAddPictures;
     // The window itself: shown and brought forward, hidden, enabled (the progress window
     // disables it), its frame in screen pixels, and moving it.
     std::function<void()> show;

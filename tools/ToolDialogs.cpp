@@ -35,6 +35,20 @@ ToolDialogs ProgramDialogs()
         FormInstance<frmBigNumIn>::Unload();
         return answer;
     };
+    d.pictureWidth = [](double current) -> std::optional<double> {
+        frmBigNumIn& form = FormInstance<frmBigNumIn>::Get();
+        const std::optional<double> answer =
+            form.EnterWidth(current) ? std::optional<double>(form.DoubleEntered()) : std::nullopt;
+        FormInstance<frmBigNumIn>::Unload();
+        return answer;
+    };
+    d.pictureHeight = [](double current) -> std::optional<double> {
+        frmBigNumIn& form = FormInstance<frmBigNumIn>::Get();
+        const std::optional<double> answer =
+            form.EnterHeight(current) ? std::optional<double>(form.DoubleEntered()) : std::nullopt;
+        FormInstance<frmBigNumIn>::Unload();
+        return answer;
+    };
     d.addAlbum = []() -> std::optional<NewAlbumAnswer> {
         frmAddAlbum& form = FormInstance<frmAddAlbum>::Get();
         std::optional<NewAlbumAnswer> answer;

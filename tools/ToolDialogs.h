@@ -38,6 +38,10 @@ struct ToolDialogs {
     // frmAbout and frmLicence, modal.
     std::function<void()> about;
     std::function<void()> licence;
+    // frmBigNumIn.EnterWidth / EnterHeight(current, in the unit), then DoubleEntered: the
+    // picture panel's typed width and height.
+    std::function<std::optional<double>(double current)> pictureWidth;
+    std::function<std::optional<double>(double current)> pictureHeight;
     // A question with Yes and No (true for Yes), titled as given.
     std::function<bool(const std::string& title, const std::string& text)> yesNo;
 };

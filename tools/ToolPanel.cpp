@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QWindow>
 #include <algorithm>
@@ -33,18 +34,71 @@ ToolPanel::~ToolPanel() = default;
 
 void ToolPanel::RefreshMe()
 {
-    if (!suppressRepaint_)
+    if (!noRefresh_)
         PaintHost::RefreshMe();
 }
 
 void ToolPanel::LoadFrame()
 {
+    noRefresh_ = false;
+    coverPending_ = true;
     PaintPicture(LoadProgramPicture(stem_ + "Body.jpg")->image(), 0, 54);
     RefreshMe();
     if (!titleTip_.empty())
         titleBar_->setToolTip(QString::fromStdString(titleTip_).toHtmlEscaped());
     titleBar_->CtlSetup(39, 0, stem_ + "Titlebar.png");
     titleBar_->raise();
+}
+
+bool ToolPanel::Covered() const
+{
+    return imgCover_ && !imgCover_->isHidden();
+}
+
+void ToolPanel::CoverControls()
+{
+    if (coverPending_) {
+        MakeCoverImage();
+        coverPending_ = false;
+    }
+    // Labels made or raised since the snapshot stay under the cover too.
+    imgCover_->raise();
+    for (QWidget* control : aboveCover_)
+        control->raise();
+    imgCover_->show();
+    EnableSubjectControls(false);
+}
+
+void ToolPanel::UncoverControls()
+{
+    if (imgCover_)
+        imgCover_->hide();
+    EnableSubjectControls(true);
+}
+
+void ToolPanel::MakeCoverImage()
+{
+    noRefresh_ = true;
+    for (ClassButton* button : classButtons_)
+        button->SetEnabled(false);
+    noRefresh_ = false;
+    RefreshMe();
+    const QImage snapshot = Surface().copy(coverRect_);
+    if (!imgCover_) {
+        imgCover_ = new QLabel(this);
+        imgCover_->setObjectName("ImgCover");
+        imgCover_->hide();
+    }
+    imgCover_->setPixmap(QPixmap::fromImage(snapshot));
+    imgCover_->setGeometry(coverRect_);
+    imgCover_->raise();
+    for (QWidget* control : aboveCover_)
+        control->raise();
+    noRefresh_ = true;
+    for (ClassButton* button : classButtons_)
+        button->SetEnabled(true);
+    noRefresh_ = false;
+    RefreshMe();
 }
 
 void ToolPanel::FocusToTitleBar()
@@ -63,6 +117,7 @@ std::unique_ptr<clsPushButton> ToolPanel::MakePushButton(int top, int left, cons
     auto button = std::make_unique<clsPushButton>();
     button->SetControls(catcher, this);
     button->ButtonSetup(top, left, face, "png");
+    classButtons_.push_back(button.get());
     return button;
 }
 
@@ -78,6 +133,7 @@ std::unique_ptr<clsPushButtonText> ToolPanel::MakeTextButton(int top, int left, 
     auto button = std::make_unique<clsPushButtonText>();
     button->SetControls(catcher, label, this);
     button->ButtonSetup(top, left, face, "png", text, 5);
+    classButtons_.push_back(button.get());
     return button;
 }
 
@@ -91,6 +147,7 @@ std::unique_ptr<clsPushButtonRadio> ToolPanel::MakeRadioButton(int top, int left
     auto button = std::make_unique<clsPushButtonRadio>();
     button->SetControls(catcher, this);
     button->ButtonSetup(top, left, face, "png");
+    classButtons_.push_back(button.get());
     return button;
 }
 

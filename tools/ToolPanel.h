@@ -27,6 +27,8 @@ clsPage& CurrentPage();
 // A colour as the swatches take it: red + 256 x green + 65536 x blue.
 int32_t ColourValue(int32_t red, int32_t green, int32_t blue);
 
+class ClassButton;
+
 class ToolPanel : public PaintHost {
     Q_OBJECT
 public:
@@ -46,8 +48,6 @@ public:
 
     // Shows the drawing, unless the repaint-suppression flag is set.
     void RefreshMe() override;
-    bool SuppressRepaint() const { return suppressRepaint_; }
-    void SetSuppressRepaint(bool value) { suppressRepaint_ = value; }
 
     // Gives the keyboard focus to the title bar, so that no button keeps it.
     void FocusToTitleBar();
@@ -57,11 +57,40 @@ public:
     // Every face, box and list on the panel that shows now, by name (for the layout checks).
     std::vector<std::pair<std::string, QRect>> ShownControls() const;
 
+    // The disabled look of a panel that has nothing to edit (the picture and effects panels):
+    // a snapshot of its class buttons in their grey faces, laid over the live buttons and
+    // their labels; windowed controls stay above it. The snapshot is taken at the first
+    // cover after the load and then only shown or hidden.
+    void CoverControls();
+    void UncoverControls();
+    // The cover image (ImgCover): shown while the panel is covered.
+    QLabel* ImgCover() const { return imgCover_; }
+    bool Covered() const;
+    // The snapshot is still to be taken (set by the load, cleared by the first cover).
+    bool CoverPending() const { return coverPending_; }
+    // Repaints of the class buttons reach the surface but not the screen (RefreshMe does nothing).
+    bool NoRefresh() const { return noRefresh_; }
+    void SetNoRefresh(bool value) { noRefresh_ = value; }
+
 protected:
     // "<instance>.<procedure>", the trace name of a procedure of the panel.
     std::string TraceName(const char* procedure) const { return instanceName_ + "." + procedure; }
-    // Paints the body at (0, 54), refreshes, sets up the title bar and brings it forward.
+    // The frame's first steps of a load: repaints on, the cover still to be made, the body
+    // painted at (0, 54) and shown, the title bar set up and brought forward.
     void LoadFrame();
+
+    // The surface rectangle the cover snapshot takes; panels with a cover set it before
+    // their first cover.
+    void SetCoverRect(const QRect& rect) { coverRect_ = rect; }
+    // Takes the snapshot: every class button greyed with repaints held, the panel shown
+    // once, the rectangle copied into the cover, the buttons made live again under it.
+    void MakeCoverImage();
+    // The windowed controls that act on the panel's subject: disabled while covered.
+    virtual void EnableSubjectControls(bool /*enabled*/) {}
+    // A class button made otherwise than by the Make functions below, which the cover greys.
+    void AddCoveredButton(ClassButton* button) { classButtons_.push_back(button); }
+    // A windowed control that lies above the cover whenever the cover shows.
+    void KeepAboveCover(QWidget* control) { aboveCover_.push_back(control); }
 
     // A class button on a click label of its own with the tool tip (none when empty).
     std::unique_ptr<clsPushButton> MakePushButton(int top, int left, const std::string& face,
@@ -77,7 +106,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    bool suppressRepaint_ = false;
+    bool noRefresh_ = false;
 
 private:
     void TitleBarMouseDown();
@@ -87,6 +116,12 @@ private:
     std::string titleTip_;
     ctlVLImage* titleBar_;
     std::vector<QWidget*> handOff_;
+    // Every class button of the panel, in the order made (the cover greys them in this order).
+    std::vector<ClassButton*> classButtons_;
+    std::vector<QWidget*> aboveCover_;
+    QLabel* imgCover_ = nullptr;
+    QRect coverRect_;
+    bool coverPending_ = true;
     // The window's travel by hand where the platform cannot move it.
     bool dragging_ = false;
     QPoint dragFrom_;

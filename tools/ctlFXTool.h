@@ -4,10 +4,15 @@
 
 #include "tools/ToolPanel.h"
 
+class clsImageClip;
+
 class ctlFXTool : public ToolPanel {
 public:
     explicit ctlFXTool(QWidget* parent = nullptr) : ToolPanel("psfrmFXTool", "FX", "Special Effects Tab", parent) {}
 
     void PseudoFormLoad() override;
     void SetupUnits() override {}
+    // The picture panel's binding, passed on.
+    void SetImageClip(clsImageClip* /*clip*/) {}
+    void ClearImageClip() {}
 };

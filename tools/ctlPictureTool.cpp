@@ -1,8 +1,559 @@
 #include "tools/ctlPictureTool.h"
 
+#include <QLabel>
+
+#include "controls/clsPushButton.h"
+#include "controls/ctlMarkUnMark.h"
+#include "controls/ctlPushButton.h"
+#include "dialogs/frmBigNumIn.h"
+#include "dialogs/frmPickShape.h"
 #include "frame/modCallStack.h"
+#include "imaging/clsByteArrayImage.h"
+#include "model/clsImageClip.h"
+#include "model/clsImageSizer.h"
+#include "model/clsPage.h"
+#include "model/clsPageElement.h"
+#include "model/clsUniqueInfo.h"
+#include "model/clsUnit.h"
+#include "output/ProgramGlobals.h"
+#include "output/WindowServices.h"
+#include "output/clsButtonFace.h"
+#include "output/clsWindowSize.h"
+#include "tools/ToolDialogs.h"
+#include "tools/ctlFXTool.h"
+#include "tools/ctlPageTool.h"
+#include "tools/frmTools.h"
+
+namespace {
+
+// Panel pixels of the controls above the thumbnail box (the box starts at y 186).
+constexpr int kCoverLeft = 10, kCoverTop = 54, kCoverWidth = 380, kCoverHeight = 506;
+constexpr int kMarkLeft = 322, kMarkTop = 69;
+constexpr int kInfoLeft = 14, kInfoTop = 90, kInfoHeight = 14;
+constexpr int kSizePromptTop = 104;
+constexpr int kSizeRowTop = 117;
+constexpr int kWidthBlockLeft = 14, kHeightBlockLeft = 164;
+constexpr int kShapeRowTop = 145, kShapeRowLeft = 14, kShapeSpacing = 44, kShapeInset = 5;
+constexpr int kMoreShapesTop = 55, kMoreShapesLeft = 14;
+
+const char* const kMRUTrace[] = {"",
+                                 "psfrmPictureTool.pbusMRUShape01_Click",
+                                 "psfrmPictureTool.pbusMRUShape02_Click",
+                                 "psfrmPictureTool.pbusMRUShape03_Click",
+                                 "psfrmPictureTool.pbusMRUShape04_Click",
+                                 "psfrmPictureTool.pbusMRUShape05_Click",
+                                 "psfrmPictureTool.pbusMRUShape06_Click"};
+
+int32_t MRUShape(int index)
+{
+    switch (index) {
+    case 1: return gUniqueInfo.MRUShape01();
+    case 2: return gUniqueInfo.MRUShape02();
+    case 3: return gUniqueInfo.MRUShape03();
+    case 4: return gUniqueInfo.MRUShape04();
+    case 5: return gUniqueInfo.MRUShape05();
+    default: return gUniqueInfo.MRUShape06();
+    }
+}
+
+// The page element's own reference to the picture, so the panel keeps it alive while bound
+// even if the element goes first; a picture outside any page is referred to as it is.
+std::shared_ptr<clsImageClip> SharedClip(clsImageClip* clip)
+{
+    if (clsPage* page = clip->ParentPage()) {
+        for (int32_t z = 1; z <= page->PageElementCount(); ++z) {
+            const auto& element = page->PageElementByZOrder(z);
+            if (element && element->ImageClip().get() == clip)
+                return element->ImageClip();
+        }
+    }
+    return std::shared_ptr<clsImageClip>(std::shared_ptr<void>(), clip);
+}
+
+}  // namespace
+
+ctlPictureTool::ctlPictureTool(QWidget* parent)
+    : ToolPanel("psfrmPictureTool", "Picture", "Picture Tab", parent), cMuM_(new ctlMarkUnMark(this)),
+      cpbuAdd_(new ctlPushButton(this))
+{
+    cMuM_->setObjectName("cMuM");
+    cpbuAdd_->setObjectName("cpbuAdd");
+    for (size_t k = 0; k < shapeButtons_.size(); ++k) {
+        shapeButtons_[k] = new ctlPushButtonShape(this);
+        shapeButtons_[k]->setObjectName(k == 0 ? QString("pbusShapeRect") : QString("pbusMRUShape0%1").arg(k));
+    }
+}
+
+ctlPictureTool::~ctlPictureTool() = default;
+
+// ---- frame ----
 
 void ctlPictureTool::PseudoFormLoad()
 {
-    Traced("psfrmPictureTool.PseudoFormLoad", [&] { LoadFrame(); });
+    Traced("psfrmPictureTool.PseudoFormLoad", [&] {
+        LoadFrame();
+        SetCoverRect(QRect(kCoverLeft, kCoverTop, kCoverWidth, kCoverHeight));
+        PrepareCropWidget();
+
+        cMuM_->move(kMarkLeft, kMarkTop);
+        cMuM_->PseudoFormLoad();
+        HandFocusToTitleBar(cMuM_);
+        KeepAboveCover(cMuM_);
+        lblSelectPrompt_ = MakeLabel("Select...", kMarkLeft + 14, kMarkTop - 15);
+
+        cpbuAdd_->setToolTip("Add pictures to this page");
+        cpbuAdd_->ButtonSetup(59, 156, "PictureAdd", "png");
+        connect(cpbuAdd_, &ctlButtonBase::Click, this, [this] { cpbuAdd_Click(); });
+        KeepAboveCover(cpbuAdd_);
+
+        lblPictureInfo_ = MakeLabel("", kInfoLeft, kInfoTop);
+        lblPictureInfo_->setObjectName("lblPictureInfo");
+        lblPictureInfo_->setGeometry(kInfoLeft, kInfoTop, kMarkLeft - 3 - kInfoLeft, kInfoHeight);
+
+        SetUpSizeControls();
+        SetUpShapeControls();
+        SetUpCropControls();
+
+        initialising_ = true;
+        ClearImageClip();
+        initialising_ = false;
+    });
+}
+
+void ctlPictureTool::SetUpSizeControls()
+{
+    struct Step {
+        std::unique_ptr<clsPushButton> ctlPictureTool::*button;
+        int top, left;
+        const char* face;
+        const char* toolTip;
+        void (ctlPictureTool::*command)();
+    };
+    const int w = kWidthBlockLeft, h = kHeightBlockLeft, up = kSizeRowTop, down = kSizeRowTop + 13;
+    const Step steps[] = {
+        {&ctlPictureTool::pbuWidthUpBig_, up, w, "OtherLittleBigUp", "Make this picture a lot wider",
+         &ctlPictureTool::pbuWidthUpBig_Click},
+        {&ctlPictureTool::pbuWidthDownBig_, down, w, "OtherLittleBigDown", "Make this picture a lot narrower",
+         &ctlPictureTool::pbuWidthDownBig_Click},
+        {&ctlPictureTool::pbuWidthUpLittle_, up, w + 92, "OtherLittleLittleUp", "Make this picture a little wider",
+         &ctlPictureTool::pbuWidthUpLittle_Click},
+        {&ctlPictureTool::pbuWidthDownLittle_, down, w + 92, "OtherLittleLittleDown",
+         "Make this picture a little narrower", &ctlPictureTool::pbuWidthDownLittle_Click},
+        {&ctlPictureTool::pbuHeightUpBig_, up, h, "OtherLittleBigUp", "Make this picture a lot taller",
+         &ctlPictureTool::pbuHeightUpBig_Click},
+        {&ctlPictureTool::pbuHeightDownBig_, down, h, "OtherLittleBigDown", "Make this picture a lot shorter",
+         &ctlPictureTool::pbuHeightDownBig_Click},
+        {&ctlPictureTool::pbuHeightUpLittle_, up, h + 92, "OtherLittleLittleUp", "Make this picture a little taller",
+         &ctlPictureTool::pbuHeightUpLittle_Click},
+        {&ctlPictureTool::pbuHeightDownLittle_, down, h + 92, "OtherLittleLittleDown",
+         "Make this picture a little shorter", &ctlPictureTool::pbuHeightDownLittle_Click},
+    };
+    const auto makeSteps = [&](int first) {
+        for (int k = first; k < first + 4; ++k) {
+            const Step& s = steps[k];
+            this->*s.button = MakePushButton(s.top, s.left, s.face, s.toolTip);
+            const auto command = s.command;
+            connect((this->*s.button).get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
+        }
+    };
+
+    lblWidthPrompt_ = MakeLabel("Width:", w, kSizePromptTop);
+    lblWidthUnit_ = MakeLabel(unitCaption_, w + 113, kSizeRowTop + 6);
+    makeSteps(0);
+    pbutWidth_ = MakeTextButton(kSizeRowTop, w + 20, "PictureWidth", "3.45", "Type in a width for this picture");
+    pbutWidth_->SetAlignment(2);
+    connect(pbutWidth_.get(), &ClassButton::Click, this, [this] { pbutWidth_Click(); });
+
+    lblHeightPrompt_ = MakeLabel("Height:", h, kSizePromptTop);
+    lblHeightUnit_ = MakeLabel(unitCaption_, h + 113, kSizeRowTop + 6);
+    makeSteps(4);
+    pbutHeight_ = MakeTextButton(kSizeRowTop, h + 20, "PictureHeight", "33.88", "Type in a height for this picture");
+    pbutHeight_->SetAlignment(2);
+    connect(pbutHeight_.get(), &ClassButton::Click, this, [this] { pbutHeight_Click(); });
+
+    lblWidthUnit_->setObjectName("lblWidthUnit");
+    lblHeightUnit_->setObjectName("lblHeightUnit");
+}
+
+void ctlPictureTool::SetUpShapeControls()
+{
+    shapesDialogBackground_ = std::make_unique<clsByteArrayImage>();
+    shapesDialogBackground_->Load("ShapesDialog.jpg");
+    shapeFaceSmall_ = std::make_shared<clsButtonFace>();
+    shapeFaceSmall_->Load("ShapeSmall");
+    shapeFaceLarge_ = std::make_shared<clsButtonFace>();
+    shapeFaceLarge_->Load("ShapeLarge");
+    for (size_t k = 0; k < shapeButtons_.size(); ++k) {
+        ctlPushButtonShape* button = shapeButtons_[k];
+        button->ButtonSetup(kShapeRowTop, kShapeRowLeft + kShapeSpacing * int(k), kShapeInset, shapeFaceSmall_);
+        KeepAboveCover(button);
+        if (k == 0)
+            connect(button, &ctlButtonBase::Click, this, [this] { pbusShapeRect_Click(); });
+        else
+            connect(button, &ctlButtonBase::Click, this, [this, k] { pbusMRUShape_Click(int(k)); });
+    }
+    shapeButtons_[0]->SetShapeNumber(0);
+    ShowShapeButtons();
+    pbutMoreShapes_ = MakeTextButton(kMoreShapesTop, kMoreShapesLeft, "ShapesMore", "More\r\nshapes...",
+                                     "Choose a shape that is not recently used.");
+    pbutMoreShapes_->SetAlignment(2);
+    connect(pbutMoreShapes_.get(), &ClassButton::Click, this, [this] { pbutMoreShapes_Click(); });
+}
+
+void ctlPictureTool::PseudoFormUnLoad()
+{
+    shapeFaceSmall_.reset();
+    shapeFaceLarge_.reset();
+    shapesDialogBackground_.reset();
+}
+
+void ctlPictureTool::SetupUnits()
+{
+    if (gUniqueInfo.UnitID() == 1) {
+        bigStep_ = 0.5;
+        littleStep_ = 0.1;
+        unitCaption_ = "inches";
+    } else {
+        bigStep_ = 1.0;
+        littleStep_ = 0.2;
+        unitCaption_ = "cm.";
+    }
+    for (QLabel* label : {lblWidthUnit_, lblHeightUnit_}) {
+        if (label) {
+            label->setText(QString::fromStdString(unitCaption_));
+            label->adjustSize();
+        }
+    }
+}
+
+void ctlPictureTool::EnableSubjectControls(bool enabled)
+{
+    for (ctlPushButtonShape* button : shapeButtons_)
+        button->SetEnabled(enabled);
+}
+
+// ---- binding and information ----
+
+void ctlPictureTool::SetImageClip(clsImageClip* clip, bool force)
+{
+    Traced("psfrmPictureTool.SetImageClip", [&] {
+        if (!clip) {
+            ClearImageClip();
+            return;
+        }
+        PictureWindowServices& pw = GetWindowServices().pictureWindow;
+        if (clip == imageClip_.get() && !force) {
+            pw.setSizerToImage(clip->ClickerIndex());
+            return;
+        }
+        imageClip_ = SharedClip(clip);
+        auto* tools = qobject_cast<frmTools*>(window());
+        if (tools)
+            tools->psfrmFXTool()->SetImageClip(imageClip_.get());
+        if (tools)
+            tools->psfrmPageTool()->CheckSelected();
+        ShowShapeButtons();
+        pw.setSizerToImage(clip->ClickerIndex());
+        ReadCropFromPicture();
+        if (clip->SourceImageUsable()) {
+            sourceImage_ = &clip->SourceImage();
+            UncoverControls();
+        } else {
+            sourceImage_ = nullptr;
+            CoverControls();
+        }
+        ShowAllValues();
+        if (!isHidden())
+            RenderImage();
+    });
+}
+
+void ctlPictureTool::ClearImageClip()
+{
+    Traced("psfrmPictureTool.ClearImageClip", [&] {
+        if (!imageClip_ && !initialising_)
+            return;
+        CoverControls();
+        auto* tools = qobject_cast<frmTools*>(window());
+        if (tools && !initialising_)
+            tools->psfrmFXTool()->ClearImageClip();
+        if (tools)
+            tools->psfrmPageTool()->CheckSelected();
+        ShowShapeButtons();
+        GetWindowServices().pictureWindow.removeSizer();
+        imageClip_.reset();
+        sourceImage_ = nullptr;
+        ShowAllValues();
+        RenderImage();
+    });
+}
+
+void ctlPictureTool::ReadCropFromPicture()
+{
+    cropRowTop_ = imageClip_->CropTop();
+    cropRowBottom_ = imageClip_->CropTop() + imageClip_->CropHeight() - 1;
+    cropColLeft_ = imageClip_->CropLeft();
+    cropColRight_ = imageClip_->CropLeft() + imageClip_->CropWidth() - 1;
+}
+
+void ctlPictureTool::NotifySizeChange()
+{
+    ShowImageSize();
+}
+
+void ctlPictureTool::ShowAllValues()
+{
+    ShowPictureInfo();
+    ShowImageSize();
+}
+
+void ctlPictureTool::ShowPictureInfo()
+{
+    std::string text;
+    if (!imageClip_)
+        text = "No Picture Selected";
+    else if (!sourceImage_)
+        text = "No Source Image available";
+    else if (sourceImage_->SourceImageMissing())
+        text = "Original Photo File is missing.";
+    else if (sourceImage_->SourceImageUnLoadable())
+        text = "Original Photo File cannot be loaded.";
+    else
+        text = sourceImage_->FileName() + " (" + std::to_string(sourceImage_->PixelsWide()) + " X " +
+               std::to_string(sourceImage_->PixelsHigh()) + ")";
+    lblPictureInfo_->setText(QString::fromStdString(text));
+}
+
+void ctlPictureTool::ShowImageSize()
+{
+    Traced("psfrmPictureTool.ShowImageSize", [&] {
+        if (!imageClip_ || !sourceImage_ || sourceImage_->SourceImageMissing() || sourceImage_->SourceImageUnLoadable())
+            return;
+        const double t = TwipsPerUnit();
+        pbutWidth_->SetTextContent(FormatTwoDecimals(imageClip_->RenderWidth() / t));
+        pbutHeight_->SetTextContent(FormatTwoDecimals(imageClip_->RenderHeight() / t));
+    });
+}
+
+void ctlPictureTool::cpbuAdd_Click()
+{
+    Traced("psfrmPictureTool.cpbuAdd_Click", [&] {
+        PictureWindowServices& pw = GetWindowServices().pictureWindow;
+        if (const clsWindowSize* size = pw.currentSize())
+            pw.commonDialogAddPictures(size->DefImageLeft(), size->DefImageTop());
+    });
+}
+
+// ---- size on the page ----
+
+double ctlPictureTool::TwipsPerUnit() const
+{
+    return gCurrentUnit->TwipsPerThis();
+}
+
+void ctlPictureTool::SetWidth(double units)
+{
+    imageClip_->RenderWidth(units * TwipsPerUnit());
+    imageClip_->CreateViewingImage();
+    GetWindowServices().pictureWindow.renderPage();
+    ShowImageSize();
+    ReadCropFromPicture();
+    ShowCroppingWidget();
+}
+
+void ctlPictureTool::SetHeight(double units)
+{
+    const double t = TwipsPerUnit();
+    const double width = imageClip_->RenderWidth() / t;
+    const double height = imageClip_->RenderHeight() / t;
+    // A picture without height has no proportions to keep.
+    if (height <= 0)
+        return;
+    SetWidth(units / height * width);
+}
+
+void ctlPictureTool::ExternalSetWidth(double twips)
+{
+    SetWidth(twips / TwipsPerUnit());
+}
+
+void ctlPictureTool::pbutWidth_Click()
+{
+    Traced("psfrmPictureTool.pbutWidth_Click", [&] {
+        if (!imageClip_)
+            return;
+        if (const auto typed = GetToolDialogs().pictureWidth(imageClip_->RenderWidth() / TwipsPerUnit()))
+            SetWidth(*typed);
+    });
+}
+
+void ctlPictureTool::pbutHeight_Click()
+{
+    Traced("psfrmPictureTool.pbutHeight_Click", [&] {
+        if (!imageClip_)
+            return;
+        if (const auto typed = GetToolDialogs().pictureHeight(imageClip_->RenderHeight() / TwipsPerUnit()))
+            SetHeight(*typed);
+    });
+}
+
+#define VL_SIZE_STEP(handler, setter, getter, step)                          \
+    void ctlPictureTool::handler()                                           \
+    {                                                                        \
+        Traced("psfrmPictureTool." #handler, [&] {                           \
+            if (imageClip_)                                                  \
+                setter(imageClip_->getter() / TwipsPerUnit() + (step));      \
+        });                                                                  \
+    }
+
+VL_SIZE_STEP(pbuWidthUpBig_Click, SetWidth, RenderWidth, bigStep_)
+VL_SIZE_STEP(pbuWidthDownBig_Click, SetWidth, RenderWidth, -bigStep_)
+VL_SIZE_STEP(pbuWidthUpLittle_Click, SetWidth, RenderWidth, littleStep_)
+VL_SIZE_STEP(pbuWidthDownLittle_Click, SetWidth, RenderWidth, -littleStep_)
+VL_SIZE_STEP(pbuHeightUpBig_Click, SetHeight, RenderHeight, bigStep_)
+VL_SIZE_STEP(pbuHeightDownBig_Click, SetHeight, RenderHeight, -bigStep_)
+VL_SIZE_STEP(pbuHeightUpLittle_Click, SetHeight, RenderHeight, littleStep_)
+VL_SIZE_STEP(pbuHeightDownLittle_Click, SetHeight, RenderHeight, -littleStep_)
+
+#undef VL_SIZE_STEP
+
+// ---- size matching ----
+
+void ctlPictureTool::SynWidest()
+{
+    Traced("psfrmPictureTool.SynWidest", [&] { SynchroniseSizes(Match::Widest); });
+}
+
+void ctlPictureTool::SynThinnest()
+{
+    Traced("psfrmPictureTool.SynThinnest", [&] { SynchroniseSizes(Match::Thinnest); });
+}
+
+void ctlPictureTool::SynTallest()
+{
+    Traced("psfrmPictureTool.SynTallest", [&] { SynchroniseSizes(Match::Tallest); });
+}
+
+void ctlPictureTool::SynShortest()
+{
+    Traced("psfrmPictureTool.SynShortest", [&] { SynchroniseSizes(Match::Shortest); });
+}
+
+void ctlPictureTool::SynchroniseSizes(Match match)
+{
+    clsPage& page = CurrentPage();
+    if (page.CountPicturesSelected() < 2)
+        return;
+    double target = 0;
+    switch (match) {
+    case Match::Widest: target = page.MaxWidth(); break;
+    case Match::Thinnest: target = page.MinWidth(); break;
+    case Match::Tallest: target = page.MaxHeight(); break;
+    case Match::Shortest: target = page.MinHeight(); break;
+    }
+    const int32_t count = page.PageElementCount();
+    for (int32_t z = 1; z <= count; ++z) {
+        const auto element = page.PageElementByZOrder(z);
+        if (!element->IsPicture() || !element->IsSelected())
+            continue;
+        clsImageClip& clip = *element->ImageClip();
+        bool change = false;
+        double width = target;
+        switch (match) {
+        case Match::Widest: change = clip.RenderWidth() < target; break;
+        case Match::Thinnest: change = clip.RenderWidth() > target; break;
+        case Match::Tallest: change = clip.RenderHeight() < target; break;
+        case Match::Shortest: change = clip.RenderHeight() > target; break;
+        }
+        if (!change)
+            continue;
+        if (match == Match::Tallest || match == Match::Shortest)
+            width = target * (clip.RenderWidth() / clip.RenderHeight());
+        clip.RenderWidth(width);
+        clip.CreateViewingImage();
+        if (&clip == imageClip_.get())
+            ShowImageSize();
+    }
+    GetWindowServices().pictureWindow.renderPage();
+}
+
+// ---- cut-out shapes ----
+
+void ctlPictureTool::ShowShapeButtons()
+{
+    const bool bound = imageClip_ != nullptr;
+    const int32_t shape = bound ? imageClip_->ShapeNumber() : -1;
+    shapeButtons_[0]->SetShapeColor(bound && shape == 0 ? gColorBlack : gColorGrey);
+    for (int k = 1; k <= 6; ++k) {
+        ctlPushButtonShape* button = shapeButtons_[size_t(k)];
+        button->SetShapeNumber(MRUShape(k));
+        button->SetShapeColor(bound && shape == button->ShapeNumber() ? gColorBlack : gColorGrey);
+    }
+}
+
+void ctlPictureTool::pbusShapeRect_Click()
+{
+    Traced("psfrmPictureTool.pbusShapeRect_Click", [&] {
+        if (!imageClip_)
+            return;
+        imageClip_->ShapeNumber(0);
+        ApplyCropRect(true);
+        ShowShapeButtons();
+    });
+}
+
+void ctlPictureTool::pbusMRUShape_Click(int index)
+{
+    Traced(kMRUTrace[index], [&] {
+        if (!imageClip_)
+            return;
+        imageClip_->ShapeNumber(shapeButtons_.at(size_t(index))->ShapeNumber());
+        gUniqueInfo.SetMRUShape(imageClip_->ShapeNumber());
+        ApplyCropRect(true);
+        ShowShapeButtons();
+    });
+}
+
+void ctlPictureTool::pbutMoreShapes_Click()
+{
+    Traced("psfrmPictureTool.pbutMoreShapes_Click", [&] {
+        if (!imageClip_ || !shapesDialogBackground_)
+            return;
+        PickShapeForm::Get().PickShape(*shapesDialogBackground_, shapeFaceLarge_);
+    });
+}
+
+void ctlPictureTool::ShapePickComplete()
+{
+    Traced("psfrmPictureTool.ShapePickComplete", [&] {
+        if (!PickShapeForm::Loaded())
+            return;
+        frmPickShape& picker = PickShapeForm::Get();
+        if (picker.CancelPressed() || !imageClip_) {
+            PickShapeForm::Unload();
+            return;
+        }
+        imageClip_->ShapeNumber(picker.ShapeNumber());
+        PickShapeForm::Unload();
+        gUniqueInfo.SetMRUShape(imageClip_->ShapeNumber());
+        ApplyCropRect(true);
+        ShowShapeButtons();
+    });
+}
+
+SizerShape* ctlPictureTool::NextShape()
+{
+    ++outlineShapesMade_;
+    const size_t index = size_t(outlineShapesMade_);
+    if (shpUtility_.size() <= index)
+        shpUtility_.resize(index + 1);
+    shpUtility_[index] = std::make_unique<SizerShape>(pbxImage_);
+    return shpUtility_[index].get();
+}
+
+SizerShape* ctlPictureTool::shpUtility(int index) const
+{
+    if (index < 1 || size_t(index) >= shpUtility_.size())
+        return nullptr;
+    return shpUtility_[size_t(index)].get();
 }

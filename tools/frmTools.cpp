@@ -67,6 +67,12 @@ ToolWindowServices& ServicesBeforeLoad()
     return saved;
 }
 
+PanelServices& PanelServicesBeforeLoad()
+{
+    static PanelServices saved;
+    return saved;
+}
+
 }  // namespace
 
 namespace vlpa {
@@ -279,6 +285,13 @@ frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMe
     s.pageSetPage = [tools] { tools->psfrmPageTool()->SetPage(); };
     s.pageShowLockUnlock = [tools] { tools->psfrmPageTool()->ShowLockUnlock(); };
     s.printingCurrentPageOnly = [tools] { tools->psfrmPrintingTool()->CurrentPageOnly(); };
+    s.pictureExternalSetWidth = [tools](double twips) { tools->psfrmPictureTool()->ExternalSetWidth(twips); };
+    s.pictureCropToPrintable = [tools] { tools->psfrmPictureTool()->CropToPrintable(); };
+    s.pictureShapePickComplete = [tools] { tools->psfrmPictureTool()->ShapePickComplete(); };
+    PanelServices& panels = GetWindowServices().panels;
+    PanelServicesBeforeLoad() = panels;
+    panels.setImageClip = [tools](clsImageClip* clip, bool force) { tools->psfrmPictureTool()->SetImageClip(clip, force); };
+    panels.clearImageClip = [tools] { tools->psfrmPictureTool()->ClearImageClip(); };
     GetControlHosts().toolWindowTopLeft = [tools] { return tools->pos(); };
     tools->Form_Load(splashMessage);
     return tools;
@@ -292,6 +305,9 @@ void UnloadToolWindow()
     window->Form_Unload();
     window.reset();
     GetWindowServices().toolWindow = ServicesBeforeLoad();
+    PanelServices& panels = GetWindowServices().panels;
+    panels.setImageClip = PanelServicesBeforeLoad().setImageClip;
+    panels.clearImageClip = PanelServicesBeforeLoad().clearImageClip;
     GetControlHosts().toolWindowTopLeft = nullptr;
 }
 

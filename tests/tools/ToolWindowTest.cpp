@@ -11,6 +11,7 @@
 #include "model/clsPageElement.h"
 #include "tools/ctlAlbumTool.h"
 #include "tools/ctlPageTool.h"
+#include "tools/ctlPictureTool.h"
 
 namespace toolstest {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(ToolWindowTest, PictureAndEffectsTabsSelectALonePicture)
     caption->SelectIt();
     tools->ToPictureTab(true);
     EXPECT_TRUE(picture->IsSelected());
-    EXPECT_EQ(GetLeastWindows().pictureSubject, picture->ImageClip().get());
+    EXPECT_EQ(tools->psfrmPictureTool()->ImageClip(), picture->ImageClip().get());
 
     picture->UnSelectIt();
     tools->ToFXTab(true);
