@@ -100,6 +100,7 @@ void ctlPictureTool::PseudoFormLoad()
         HandFocusToTitleBar(cMuM_);
         KeepAboveCover(cMuM_);
         lblSelectPrompt_ = MakeLabel("Select...", kMarkLeft + 14, kMarkTop - 15);
+        KeepAboveCover(lblSelectPrompt_);  // it names a control that works in every state
 
         cpbuAdd_->setToolTip("Add pictures to this page");
         cpbuAdd_->ButtonSetup(59, 156, "PictureAdd", "png");

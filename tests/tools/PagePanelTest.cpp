@@ -94,6 +94,7 @@ TEST_F(PagePanelTest, ForegroundKeepsTheSelectionsOrderAboveTheOthers)
     auto d = AddCaption("d");
     a->SelectIt();
     c->SelectIt();
+    Panel()->CheckSelected();  // as the caption panel does when the selection binds it
     Click("PageBottom", Panel());
     EXPECT_TRUE(a->BackgroundFlag());
     EXPECT_TRUE(c->BackgroundFlag());
