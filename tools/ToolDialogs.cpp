@@ -1,5 +1,7 @@
 #include "tools/ToolDialogs.h"
 
+#include <QApplication>
+
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmAddAlbum.h"
 #include "dialogs/frmAlbumName.h"
@@ -28,6 +30,14 @@ ToolDialogs ProgramDialogs()
         SmallNumInForm::Unload();
         return answer;
     };
+    d.pixIncrement = [](int32_t current) -> std::optional<int32_t> {
+        frmSmallNumIn& form = SmallNumInForm::Get();
+        const std::optional<int32_t> answer =
+            form.EnterPixIncrement(current) ? std::optional<int32_t>(form.LongEntered()) : std::nullopt;
+        SmallNumInForm::Unload();
+        return answer;
+    };
+    d.beep = [] { QApplication::beep(); };
     d.nudge = [](double current, double minimum, double maximum) -> std::optional<double> {
         frmBigNumIn& form = FormInstance<frmBigNumIn>::Get();
         const std::optional<double> answer =

@@ -20,6 +20,10 @@ struct ToolDialogs {
     // frmSmallNumIn.EnterGoToPage / EnterMoveToPage (box empty) / EnterFromPage /
     // EnterToPage (current number), then LongEntered.
     std::function<std::optional<int32_t>(PageQuestion, int32_t current)> pageNumber;
+    // frmSmallNumIn.EnterPixIncrement(current crop step), then LongEntered.
+    std::function<std::optional<int32_t>(int32_t current)> pixIncrement;
+    // The system beep (a refused command).
+    std::function<void()> beep;
     // frmBigNumIn.EnterNudge(current, minimum, maximum), then DoubleEntered; in the unit.
     std::function<std::optional<double>(double current, double minimum, double maximum)> nudge;
     // frmAddAlbum.EnterInfo, GetName, GetNumPages.

@@ -17,6 +17,7 @@
 #include "controls/clsVLSizer.h"
 #include "tools/ToolPanel.h"
 
+class QImage;
 class QLabel;
 class QTimer;
 class QWidget;
@@ -120,6 +121,22 @@ public:
     int32_t CropRowBottom() const { return cropRowBottom_; }
     int32_t CropColLeft() const { return cropColLeft_; }
     int32_t CropColRight() const { return cropColRight_; }
+    // The crop widget as the tests and the screen sheets read it (ctlPictureToolCrop.cpp).
+    QWidget* pbxImage() const { return pbxImage_; }
+    clsVLSizer& objCropSizer() const;
+    QLabel* lblDragRect() const;
+    const SizerShape& shpCropper() const;
+    clsPushButtonText& pbutJump() const;
+    // Thumbnail pixels per source pixel, and the thumbnail's size.
+    double WidgetScale() const;
+    int32_t WidgetWidth() const;
+    int32_t WidgetHeight() const;
+    // The crop step in source pixels (1 to 20).
+    int32_t CropStep() const;
+    // A rubber band is being drawn (from the press to the release).
+    bool BandDrawing() const;
+    // The drawing layer over the thumbnail (the cut-out outline), transparent elsewhere.
+    QImage ThumbnailLayer() const;
 
 protected:
     void EnableSubjectControls(bool enabled) override;

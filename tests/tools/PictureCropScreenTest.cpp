@@ -1,0 +1,61 @@
+// The picture tab's crop widget on an X server (run under xvfb-run with the xcb platform;
+// skipped elsewhere): a cropped, shaped picture with its frame and grabbers on the thumbnail,
+// and a rubber band being drawn, grabbed into the build folder's screenshots/.
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ToolsTestSupport.h"
+#include "model/clsPageElement.h"
+#include "tools/ctlPictureTool.h"
+
+namespace toolstest {
+namespace {
+
+class PictureCropOnScreen : public ToolsTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X server (run it under xvfb-run)";
+        ToolsTest::SetUp();
+    }
+
+    void Grab(const QString& name)
+    {
+        QTest::qWait(250);
+        const QImage screen =
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
+        QDir().mkpath(dir);
+        screen.copy(tools->frameGeometry().adjusted(-10, -10, 10, 10)).save(dir + "/" + name + ".png");
+    }
+};
+
+TEST_F(PictureCropOnScreen, ACroppedShapedPictureAndARubberBand)
+{
+    tools->move(40, 30);
+    tools->ToPictureTab(true);
+    auto e = AddPicture(PictureFile("Pictures/Harbour.jpg", 1600, 1200, pictest::kJpeg));
+    clsImageClip& clip = *e->ImageClip();
+    clip.LoadImage();
+    clip.AdjustCropping(400, 250, 700, 560);
+    clip.ShapeNumber(4);
+    e->SelectIt();
+    page->RefreshPictureTab();
+    ctlPictureTool* panel = tools->psfrmPictureTool();
+    ASSERT_TRUE(panel->objCropSizer().Active());
+    Grab("PictureTabCropWidget");
+
+    // A band drawn outside the frame, held before the release.
+    QTest::mousePress(panel->pbxImage(), Qt::LeftButton, {}, {20, 20});
+    QTest::mouseMove(panel->pbxImage(), {120, 90});
+    EXPECT_TRUE(panel->BandDrawing());
+    Grab("PictureTabCropRubberBand");
+    QTest::mouseRelease(panel->pbxImage(), Qt::LeftButton, {}, {120, 90});
+    EXPECT_TRUE(clip.IsCropped());
+}
+
+}  // namespace
+}  // namespace toolstest
