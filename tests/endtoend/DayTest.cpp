@@ -939,9 +939,10 @@ TEST_F(Day, UtilitiesAreRefusedWhileTheAlbumProgramHoldsTheDatabase)
 
 // A user's whole day with a holiday album: a new album of three pages, pictures dropped from
 // the file manager, lined up and tiled; one picture dragged onto page tab 2, page 3 deleted
-// and page 2 locked; pages 1 and 2 printed to the PDF printer straight and at 150 dots per inch, page 1
-// saved as PNG and JPEG; the program closed and started again; then the utilities export,
-// compact and bundle the album, and a second program folder reads the bundle and shows it.
+// and page 2 locked; pages 1 and 2 printed to the PDF printer straight and at 150 dots per
+// inch, page 1 saved as PNG and JPEG; the program closed and started again; then the
+// utilities export, compact and bundle the album, and a second program folder reads the
+// bundle and shows it.
 TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
 {
     const QString albumName = QString::fromUtf8("Holiday 2026 <b>\u00e9</b>");
