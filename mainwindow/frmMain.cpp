@@ -19,6 +19,7 @@
 #include "dialogs/frmConfirm.h"
 #include "mainwindow/PictureAdding.h"
 #include "mainwindow/frmLoading.h"
+#include "mainwindow/PageCommands.h"
 #include "model/clsAlbum.h"
 #include "model/clsCaption.h"
 #include "model/clsImageClip.h"
@@ -1200,6 +1201,8 @@ void frmMain::RegisterServices()
     pw.pageSelectAll = [this] { PageSelectAll(); };
     pw.deleteAllSelected = [this] { DeleteAllSelected(); };
     pw.captionsToTop = [this] { CaptionsToTop(); };
+    pw.addCaption = [](const std::string& text, int32_t x, int32_t y) { AddCaption(text, x, y); };
+    pw.add5Captions = [](int32_t x, int32_t y) { Add5Captions(x, y); };
     pw.removeSizer = [this] { RemoveSizer(); };
     pw.setSizerToImage = [this](int32_t i) { SetSizerToImage(i); };
     pw.moveSelectedToPage = [this](int32_t ordinal) { MoveSelectedToPage(ordinal); };

@@ -87,6 +87,8 @@ WindowServices LeastServices()
     pw.switchToAlbum = [](int32_t) {};
     pw.setSizerToImage = [](int32_t) {};
     pw.commonDialogAddPictures = [](int32_t, int32_t) {};
+    pw.addCaption = [](const std::string&, int32_t, int32_t) {};
+    pw.add5Captions = [](int32_t, int32_t) {};
     pw.setEnabled = [](bool enabled) { GetLeastWindows().pictureWindowEnabled = enabled; };
     pw.isEnabled = [] { return GetLeastWindows().pictureWindowEnabled; };
     pw.frameGeometry = [] { return QRect(); };

@@ -85,6 +85,10 @@ struct PictureWindowServices {
     std::function<void()> pageSelectAll;
     std::function<void()> deleteAllSelected;
     std::function<void()> captionsToTop;
+    // A caption of the text on top of the screen page at canvas pixels x, y (frmMain.AddCaption),
+    // and five of them stacked down from x, y (frmMain.Add5Captions); neither redraws nor selects.
+    std::function<void(const std::string&, int32_t, int32_t)> addCaption;
+    std::function<void(int32_t, int32_t)> add5Captions;
     std::function<void()> removeSizer;
     std::function<void(int32_t)> setSizerToImage;
     // The add-pictures command (frmMain.CommonDialogAddPictures) at a place in canvas pixels.

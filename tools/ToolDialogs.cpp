@@ -6,6 +6,8 @@
 #include "dialogs/frmAddAlbum.h"
 #include "dialogs/frmAlbumName.h"
 #include "dialogs/frmBigNumIn.h"
+#include "dialogs/frmFormatLoad.h"
+#include "dialogs/frmFormatSave.h"
 #include "dialogs/frmRecap.h"
 #include "dialogs/frmJpeg.h"
 #include "dialogs/frmResolution.h"
@@ -59,6 +61,15 @@ ToolDialogs ProgramDialogs()
         FormInstance<frmBigNumIn>::Unload();
         return answer;
     };
+    d.margin = [](double current, double maximum) -> std::optional<double> {
+        frmBigNumIn& form = FormInstance<frmBigNumIn>::Get();
+        const std::optional<double> answer =
+            form.EnterMargin(current, maximum) ? std::optional<double>(form.DoubleEntered()) : std::nullopt;
+        FormInstance<frmBigNumIn>::Unload();
+        return answer;
+    };
+    d.formatLoad = [](clsCaption& caption) { return frmFormatLoad::DoIt(caption); };
+    d.formatSave = [](const clsCaption& caption) { frmFormatSave::DoIt(caption); };
     d.addAlbum = []() -> std::optional<NewAlbumAnswer> {
         frmAddAlbum& form = FormInstance<frmAddAlbum>::Get();
         std::optional<NewAlbumAnswer> answer;

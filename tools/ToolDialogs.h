@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class clsCaption;
+
 // The whole-number questions of the panels (frmSmallNumIn).
 enum class PageQuestion : int32_t { GoToPage, MoveToPage, FromPage, ToPage };
 
@@ -26,6 +28,12 @@ struct ToolDialogs {
     std::function<void()> beep;
     // frmBigNumIn.EnterNudge(current, minimum, maximum), then DoubleEntered; in the unit.
     std::function<std::optional<double>(double current, double minimum, double maximum)> nudge;
+    // frmBigNumIn.EnterMargin(current, maximum), then DoubleEntered; in the unit.
+    std::function<std::optional<double>(double current, double maximum)> margin;
+    // frmFormatLoad.DoIt: a saved format copied onto the caption; true when one was loaded.
+    std::function<bool(clsCaption&)> formatLoad;
+    // frmFormatSave.DoIt: the caption's format stored under a name the user gives.
+    std::function<void(const clsCaption&)> formatSave;
     // frmAddAlbum.EnterInfo, GetName, GetNumPages.
     std::function<std::optional<NewAlbumAnswer>()> addAlbum;
     // frmAlbumName.EnterInfo(old name), GetName (a name in use is refused by the dialog).

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWindow>
 #include <algorithm>
 
@@ -180,7 +181,8 @@ std::vector<std::pair<std::string, QRect>> ToolPanel::ShownControls() const
         const bool counted = dynamic_cast<ClickCatcher*>(w) || dynamic_cast<ctlButtonBase*>(w) ||
                              dynamic_cast<ctlVLImage*>(w) || dynamic_cast<ctlMarkUnMark*>(w) ||
                              dynamic_cast<QAbstractButton*>(w) || dynamic_cast<QAbstractItemView*>(w) ||
-                             dynamic_cast<QPlainTextEdit*>(w) || dynamic_cast<QComboBox*>(w);
+                             dynamic_cast<QPlainTextEdit*>(w) || dynamic_cast<QTextEdit*>(w) ||
+                             dynamic_cast<QComboBox*>(w);
         if (counted)
             shown.emplace_back(w->objectName().toStdString(), w->geometry());
     }

@@ -292,6 +292,9 @@ frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMe
     PanelServicesBeforeLoad() = panels;
     panels.setImageClip = [tools](clsImageClip* clip, bool force) { tools->psfrmPictureTool()->SetImageClip(clip, force); };
     panels.clearImageClip = [tools] { tools->psfrmPictureTool()->ClearImageClip(); };
+    s.captionToTop = [tools] { tools->psfrmCaptionTool()->ToTop(); };
+    panels.setCaption = [tools](clsCaption* caption) { tools->psfrmCaptionTool()->SetCaption(caption); };
+    panels.clearCaption = [tools] { tools->psfrmCaptionTool()->ClearCaption(); };
     GetControlHosts().toolWindowTopLeft = [tools] { return tools->pos(); };
     tools->Form_Load(splashMessage);
     return tools;
@@ -305,9 +308,7 @@ void UnloadToolWindow()
     window->Form_Unload();
     window.reset();
     GetWindowServices().toolWindow = ServicesBeforeLoad();
-    PanelServices& panels = GetWindowServices().panels;
-    panels.setImageClip = PanelServicesBeforeLoad().setImageClip;
-    panels.clearImageClip = PanelServicesBeforeLoad().clearImageClip;
+    GetWindowServices().panels = PanelServicesBeforeLoad();
     GetControlHosts().toolWindowTopLeft = nullptr;
 }
 

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextEdit>
 
 #include "ToolsTestSupport.h"
+#include "controls/ctlPushButton.h"
+#include "tools/ctlCaptionTool.h"
 
 namespace toolstest {
 namespace {
@@ -49,6 +52,45 @@ TEST_F(ToolWindowOnScreen, EveryTabIsShownAndTheGapsShowTheDesktop)
                   tools->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(200, 560))
             << names[k];
     }
+}
+
+// The caption tab bound to a caption in a format of its own, and with no caption selected.
+TEST_F(ToolWindowOnScreen, CaptionTabBoundAndInItsNoCaptionState)
+{
+    auto element = AddCaption("Summer at the lake\r\nJuly 2026");
+    clsCaption& caption = *element->Caption();
+    caption.FontName("Liberation Serif");
+    caption.FontBold(true);
+    caption.FontSize(14);
+    caption.FgRed(20);
+    caption.FgGreen(60);
+    caption.FgBlue(160);
+    caption.BgRed(250);
+    caption.BgGreen(240);
+    caption.BgBlue(200);
+    caption.Alignment(2);
+    caption.Margin(144);
+    tools->move(40, 30);
+    tools->ToCaptionTab(true);
+    element->SelectIt();
+    page->RefreshCaptionTab();
+    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
+    QDir().mkpath(dir);
+    const auto grab = [&](const char* name) {
+        QTest::qWait(200);
+        const QImage shot = GrabScreen().copy(tools->frameGeometry());
+        shot.save(dir + "/" + name);
+        return shot;
+    };
+    const QImage bound = grab("CaptionTabBound.png");
+    page->UnSelectAll();
+    page->RefreshCaptionTab();
+    const QImage none = grab("CaptionTabNoCaption.png");
+    EXPECT_EQ(tools->psfrmCaptionTool()->CaptionBox()->toPlainText(), "No Caption Selected.");
+    // The bound caption's swatch shows its text colour; without a caption it is hidden.
+    const QPoint swatch = tools->psfrmCaptionTool()->ColorButton()->geometry().topLeft() + QPoint(20, 16);
+    EXPECT_EQ(bound.pixel(swatch), qRgb(20, 60, 160));
+    EXPECT_NE(none.pixel(swatch), qRgb(20, 60, 160));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "controls/ctlPushButton.h"
 #include "model/clsPageElement.h"
 #include "tools/ctlAlbumTool.h"
+#include "tools/ctlCaptionTool.h"
 #include "tools/ctlPageTool.h"
 #include "tools/ctlPictureTool.h"
 
@@ -142,7 +143,7 @@ TEST_F(ToolWindowTest, CaptionTabSelectsALoneCaption)
     auto caption = AddCaption("Only one");
     tools->ToCaptionTab(false);
     EXPECT_TRUE(caption->IsSelected());
-    EXPECT_EQ(GetLeastWindows().captionSubject, caption->Caption().get());
+    EXPECT_EQ(tools->psfrmCaptionTool()->theCaption(), caption->Caption().get());
 }
 
 struct KeyCase {
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlA", Qt::Key_A, Qt::ControlModifier, "pageSelectAll", false},
                       KeyCase{"CtrlP", Qt::Key_P, Qt::ControlModifier, "pageSelectPictures", false},
                       KeyCase{"CtrlK", Qt::Key_K, Qt::ControlModifier, "pageSelectCaptions", false},
-                      KeyCase{"CtrlT", Qt::Key_T, Qt::ControlModifier, "captionToTop", false},
+                      KeyCase{"CtrlT", Qt::Key_T, Qt::ControlModifier, "captionsToTop", false},
                       KeyCase{"PlainLetter", Qt::Key_A, {}, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -137,6 +137,7 @@ protected:
             {"pageSelectPictures", &PictureWindowServices::pageSelectPictures},
             {"pageSelectCaptions", &PictureWindowServices::pageSelectCaptions},
             {"deleteAllSelected", &PictureWindowServices::deleteAllSelected},
+            {"captionsToTop", &PictureWindowServices::captionsToTop},
             {"minimizeApp", &PictureWindowServices::minimizeApp},
             {"deleteCurrentPage", &PictureWindowServices::deleteCurrentPage}};
         for (const auto& [name, member] : recorded)
@@ -146,7 +147,6 @@ protected:
         pw.frameGeometry = [this] { return pictureFrame; };
         pw.move = [this](int32_t left, int32_t top) { pictureFrame.moveTo(left, top); };
         GetWindowServices().preview.doIt = recorder("preview");
-        GetWindowServices().toolWindow.captionToTop = recorder("captionToTop");
         pw.setPagePlus = [this](int32_t ordinal) {
             Record("setPagePlus " + std::to_string(ordinal));
             ShowPage(ordinal);
