@@ -90,7 +90,7 @@ constexpr GraphicRow kRows[] = {
     {"CaptionChangeFont", 200, 30, K::TextFace, T::Caption, G::None, "", "caption panel"},
     {"CaptionChangeColor", 50, 35, K::ColorFace, T::Caption, G::None, "", "caption panel"},
     {"CaptionChangeBGColor", 50, 35, K::ColorFace, T::Caption, G::None, "", "caption panel"},
-    {"CaptionAlign", 80, 34, K::TextFace, T::Caption, G::None, "", "caption panel"},
+    {"CaptionAlign", 80, 70, K::TextFace, T::Caption, G::None, "", "caption panel"},
     {"CaptionSetMargin", 86, 26, K::TextFace, T::Caption, G::None, "", "caption panel"},
     {"CaptionMarginUp", 18, 13, K::FaceSet, T::Caption, G::Up, "", "caption panel"},
     {"CaptionMarginDown", 18, 13, K::FaceSet, T::Caption, G::Down, "", "caption panel"},

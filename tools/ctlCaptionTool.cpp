@@ -180,6 +180,11 @@ void ctlCaptionTool::PseudoFormLoad()
         txtCaption_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         txtCaption_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         txtCaption_->setFont(QFont(kPlainFamily, 12));
+        // The square between the two scroll bars, painted rather than showing the window's
+        // mask colour through.
+        auto* corner = new QWidget(txtCaption_);
+        corner->setAutoFillBackground(true);
+        txtCaption_->setCornerWidget(corner);
         connect(txtCaption_, &QTextEdit::textChanged, this, [this] { txtCaption_Change(); });
         MakeLabel("Font:", 125, 262);
 

@@ -32,8 +32,8 @@ protected:
         size.SetData(700, 900, true);
         PictureWindowServices& pw = GetWindowServices().pictureWindow;
         pw.currentSize = [this] { return &size; };
-        pw.addCaption = [](const std::string& text, int32_t x, int32_t y) { AddCaption(text, x, y); };
-        pw.add5Captions = [](int32_t x, int32_t y) { Add5Captions(x, y); };
+        pw.addCaption = [](const std::string& text, int32_t x, int32_t y) { ::AddCaption(text, x, y); };
+        pw.add5Captions = [](int32_t x, int32_t y) { ::Add5Captions(x, y); };
         pw.captionsToTop = [this] {
             Record("captionsToTop");
             page->CaptionsToTop();
@@ -73,7 +73,7 @@ protected:
     }
 
     int32_t Renders() const { return GetLeastWindows().renderRequests; }
-    std::string StoredText(const clsPageElement& element) const
+    std::string StoredText(const clsPageElement& element)
     {
         return Raw("tblCaption", element.Caption()->ID(), "Text").toString();
     }
@@ -370,7 +370,7 @@ TEST_F(CaptionPanelTest, AlignmentButtonsStoreTheAlignmentOnceAndAlignTheBox)
     EXPECT_EQ(caption.Text(), "Hello") << "aligning the box does not write the text";
 }
 
-TEST_F(CaptionPanelTest, FontSizesFromTheDialogAreKeptBetweenOneAndSeventyTwoPoints)
+TEST_F(CaptionPanelTest, FontSizesFromTheDialogAreLimitedBeforeThePrinterRealisesThem)
 {
     auto element = BoundCaption();
     clsCaption& caption = *element->Caption();
@@ -378,29 +378,37 @@ TEST_F(CaptionPanelTest, FontSizesFromTheDialogAreKeptBetweenOneAndSeventyTwoPoi
         const char* name;
         bool ok;
         double chosen;
-        float stored;
+        double limited;  // what the printer is given
     };
-    const Case cases[] = {{"80 points", true, 80, 72}, {"half a point", true, 0.5, 1}, {"Cancel", false, 30, 1}};
-    caption.FontSize(12);
+    const Case cases[] = {{"80 points", true, 80, 72}, {"half a point", true, 0.5, 1}, {"Cancel", false, 30, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        caption.FontSize(12);
         const int32_t renders = Renders();
         const int32_t recalc = GetLeastWindows().screenFontRecalc;
         SetCommonDialogScript([&](clsCommonDialog::Kind kind, clsCommonDialog& d) {
             EXPECT_EQ(kind, clsCommonDialog::Kind::Font);
+            EXPECT_EQ(d.FontSize, 12.0);
             d.FontName = "Liberation Serif";
             d.FontSize = c.chosen;
             d.FontBold = true;
             return c.ok;
         });
         QTest::mouseClick(panel->FontButton()->Catcher(), Qt::LeftButton, {}, {3, 3});
-        EXPECT_FLOAT_EQ(caption.FontSize(), c.stored);
-        EXPECT_EQ(Raw("tblCaptionExtra", caption.Format().ID(), "FontSize").toDouble(), double(c.stored));
+        clsVLFont printers;
+        printers.Name("Liberation Serif");
+        printers.Size(c.limited);
+        printers.Bold(true);
+        gVLPrinter->CheckFont(printers);
+        const float stored = c.ok ? float(printers.Size()) : 12.0f;
+        EXPECT_FLOAT_EQ(caption.FontSize(), stored);
+        EXPECT_EQ(Raw("tblCaptionExtra", caption.Format().ID(), "FontSize").toDouble(), double(caption.FontSize()));
         EXPECT_EQ(Renders() - renders, c.ok ? 1 : 0);
         EXPECT_EQ(GetLeastWindows().screenFontRecalc - recalc, c.ok ? 1 : 0);
-        if (c.ok)
-            EXPECT_EQ(panel->FontButton()->TextContent(), caption.FontName() + " Bold " +
-                                                              (c.stored == 1 ? "1" : "72") + " pt");
+        if (c.ok) {
+            EXPECT_EQ(panel->FontButton()->TextContent(),
+                      printers.Name() + " Bold " + QString::number(double(stored)).toStdString() + " pt");
+        }
     }
 }
 

@@ -68,6 +68,7 @@ TEST_F(ToolWindowOnScreen, CaptionTabBoundAndInItsNoCaptionState)
     caption.BgRed(250);
     caption.BgGreen(240);
     caption.BgBlue(200);
+    caption.BgTransparent(false);
     caption.Alignment(2);
     caption.Margin(144);
     tools->move(40, 30);
