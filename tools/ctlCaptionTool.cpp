@@ -183,6 +183,9 @@ void ctlCaptionTool::PseudoFormLoad()
         // The square between the two scroll bars, painted rather than showing the window's
         // mask colour through.
         auto* corner = new QWidget(txtCaption_);
+        QPalette cornerColour = corner->palette();
+        cornerColour.setColor(QPalette::Window, cornerColour.color(QPalette::Button));
+        corner->setPalette(cornerColour);
         corner->setAutoFillBackground(true);
         txtCaption_->setCornerWidget(corner);
         connect(txtCaption_, &QTextEdit::textChanged, this, [this] { txtCaption_Change(); });
