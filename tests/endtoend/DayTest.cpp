@@ -992,6 +992,32 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         ClickTools(QPoint(350, 105));   // select none
         QThread::msleep(1000);
         Keep(screen, "Step3Tiled.png");
+
+        // The meadow (lower left) cropped on the picture panel's crop widget: the frame drawn
+        // in four steps from every side, then its top edge lowered three steps.
+        x_->Click(window.topLeft() + QPoint(140, 500));
+        QThread::msleep(700);
+        ToToolTab(2);
+        QThread::msleep(1000);
+        Keep(QRect(0, 0, 400, 570), "Step3MeadowBound.png");
+        for (int i = 0; i < 4; ++i) {
+            ClickTools(QPoint(16 + 16, 527 + 16));   // zoom in
+            QThread::msleep(400);
+        }
+        for (int i = 0; i < 3; ++i) {
+            ClickTools(QPoint(176 + 10, 503 + 10));   // top edge down
+            QThread::msleep(400);
+        }
+        QThread::msleep(600);
+        Keep(screen, "Step3Cropped.png");
+        // The grey day (upper left) given the first recently used cut-out shape.
+        x_->Click(window.topLeft() + QPoint(190, 190));
+        QThread::msleep(1000);
+        ClickTools(QPoint(58 + 20, 145 + 20));
+        QThread::msleep(1000);
+        Keep(screen, "Step3Shaped.png");
+        x_->Click(window.topLeft() + QPoint(600, 900));   // the empty page: nothing selected
+        QThread::msleep(700);
         Keep(PageArea(window), "Step3Page1.png");
 
         // Step 4: the lighthouse dragged onto page tab 2, page 3 deleted, page 2 locked.
@@ -1127,6 +1153,12 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
                       "WHERE p.AlbumID = 2 ORDER BY p.Ordinal, s.FileName"),
               QStringList({"1|GreyDay.bmp", "1|Hills.jpg", "1|Meadow.tif", "2|Lighthouse.png"}))
         << "step 3/4: the pictures of the album's pages";
+    EXPECT_EQ(Sql(db, "SELECT s.FileName, c.CropTop > 0, c.CropLeft > 0, c.ShapeNumber > 0 FROM tblImageClip c "
+                      "JOIN tblSourceImage s ON s.ID = c.SourceImageID JOIN tblPageElement e ON e.ID = c.PageElementID "
+                      "JOIN tblPage p ON p.ID = e.PageID WHERE p.AlbumID = 2 ORDER BY s.FileName"),
+              QStringList({"GreyDay.bmp|0|0|1", "Hills.jpg|0|0|0", "Lighthouse.png|0|0|0", "Meadow.tif|1|1|0"}))
+        << "step 3: the meadow cropped and the grey day shaped on the picture panel (Step3Cropped.png, "
+           "Step3Shaped.png)";
     const QStringList afterStep5 = Snapshot(db);
 
     // Step 6: started again, the same album, page and elements.
