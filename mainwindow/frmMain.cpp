@@ -18,6 +18,7 @@
 #include "imaging/modShapes.h"
 #include "dialogs/frmConfirm.h"
 #include "mainwindow/PictureAdding.h"
+#include "mainwindow/PopupMenus.h"
 #include "mainwindow/frmLoading.h"
 #include "mainwindow/PageCommands.h"
 #include "model/clsAlbum.h"
@@ -320,6 +321,8 @@ void frmMain::Form_Load()
         TipTabIndex = -1;
         lblLocked->setText(QStringLiteral("\n\n\nThis Page is Locked"));
         CalcSizesFromPrinter();
+        popups_ = std::make_unique<PictureWindowPopups>(*this);
+        popups_->SetPopups();
         UtilityShapeCount = 0;
         for (QLabel*& label : sizerLabels_)
             label = new QLabel(picCanvas);
@@ -939,8 +942,12 @@ void frmMain::lblClicker_Click(int32_t index)
         if (RenderInProgress() || ClickButton != 2)
             return;
         std::shared_ptr<clsPageElement> element = objCurrentPage->PageElementByClickerIndex(index);
-        if (element && elementRightClick)
-            elementRightClick(element->IsCaption());
+        if (!element)
+            return;
+        if (element->IsCaption())
+            popups_->CaptionRightClick();
+        else
+            popups_->PictureRightClick();
     });
 }
 
@@ -960,8 +967,8 @@ void frmMain::picCanvas_MouseDown(int32_t button, int32_t, int32_t x, int32_t y)
 
 void frmMain::picCanvas_Click()
 {
-    if (CanvasButton == 2 && canvasRightClick)
-        canvasRightClick();
+    if (CanvasButton == 2 && popups_)
+        popups_->CanvasRightClick();
 }
 
 void frmMain::picCanvas_MouseMove()
@@ -1080,8 +1087,8 @@ void frmMain::SSPage_MouseUp(int32_t, int32_t, int32_t, int32_t)
             return;
         if (TabButton == 1)
             TabStripLeftClick();
-        else if (TabButton == 2 && tabStripRightClick)
-            tabStripRightClick();
+        else if (TabButton == 2)
+            popups_->TabStripRightClick();
     });
 }
 

@@ -27,6 +27,7 @@ class ctlPushButton;
 class SSPage;
 class QKeyEvent;
 class frmMain;
+class PictureWindowPopups;
 
 namespace mainwindow_detail {
 
@@ -213,10 +214,14 @@ public:
     void LockPage();
     void UnlockPage();
 
-    // The popup menus of the canvas, the tab strip and the elements (do nothing unset).
-    std::function<void()> canvasRightClick;
-    std::function<void()> tabStripRightClick;
-    std::function<void(bool isCaption)> elementRightClick;
+    // The four right-click menus (built by Form_Load), and the presses they pop up at and
+    // act on: the last press on the empty canvas, the last on a hit label (canvas pixels),
+    // that label's index and the last press on the tab strip (its pixels).
+    PictureWindowPopups& Popups() { return *popups_; }
+    QPoint CanvasPress() const { return QPoint(CanvasX, CanvasY); }
+    QPoint ClickPress() const { return QPoint(ClickX, ClickY); }
+    int32_t ClickIndexValue() const { return ClickIndex; }
+    QPoint TabPress() const { return QPoint(int(TabPressX), int(TabPressY)); }
     // The window's minimise and restore (the owner window hides and shows the windows).
     std::function<void(bool minimized)> onWindowStateChange;
     // Keys the window does not take itself (the hot keys); true when taken.
@@ -294,6 +299,7 @@ private:
     std::vector<mainwindow_detail::ShapeOutline*> shpUtility{nullptr};
     QTimer TimerSizer;
     std::unique_ptr<clsVLSizer> objImageSizer;
+    std::unique_ptr<PictureWindowPopups> popups_;
     QLabel* sizerLabels_[9] = {};
     std::vector<std::unique_ptr<SizerShape>> sizerShapes_;
     std::unique_ptr<SizerShape> dragOutline_;

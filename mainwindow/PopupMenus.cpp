@@ -1,0 +1,293 @@
+#include "mainwindow/PopupMenus.h"
+
+#include <QWidget>
+
+#include "controls/clsPopupMenu.h"
+#include "controls/clsPopupStyle.h"
+#include "frame/modCallStack.h"
+#include "mainwindow/ElementCommands.h"
+#include "mainwindow/PageCommands.h"
+#include "mainwindow/PictureAdding.h"
+#include "mainwindow/PropertyReports.h"
+#include "mainwindow/frmLoading.h"
+#include "mainwindow/frmMain.h"
+#include "model/clsPage.h"
+#include "model/clsPageElement.h"
+#include "model/clsUniqueInfo.h"
+#include "output/ProgramGlobals.h"
+#include "output/WindowServices.h"
+#include "platform/SSPage.h"
+
+namespace {
+
+const char* const kTabBefore = "Add a Page before the Current Page (";
+const char* const kTabAfter = "Add a Page after the Current Page (";
+const char* const kTabDelete = "Delete the Current Page (";
+// Holds the place of the page number until the menu first pops up.
+const char* const kPageNumberPlaceholder = "3333";
+
+std::string TabItemText(const char* start, const std::string& number)
+{
+    return start + number + ")";
+}
+
+// The layer item's text: the background mark is set by the item that ends in a space.
+std::string LayerText(const char* noun, bool inBackground)
+{
+    return inBackground ? std::string("Put ") + noun + " In Foreground" : std::string("Put ") + noun + " In Background ";
+}
+
+}  // namespace
+
+PictureWindowPopups::PictureWindowPopups(frmMain& window) : window_(window) {}
+
+PictureWindowPopups::~PictureWindowPopups() = default;
+
+std::unique_ptr<clsPopupMenu> PictureWindowPopups::BuildMenu(std::initializer_list<std::string> items)
+{
+    auto menu = std::make_unique<clsPopupMenu>();
+    menu->SetParent(nullptr);
+    menu->SetStyle(objPopupStyle);
+    for (const std::string& text : items)
+        menu->AppendItem(text);
+    menu->Layout();
+    return menu;
+}
+
+void PictureWindowPopups::SetPopups()
+{
+    Traced("frmMain.SetPopups", [&] {
+        SplashMessage("Popup Menus");
+        objPopupStyle = MakeProgramPopupStyle();
+
+        SplashMessage("Background Menu");
+        objCanvasPopup = BuildMenu({"Add Picture...", "Add Caption", "Add 5 Captions", "", "Select All Items",
+                                    "Bring Captions To Top", "Bring All Items To Foreground", "Page Properties..."});
+
+        SplashMessage("Tab Strip Menu");
+        TabMenuBeforeText = TabItemText(kTabBefore, kPageNumberPlaceholder);
+        TabMenuAfterText = TabItemText(kTabAfter, kPageNumberPlaceholder);
+        TabMenuDeleteText = TabItemText(kTabDelete, kPageNumberPlaceholder);
+        objTabStripPopup = BuildMenu({TabMenuBeforeText, TabMenuAfterText, TabMenuDeleteText, "Delete Blank Pages"});
+
+        // The layer items start two spaces longer than their longest text, so that the width
+        // laid out once holds either text.
+        SplashMessage("Caption Menu");
+        CaptionMenuLayerText = LayerText("Caption", false) + "  ";
+        objCaptionPopup = BuildMenu({"Edit Caption", "Duplicate Caption", "Delete Caption", "", "Add Picture...",
+                                     "Add Caption", "Add 5 Captions", "", "Select All Items", CaptionMenuLayerText,
+                                     "Send To Bottom of Layer", "Caption Properties..."});
+
+        SplashMessage("Picture Menu");
+        PictureMenuLayerText = LayerText("Picture", false) + "  ";
+        objPicturePopup = BuildMenu({"Edit Picture", "Duplicate Picture", "Delete Picture", "Snip Picture",
+                                     "Change Picture Source...", "", "Add Picture...", "Add Caption", "Add 5 Captions",
+                                     "", "Select All Items", PictureMenuLayerText, "Send To Bottom of Layer",
+                                     "Picture Properties..."});
+
+        objPopupStyle->ClearGraphics();
+
+        QObject::connect(objCanvasPopup.get(), &clsPopupMenu::ItemClick,
+                         [this](const std::string& text) { objCanvasPopup_ItemClick(text); });
+        QObject::connect(objTabStripPopup.get(), &clsPopupMenu::ItemClick,
+                         [this](const std::string& text) { objTabStripPopup_ItemClick(text); });
+        QObject::connect(objCaptionPopup.get(), &clsPopupMenu::ItemClick,
+                         [this](const std::string& text) { objCaptionPopup_ItemClick(text); });
+        QObject::connect(objPicturePopup.get(), &clsPopupMenu::ItemClick,
+                         [this](const std::string& text) { objPicturePopup_ItemClick(text); });
+    });
+}
+
+// ---- popping ----
+
+void PictureWindowPopups::PopupAt(clsPopupMenu& menu, const QWidget& control, QPoint at)
+{
+    const QPoint screen = control.mapToGlobal(at);
+    menu.Popup(screen.x(), screen.y());
+}
+
+std::shared_ptr<clsPageElement> PictureWindowPopups::ClickedElement() const
+{
+    return window_.CurrentPage()->PageElementByClickerIndex(window_.ClickIndexValue());
+}
+
+void PictureWindowPopups::UpdateLayerText(clsPopupMenu& menu, std::string& stored, const char* noun)
+{
+    const std::string text = LayerText(noun, ClickedElement()->BackgroundFlag());
+    menu.ChangeItemText(stored, text);
+    stored = text;
+}
+
+void PictureWindowPopups::CanvasRightClick()
+{
+    Traced("frmMain.CanvasRightClick", [&] { PopupAt(*objCanvasPopup, window_.CanvasWidget(), window_.CanvasPress()); });
+}
+
+void PictureWindowPopups::CaptionRightClick()
+{
+    Traced("frmMain.CaptionRightClick", [&] {
+        UpdateLayerText(*objCaptionPopup, CaptionMenuLayerText, "Caption");
+        PopupAt(*objCaptionPopup, window_.CanvasWidget(), window_.ClickPress());
+    });
+}
+
+void PictureWindowPopups::PictureRightClick()
+{
+    Traced("frmMain.PictureRightClick", [&] {
+        UpdateLayerText(*objPicturePopup, PictureMenuLayerText, "Picture");
+        PopupAt(*objPicturePopup, window_.CanvasWidget(), window_.ClickPress());
+    });
+}
+
+void PictureWindowPopups::TabStripRightClick()
+{
+    Traced("frmMain.TabStripRightClick", [&] {
+        // Always the page on the canvas, whichever tab was pressed.
+        const std::string number = std::to_string(window_.CurrentPage()->Ordinal());
+        const auto renumber = [&](std::string& stored, const char* start) {
+            const std::string text = TabItemText(start, number);
+            objTabStripPopup->ChangeItemText(stored, text);
+            stored = text;
+        };
+        renumber(TabMenuBeforeText, kTabBefore);
+        renumber(TabMenuAfterText, kTabAfter);
+        renumber(TabMenuDeleteText, kTabDelete);
+        PopupAt(*objTabStripPopup, window_.TabStrip(), window_.TabPress());
+    });
+}
+
+// ---- commands ----
+
+bool PictureWindowPopups::AddOrSelectCommand(const std::string& text, QPoint press, bool& redraw)
+{
+    const auto selectNewCaption = [&] {
+        clsPage& page = *window_.CurrentPage();
+        page.UnSelectAll();
+        page.PageElementByZOrder(page.PageElementCount())->SelectIt();
+        if (gUniqueInfo.AutoTab())
+            GetWindowServices().toolWindow.toTab(ToolTab::Caption, false);
+        redraw = true;
+    };
+    if (text == "Add Picture...") {
+        CommonDialogAddPictures(press.x(), press.y());
+        if (gUniqueInfo.AutoTab())
+            GetWindowServices().toolWindow.toTab(ToolTab::Picture, false);
+    } else if (text == "Add Caption") {
+        AddCaption("New Caption", press.x(), press.y());
+        selectNewCaption();
+    } else if (text == "Add 5 Captions") {
+        Add5Captions(press.x(), press.y());
+        selectNewCaption();
+    } else if (text == "Select All Items") {
+        window_.PageSelectAll();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PictureWindowPopups::FinishElementCommand(bool redraw)
+{
+    if (redraw)
+        window_.RenderPage();
+    if (clsPage* page = window_.CurrentPage()) {
+        page->RefreshCaptionTab();
+        page->RefreshPictureTab();
+    }
+}
+
+void PictureWindowPopups::objCanvasPopup_ItemClick(const std::string& text)
+{
+    Traced("frmMain.objCanvasPopup_ItemClick", [&] {
+        bool redraw = false;
+        if (AddOrSelectCommand(text, window_.CanvasPress(), redraw)) {
+        } else if (text == "Bring Captions To Top") {
+            window_.CaptionsToTop();
+            redraw = true;
+        } else if (text == "Bring All Items To Foreground") {
+            window_.CurrentPage()->ClearBackground();
+            redraw = true;
+        } else if (text == "Page Properties...") {
+            PageProperties(window_.CurrentPage()->Ordinal());
+        }
+        FinishElementCommand(redraw);
+    });
+}
+
+void PictureWindowPopups::objTabStripPopup_ItemClick(const std::string& text)
+{
+    Traced("frmMain.objTabStripPopup_ItemClick", [&] {
+        const int32_t ordinal = window_.CurrentPage()->Ordinal();
+        if (text == TabMenuBeforeText)
+            AddNewPages(ordinal, 1);
+        else if (text == TabMenuAfterText)
+            AddNewPages(ordinal + 1, 1);
+        else if (text == TabMenuDeleteText)
+            DeleteCurrentPage();
+        else if (text == "Delete Blank Pages")
+            DeleteBlankPages();
+    });
+}
+
+void PictureWindowPopups::objCaptionPopup_ItemClick(const std::string& text)
+{
+    Traced("frmMain.objCaptionPopup_ItemClick", [&] {
+        bool redraw = false;
+        const int32_t index = window_.ClickIndexValue();
+        if (AddOrSelectCommand(text, window_.ClickPress(), redraw)) {
+        } else if (text == "Edit Caption") {
+            GetWindowServices().toolWindow.toTab(ToolTab::Caption, true);
+        } else if (text == "Duplicate Caption") {
+            DuplicatePageElement(index);
+            redraw = true;
+        } else if (text == "Delete Caption") {
+            DeleteRightClickedElement(index);
+            redraw = true;
+        } else if (text == LayerText("Caption", false) || text == LayerText("Caption", true)) {
+            ClickedElement()->BackgroundFlag(text == LayerText("Caption", false));
+            redraw = true;
+        } else if (text == "Send To Bottom of Layer") {
+            window_.CurrentPage()->ElementToBotByClickerIndex(index);
+            redraw = true;
+        } else if (text == "Caption Properties...") {
+            CaptionProperties(*ClickedElement());
+        }
+        FinishElementCommand(redraw);
+    });
+}
+
+void PictureWindowPopups::objPicturePopup_ItemClick(const std::string& text)
+{
+    Traced("frmMain.objPicturePopup_ItemClick", [&] {
+        bool redraw = false;
+        const int32_t index = window_.ClickIndexValue();
+        WindowServices& services = GetWindowServices();
+        if (AddOrSelectCommand(text, window_.ClickPress(), redraw)) {
+        } else if (text == "Edit Picture") {
+            services.toolWindow.toTab(ToolTab::Picture, true);
+        } else if (text == "Duplicate Picture") {
+            DuplicatePageElement(index);
+            redraw = true;
+        } else if (text == "Delete Picture") {
+            DeleteRightClickedElement(index);
+            redraw = true;
+        } else if (text == "Snip Picture") {
+            // The panel crops the picture it holds: it is handed the right-clicked one first.
+            services.panels.setImageClip(ClickedElement()->ImageClip().get(), false);
+            services.toolWindow.pictureCropToPrintable();
+            redraw = true;
+        } else if (text == "Change Picture Source...") {
+            CommonDialogChangeImage(index);
+            redraw = true;
+        } else if (text == LayerText("Picture", false) || text == LayerText("Picture", true)) {
+            ClickedElement()->BackgroundFlag(text == LayerText("Picture", false));
+            redraw = true;
+        } else if (text == "Send To Bottom of Layer") {
+            window_.CurrentPage()->ElementToBotByClickerIndex(index);
+            redraw = true;
+        } else if (text == "Picture Properties...") {
+            PictureProperties(*ClickedElement());
+        }
+        FinishElementCommand(redraw);
+    });
+}
