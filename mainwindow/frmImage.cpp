@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/ControlHosts.h"
+#include "controls/clsPopupMenu.h"
 #include "frame/modCallStack.h"
 #include "output/WindowServices.h"
 
@@ -58,6 +59,11 @@ void frmImage::Form_Activate()
         if (!Minimized) {
             GetWindowServices().toolWindow.show();
             GetWindowServices().pictureWindow.show();
+            // A menu being shown may be what made the program active: it stays in front of
+            // the windows brought forward.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && qobject_cast<frmPopupMenu*>(window))
+                    window->raise();
         }
     } catch (...) {
         // An activation that fails changes nothing worth a report.

@@ -291,9 +291,6 @@ public:
     using PopupMenusTest::messages;
     using PopupMenusTest::tools;
     using PopupMenusTest::window;
-    using PopupMenusTest::picturePath;
-    using PopupMenusTest::Folder;
-    using PopupMenusTest::dialogAnswer;
     int32_t TopZOrderOf(const std::string& name) { return Element(name)->ZOrder(); }
 };
 
@@ -324,6 +321,7 @@ TEST_P(PopupItemTest, ItemTextRunsItsCommand)
         menu = &Popups().PicturePopup();
     }
     tools.calls.clear();
+    panelClip = nullptr;   // the picture panel holds no picture, or another one
     const int32_t before = Passes();
     Choose(*menu, c.text);
     ASSERT_FALSE(HasFatalFailure());
