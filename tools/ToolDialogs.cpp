@@ -115,6 +115,26 @@ ToolDialogs ProgramDialogs()
     d.about = [] { frmAbout::ShowModalAndUnload(); };
     d.licence = [] { frmLicence::ShowModalAndUnload(); };
     d.yesNo = [](const std::string& title, const std::string& text) { return AskYesNo(title, text); };
+    d.effectNumber = [](EffectQuestion question, int32_t current) -> std::optional<int32_t> {
+        frmSmallNumIn& form = SmallNumInForm::Get();
+        bool ok = false;
+        switch (question) {
+        case EffectQuestion::Brightness: ok = form.EnterBrightness(current); break;
+        case EffectQuestion::Contrast: ok = form.EnterContrast(current); break;
+        case EffectQuestion::Blur: ok = form.EnterBlur(current); break;
+        case EffectQuestion::Sharpen: ok = form.EnterSharpen(current); break;
+        }
+        const std::optional<int32_t> answer = ok ? std::optional<int32_t>(form.LongEntered()) : std::nullopt;
+        SmallNumInForm::Unload();
+        return answer;
+    };
+    d.matting = [](double current, double largest) -> std::optional<double> {
+        frmBigNumIn& form = FormInstance<frmBigNumIn>::Get();
+        const std::optional<double> answer =
+            form.EnterMatting(current, largest) ? std::optional<double>(form.DoubleEntered()) : std::nullopt;
+        FormInstance<frmBigNumIn>::Unload();
+        return answer;
+    };
     return d;
 }
 

@@ -12,6 +12,8 @@ class clsCaption;
 
 // The whole-number questions of the panels (frmSmallNumIn).
 enum class PageQuestion : int32_t { GoToPage, MoveToPage, FromPage, ToPage };
+// The effects panel's whole-number questions (frmSmallNumIn).
+enum class EffectQuestion : int32_t { Brightness, Contrast, Blur, Sharpen };
 
 struct NewAlbumAnswer {
     std::string name;
@@ -56,6 +58,11 @@ struct ToolDialogs {
     std::function<std::optional<double>(double current)> pictureHeight;
     // A question with Yes and No (true for Yes), titled as given.
     std::function<bool(const std::string& title, const std::string& text)> yesNo;
+    // frmSmallNumIn.EnterBrightness / EnterContrast / EnterBlur / EnterSharpen (current
+    // value), then LongEntered.
+    std::function<std::optional<int32_t>(EffectQuestion, int32_t current)> effectNumber;
+    // frmBigNumIn.EnterMatting(current, largest), then DoubleEntered; in the unit.
+    std::function<std::optional<double>(double current, double largest)> matting;
 };
 
 ToolDialogs& GetToolDialogs();
