@@ -220,6 +220,8 @@ void ctlFXTool::PseudoFormLoad()
 
         addPush(391, 156, "FXGreyScale", "Make this into a black and white picture", &ctlFXTool::pbuGreyScale_Click);
         addPush(391, 156, "FXColor", "Put the color back in this picture", &ctlFXTool::pbuColor_Click);
+        // The two share one place: until a picture says which, the grey-scale one shows.
+        Button("FXColor").SetVisible(false);
 
         connect(hScrollBrightness_, &QScrollBar::valueChanged, this, [this] { HScrollBrightness_Change(); });
         connect(hScrollContrast_, &QScrollBar::valueChanged, this, [this] { HScrollContrast_Change(); });
