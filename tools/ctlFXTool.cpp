@@ -157,6 +157,7 @@ void ctlFXTool::PseudoFormLoad()
             auto button = std::make_unique<clsPushButtonBiState>();
             button->SetControls(catcher, this);
             button->ButtonSetup(top, left, face, "png");
+            AddCoveredButton(button.get());
             b_->biState[face] = std::move(button);
             wire(*b_->biState[face], std::mem_fn(command));
         };
@@ -226,6 +227,10 @@ void ctlFXTool::PseudoFormLoad()
         connect(hScrollBrightness_, &QScrollBar::valueChanged, this, [this] { HScrollBrightness_Change(); });
         connect(hScrollContrast_, &QScrollBar::valueChanged, this, [this] { HScrollContrast_Change(); });
         connect(hScrollBlurSharp_, &QScrollBar::valueChanged, this, [this] { HScrollBlurSharp_Change(); });
+        for (QWidget* control : std::initializer_list<QWidget*>{cpbucMattingColor_, hScrollBrightness_,
+                                                                hScrollContrast_, hScrollBlurSharp_})
+            KeepAboveCover(control);
+        SetCoverRect(QRect(10, 113, 364, 303));
         ClearImageClip();
     });
 }
@@ -249,7 +254,7 @@ void ctlFXTool::SetImageClip(clsImageClip* clip)
     Traced("psfrmFXTool.SetImageClip", [&] {
         currentClip_ = clip;
         ShowAllValues();
-        EnableSubjectControlsHere(true);
+        UncoverControls();
         RefreshMe();
     });
 }
@@ -258,12 +263,12 @@ void ctlFXTool::ClearImageClip()
 {
     Traced("psfrmFXTool.ClearImageClip", [&] {
         currentClip_ = nullptr;
-        EnableSubjectControlsHere(false);
+        CoverControls();
         ShowAllValues();
     });
 }
 
-void ctlFXTool::EnableSubjectControlsHere(bool enabled)
+void ctlFXTool::EnableSubjectControls(bool enabled)
 {
     cpbucMattingColor_->SetEnabled(enabled);
     hScrollBrightness_->setEnabled(enabled);
@@ -276,7 +281,7 @@ void ctlFXTool::ShowAllValues()
     ShowPictureInfo();
     if (!currentClip_)
         return;
-    SetSuppressRepaint(true);
+    SetNoRefresh(true);
     ShowMatting();
     ShowRotation();
     ShowFlips();
@@ -284,7 +289,7 @@ void ctlFXTool::ShowAllValues()
     ShowContrast();
     ShowBlurSharp();
     ShowGreyScale();
-    SetSuppressRepaint(false);
+    SetNoRefresh(false);
     RefreshMe();
 }
 

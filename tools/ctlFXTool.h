@@ -109,6 +109,10 @@ public:
     // The quarter-turn radio button faces, 0 to 3.
     static const char* const kRotationFaces[4];
 
+protected:
+    // The colour button and the three scroll bars, off while the panel is covered.
+    void EnableSubjectControls(bool enabled) override;
+
 private:
     enum class Tone { Brightness, Contrast };
     struct ToneControls;
@@ -124,7 +128,6 @@ private:
     void SetFlip(bool vertical);
     void MattingChanged();
     void SetWindowsEnabled(bool enabled);
-    void EnableSubjectControlsHere(bool enabled);
 
     struct Buttons;
     std::unique_ptr<Buttons> b_;

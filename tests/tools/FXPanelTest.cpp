@@ -104,6 +104,7 @@ TEST_F(FXPanelTest, AfterTheLoadNothingIsBoundAndTheSubjectControlsAreOff)
 {
     EXPECT_EQ(Panel()->CurrentClip(), nullptr);
     EXPECT_EQ(Info(), "No Picture Selected");
+    EXPECT_TRUE(Panel()->Covered());
     EXPECT_TRUE(RotationPressed(0));
     EXPECT_TRUE(Panel()->Radio("FXBlur").Pressed());
     EXPECT_FALSE(Panel()->Radio("FXSharpen").Pressed());
@@ -149,6 +150,7 @@ TEST_F(FXPanelTest, BindingShowsTheStoredValuesAndClearingKeepsThem)
     EXPECT_EQ(Text("FXSetMattingWidth"), "0.25 " + gCurrentUnit->Abbreviation());
     EXPECT_EQ(Panel()->MattingColorButton()->SwatchColor(), ColourValue(10, clip.FrameGreen(), clip.FrameBlue()));
     EXPECT_TRUE(Panel()->HScrollBrightness()->isEnabled());
+    EXPECT_FALSE(Panel()->Covered());
     EXPECT_EQ(renders, 0);
 
     Panel()->ClearImageClip();
@@ -157,6 +159,7 @@ TEST_F(FXPanelTest, BindingShowsTheStoredValuesAndClearingKeepsThem)
     EXPECT_EQ(Panel()->HScrollBrightness()->value(), -25);
     EXPECT_FALSE(Panel()->HScrollBrightness()->isEnabled());
     EXPECT_FALSE(Panel()->MattingColorButton()->Enabled());
+    EXPECT_TRUE(Panel()->Covered());
 }
 
 TEST_F(FXPanelTest, TheInformationLineNamesAMissingOrUnreadableFile)
