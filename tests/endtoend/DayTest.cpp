@@ -938,7 +938,8 @@ TEST_F(Day, UtilitiesAreRefusedWhileTheAlbumProgramHoldsTheDatabase)
 }
 
 // A user's whole day with a holiday album: a new album of three pages, pictures dropped from
-// the file manager, lined up and tiled; one picture dragged onto page tab 2, page 3 deleted
+// the file manager, lined up and tiled, one cropped and one given a cut-out shape, a caption
+// in a format saved as "Beach"; one picture dragged onto page tab 2, page 3 deleted
 // and page 2 locked; pages 1 and 2 printed to the PDF printer straight and at 150 dots per
 // inch, page 1 saved as PNG and JPEG; the program closed and started again; then the
 // utilities export, compact and bundle the album, and a second program folder reads the
@@ -946,6 +947,7 @@ TEST_F(Day, UtilitiesAreRefusedWhileTheAlbumProgramHoldsTheDatabase)
 TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
 {
     const QString albumName = QString::fromUtf8("Holiday 2026 <b>\u00e9</b>");
+    const QString captionText = QString::fromUtf8("Day one at the sea \u2014 \u00fc \u00df");
     const QString samples = Path("SamplePictures");
     const QRect screen(0, 0, 1280, 1024);
     ASSERT_TRUE(x_->CanClick()) << "the X server offers no input extension";
@@ -1019,6 +1021,24 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         x_->Click(window.topLeft() + QPoint(600, 900));   // the empty page: nothing selected
         QThread::msleep(700);
         Keep(PageArea(window), "Step3Page1.png");
+
+        // A caption, centred, its format saved as "Beach".
+        ToToolTab(3);
+        ClickTools(QPoint(62 + 44, 62 + 12));   // new caption
+        QThread::msleep(1500);
+        ClickTools(QPoint(16 + 184, 94 + 78));   // its text
+        x_->Key("ctrl+a");
+        x_->Type(captionText);
+        QThread::msleep(1500);   // drawn again after a pause in the typing
+        ClickTools(QPoint(165 + 40, 378 + 12));   // centred
+        QThread::msleep(500);
+        ClickTools(QPoint(62 + 44, 498 + 12));   // save the format
+        ASSERT_FALSE(WaitForWindow("Save Current Format").isEmpty()) << "step 3: no Save Current Format dialog";
+        x_->Type("Beach");
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone("Save Current Format", 5000)) << "step 3: the Save Current Format dialog stayed";
+        QThread::msleep(700);
+        Keep(screen, "Step3Caption.png");
 
         // Step 4: the lighthouse dragged onto page tab 2, page 3 deleted, page 2 locked.
         const QImage beforeDrag = x_->Screen().copy(PageArea(window));
@@ -1153,6 +1173,15 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
                       "WHERE p.AlbumID = 2 ORDER BY p.Ordinal, s.FileName"),
               QStringList({"1|GreyDay.bmp", "1|Hills.jpg", "1|Meadow.tif", "2|Lighthouse.png"}))
         << "step 3/4: the pictures of the album's pages";
+    EXPECT_EQ(Sql(db, "SELECT c.Text FROM tblCaption c JOIN tblPageElement e ON e.ID = c.PageElementID "
+                      "JOIN tblPage p ON p.ID = e.PageID WHERE p.AlbumID = 2 AND p.Ordinal = 1"),
+              QStringList(captionText))
+        << "step 3: the caption of page 1";
+    EXPECT_EQ(Sql(db, "SELECT COUNT(*) FROM tblCaptionStyle s JOIN tblCaptionExtra x ON x.Alignment = s.Alignment "
+                      "WHERE s.Name = 'Beach'"),
+              QStringList("1"))
+        << "step 3: the saved format Beach and the caption's alignment: "
+        << Sql(db, "SELECT Name, Alignment FROM tblCaptionStyle").join("; ").toStdString();
     EXPECT_EQ(Sql(db, "SELECT s.FileName, c.CropTop > 0, c.CropLeft > 0, c.ShapeNumber > 0 FROM tblImageClip c "
                       "JOIN tblSourceImage s ON s.ID = c.SourceImageID JOIN tblPageElement e ON e.ID = c.PageElementID "
                       "JOIN tblPage p ON p.ID = e.PageID WHERE p.AlbumID = 2 ORDER BY s.FileName"),
@@ -1242,7 +1271,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         // The export is the template with the album copied in.
         EXPECT_EQ(Sql(exported, "SELECT COUNT(*) FROM tblAlbum a JOIN tblPage p ON p.AlbumID = a.ID "
                                 "JOIN tblPageElement e ON e.PageID = p.ID WHERE a.Name = '" + albumName + "'"),
-                  QStringList("4"))
+                  QStringList("5"))
             << "step 8: the exported database's album: "
             << Sql(exported, "SELECT ID, Name FROM tblAlbum").join("; ").toStdString();
         EXPECT_EQ(Sql(db, "PRAGMA integrity_check"), QStringList("ok")) << "step 8: the compacted database";
