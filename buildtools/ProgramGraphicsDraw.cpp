@@ -253,7 +253,7 @@ QImage DrawOther(const GraphicRow& row)
         if (n.startsWith("MnuBackground"))
             p.fillRect(all, QColor(0xF4, 0xF6, 0xF9));
         else if (n.startsWith("MnuHilight"))
-            p.fillRect(all, QColor(0xC6, 0xDA, 0xF5));
+            p.fillRect(all, QColor(0x24, 0x48, 0x8C));  // deep blue: the reversed text is white
         else
             p.fillRect(all, edge);
         break;
