@@ -1,6 +1,7 @@
 // The picture tab on an X server (run under xvfb-run with the xcb platform; skipped
-// elsewhere): bound to a picture and with nothing selected (the greyed cover), grabbed from
-// the screen into the build folder's screenshots/ for a person to look at.
+// elsewhere): bound to a picture and with nothing selected (the greyed cover), and the crop
+// widget on a cropped, shaped picture and a rubber band being drawn, grabbed from the screen
+// into the build folder's screenshots/ for a person to look at.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -48,6 +49,30 @@ TEST_F(PicturePanelOnScreen, BoundAndWithNothingSelected)
     page->RefreshPictureTab();
     Grab("PictureTabBound");
     EXPECT_FALSE(tools->psfrmPictureTool()->Covered());
+}
+
+TEST_F(PicturePanelOnScreen, ACroppedShapedPictureAndARubberBand)
+{
+    tools->move(40, 30);
+    tools->ToPictureTab(true);
+    auto e = AddPicture(PictureFile("Pictures/Harbour.jpg", 1600, 1200, pictest::kJpeg));
+    clsImageClip& clip = *e->ImageClip();
+    clip.LoadImage();
+    clip.AdjustCropping(400, 250, 700, 560);
+    clip.ShapeNumber(4);
+    e->SelectIt();
+    page->RefreshPictureTab();
+    ctlPictureTool* panel = tools->psfrmPictureTool();
+    ASSERT_TRUE(panel->objCropSizer().Active());
+    Grab("PictureTabCropWidget");
+
+    // A band drawn outside the frame, held before the release.
+    QTest::mousePress(panel->pbxImage(), Qt::LeftButton, {}, {20, 20});
+    QTest::mouseMove(panel->pbxImage(), {120, 90});
+    EXPECT_TRUE(panel->BandDrawing());
+    Grab("PictureTabCropRubberBand");
+    QTest::mouseRelease(panel->pbxImage(), Qt::LeftButton, {}, {120, 90});
+    EXPECT_TRUE(clip.IsCropped());
 }
 
 }  // namespace
