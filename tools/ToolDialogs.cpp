@@ -8,6 +8,7 @@
 #include "dialogs/frmBigNumIn.h"
 #include "dialogs/frmFormatLoad.h"
 #include "dialogs/frmFormatSave.h"
+#include "dialogs/frmConfirm.h"
 #include "dialogs/frmRecap.h"
 #include "dialogs/frmJpeg.h"
 #include "dialogs/frmResolution.h"
@@ -86,11 +87,7 @@ ToolDialogs ProgramDialogs()
         FormInstance<frmAlbumName>::Unload();
         return answer;
     };
-    // The confirmation window of the picture window's questions is not built yet: the
-    // frame's OK/Cancel box asks in its place.
-    d.confirmDeleteAlbum = [](const std::string& name) {
-        return AskOkCancel("Velmora Confirmation", "Delete the album \"" + name + "\"?");
-    };
+    d.confirmDeleteAlbum = [](const std::string& name) { return frmConfirm::ConfirmDeleteAlbum(name); };
     d.recap = [] {
         frmRecap& form = FormInstance<frmRecap>::Get();
         form.DoRecap();

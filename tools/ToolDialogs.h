@@ -40,7 +40,7 @@ struct ToolDialogs {
     std::function<std::optional<NewAlbumAnswer>()> addAlbum;
     // frmAlbumName.EnterInfo(old name), GetName (a name in use is refused by the dialog).
     std::function<std::optional<std::string>(const std::string& oldName)> albumName;
-    // frmConfirm.ConfirmDeleteAlbum(name): true for OK.
+    // frmConfirm.ConfirmDeleteAlbum(name): true when the user confirmed.
     std::function<bool(const std::string& name)> confirmDeleteAlbum;
     // frmRecap.DoRecap on the current album, shown modally, unloaded.
     std::function<void()> recap;

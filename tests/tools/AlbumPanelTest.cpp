@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "ToolsTestSupport.h"
 #include "controls/ctlPushButton.h"
+#include "dialogs/frmConfirm.h"
 #include "model/clsUniqueInfo.h"
 #include "tools/ctlAlbumTool.h"
 
@@ -113,6 +115,49 @@ TEST_F(AlbumPanelTest, DeletingAnotherAlbumKeepsTheOpenOneAndTheDeletedRow)
     EXPECT_EQ(StoredName(other).rfind("Deleted ", 0), 0u) << StoredName(other);
     EXPECT_EQ(StoredName(other).substr(StoredName(other).size() - 12), ": Old things");
     EXPECT_FALSE(Panel()->DeleteButton().Enabled());
+}
+
+// Delete asks in the program's confirmation window, which names the album: its confirming
+// button deletes, its refusing button leaves the album as it was.
+TEST_F(AlbumPanelTest, DeleteAsksInTheConfirmationWindow)
+{
+    ResetToolDialogs();
+    const auto confirmation = GetToolDialogs().confirmDeleteAlbum;
+    AnswerDialogs();
+    GetToolDialogs().confirmDeleteAlbum = confirmation;
+    struct ShownUnseen {
+        ShownUnseen() { frmConfirm::ShowWhereUnseen(true); }
+        ~ShownUnseen() { frmConfirm::ShowWhereUnseen(false); }
+    } shownUnseen;
+    const int32_t other = MakeAlbum("Old things");
+    UnloadToolWindow();
+    tools = LoadToolWindow();
+
+    // Answers the window with its confirming (0) or refusing (1) button once it is up.
+    QString prompt;
+    const auto answer = [&](size_t button) {
+        QTimer::singleShot(0, qApp, [&prompt, button] {
+            auto* form = qobject_cast<frmConfirm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            prompt = form->lblPrompt1()->text();
+            QTest::mousePress(form->ButtonCatcher(button), Qt::LeftButton, {}, {2, 2});
+            QTest::mouseRelease(form->ButtonCatcher(button), Qt::LeftButton, {}, {2, 2});
+        });
+    };
+    Select("Old things");
+    answer(1);
+    Click("AlbumDelete", Panel());
+    EXPECT_EQ(prompt, "Are you sure you want to\ndelete the entire album called:\n'Old things'?");
+    EXPECT_NE(Raw("tblAlbum", other, "IsDeleted"), vldb::Value(true));
+    EXPECT_EQ(StoredName(other), "Old things");
+    EXPECT_EQ(Listed().size(), 2u);
+
+    prompt.clear();
+    answer(0);
+    Click("AlbumDelete", Panel());
+    EXPECT_FALSE(prompt.isEmpty());
+    EXPECT_EQ(Raw("tblAlbum", other, "IsDeleted"), vldb::Value(true));
+    EXPECT_EQ(Listed().size(), 1u);
 }
 
 TEST_F(AlbumPanelTest, DeletingTheOpenAlbumOpensTheFirstOfTheList)

@@ -4,11 +4,15 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "ToolsTestSupport.h"
 #include "controls/ctlPushButton.h"
+#include "dialogs/frmConfirm.h"
+#include "tools/ctlAlbumTool.h"
 #include "tools/ctlCaptionTool.h"
 
 namespace toolstest {
@@ -92,6 +96,38 @@ TEST_F(ToolWindowOnScreen, CaptionTabBoundAndInItsNoCaptionState)
     const QPoint swatch = tools->psfrmCaptionTool()->ColorButton()->geometry().topLeft() + QPoint(20, 16);
     EXPECT_EQ(bound.pixel(swatch), qRgb(20, 60, 160));
     EXPECT_NE(none.pixel(swatch), qRgb(20, 60, 160));
+}
+
+// Delete on the album tab asks in the confirmation window, in the middle of the screen in
+// front of the tool window; Esc leaves the album.
+TEST_F(ToolWindowOnScreen, AlbumDeleteAsksInTheConfirmationWindow)
+{
+    ResetToolDialogs();
+    const auto confirmation = GetToolDialogs().confirmDeleteAlbum;
+    AnswerDialogs();
+    GetToolDialogs().confirmDeleteAlbum = confirmation;
+    const int32_t other = MakeAlbum("Our long summer holidays by the sea in the south of France");
+    UnloadToolWindow();
+    tools = LoadToolWindow();
+    tools->move(40, 30);
+    tools->ShowWindow();
+    tools->ToTab(ToolTab::Album, true);
+    QListWidget* list = tools->psfrmAlbumTool()->AlbumList();
+    list->setCurrentItem(list->findItems("Our long", Qt::MatchStartsWith).front());
+    QTest::qWait(200);
+    bool asked = false;
+    QTimer::singleShot(300, qApp, [&] {
+        auto* form = qobject_cast<frmConfirm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        asked = true;
+        const QDir dir(QCoreApplication::applicationDirPath() + "/../screenshots");
+        QDir().mkpath(dir.path());
+        GrabScreen().copy(0, 0, 1000, 640).save(dir.filePath("ToolWindowAlbumDeleteConfirm.png"));
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    Click("AlbumDelete", tools->psfrmAlbumTool());
+    EXPECT_TRUE(asked);
+    EXPECT_NE(Raw("tblAlbum", other, "IsDeleted"), vldb::Value(true));
 }
 
 }  // namespace
