@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "controls/ClickHost.h"
+#include "output/WindowServices.h"
 
 ControlHosts& GetControlHosts()
 {
@@ -25,8 +26,9 @@ ClickHost& OwnerClickHost()
 
 QPoint ToolWindowTopLeft()
 {
-    if (GetControlHosts().toolWindowTopLeft)
-        return GetControlHosts().toolWindowTopLeft();
+    const QRect frame = GetWindowServices().toolWindow.frameGeometry();
+    if (!frame.isNull())
+        return frame.topLeft();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         return screen->availableGeometry().topLeft();
     return {0, 0};

@@ -11,9 +11,6 @@ struct ControlHosts {
     // The hidden owner window's click host, which serves every windowless button painted
     // on a panel. Unset: one program-wide host.
     ClickHost* ownerClickHost = nullptr;
-    // The tool window's top-left corner on the screen, in pixels. Unset: the top-left of
-    // the screen's work area.
-    std::function<QPoint()> toolWindowTopLeft;
     // The picture window's selection of the page on the canvas. Unset: nothing happens.
     std::function<void()> pageSelectAll;
     std::function<void()> pageUnSelectAll;
@@ -26,5 +23,6 @@ ControlHosts& GetControlHosts();
 // The registered owner window's click host, or the program-wide one.
 ClickHost& OwnerClickHost();
 
-// The registered tool window's top-left, or the work area's.
+// The tool window's top-left corner on the screen in pixels (the registered tool window's
+// frame, output/WindowServices.h), or the work area's while no tool window is loaded.
 QPoint ToolWindowTopLeft();

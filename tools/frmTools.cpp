@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-#include "controls/ControlHosts.h"
 #include "controls/ctlPushButton.h"
 #include "controls/ctlVLImage.h"
 #include "frame/FrameServices.h"
@@ -295,7 +294,6 @@ frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMe
     s.captionToTop = [tools] { tools->psfrmCaptionTool()->ToTop(); };
     panels.setCaption = [tools](clsCaption* caption) { tools->psfrmCaptionTool()->SetCaption(caption); };
     panels.clearCaption = [tools] { tools->psfrmCaptionTool()->ClearCaption(); };
-    GetControlHosts().toolWindowTopLeft = [tools] { return tools->pos(); };
     tools->Form_Load(splashMessage);
     return tools;
 }
@@ -309,7 +307,6 @@ void UnloadToolWindow()
     window.reset();
     GetWindowServices().toolWindow = ServicesBeforeLoad();
     GetWindowServices().panels = PanelServicesBeforeLoad();
-    GetControlHosts().toolWindowTopLeft = nullptr;
 }
 
 frmTools* LoadedToolWindow()

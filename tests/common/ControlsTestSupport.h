@@ -1,7 +1,8 @@
 #pragma once
 // Support of the control and dialog tests: the frame's fakes (common/FrameFakes.h) with the
 // staged program folder as the program folder, the owner click host replaced by one the
-// test ticks, and a paint host that watches which face each button shows.
+// test ticks, the tool window's place for the windows placed from it, and a paint host that
+// watches which face each button shows.
 
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "controls/ControlHosts.h"
 #include "common/FrameFakes.h"
 #include "controls/PaintHost.h"
+#include "output/WindowServices.h"
 #include "output/modUtilities.h"
 
 inline std::string StagedProgramFolder()
@@ -91,6 +93,13 @@ private:
     std::vector<Watched> watched_;
 };
 
+// Puts the tool window's frame with its top-left corner there, as the loaded tool window
+// tells it; the windows placed from the tool window go by it.
+inline void PlaceToolWindow(QPoint topLeft)
+{
+    GetWindowServices().toolWindow.frameGeometry = [topLeft] { return QRect(topLeft, QSize(400, 570)); };
+}
+
 class ControlsFixture : public FrameFixture {
 protected:
     void SetUp() override
@@ -99,6 +108,7 @@ protected:
         OverrideProgramFolder(StagedProgramFolder());
         RegisterProgramGraphicLoader();
         savedHosts_ = GetControlHosts();
+        savedToolWindow_ = GetWindowServices().toolWindow;
         ownerHost = std::make_unique<ClickHost>();
         GetControlHosts() = ControlHosts{};
         GetControlHosts().ownerClickHost = ownerHost.get();
@@ -106,6 +116,7 @@ protected:
 
     void TearDown() override
     {
+        GetWindowServices().toolWindow = savedToolWindow_;
         GetControlHosts() = savedHosts_;
         FrameFixture::TearDown();
     }
@@ -117,4 +128,5 @@ protected:
 
 private:
     ControlHosts savedHosts_;
+    ToolWindowServices savedToolWindow_;
 };

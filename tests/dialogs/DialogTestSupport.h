@@ -31,7 +31,7 @@ protected:
         RegisterProgramGraphicLoader();
         savedHosts_ = GetControlHosts();
         GetControlHosts() = ControlHosts{};
-        GetControlHosts().toolWindowTopLeft = [this] { return toolWindow; };
+        GetWindowServices().toolWindow.frameGeometry = [this] { return QRect(toolWindow, QSize(400, 570)); };
         savedBeep_ = SetDialogBeepSink([this] { ++beeps; });
         savedQuestions_ = SetQuestionSink([this](const std::string& title, const std::string& text) {
             questions.push_back(title + ": " + text);

@@ -20,7 +20,7 @@ protected:
     {
         ControlsFixture::SetUp();
         LoadButtonFace();
-        GetControlHosts().toolWindowTopLeft = [] { return QPoint(300, 100); };
+        PlaceToolWindow(QPoint(300, 100));
         tools.Install();
         // The panel's call-back: reads the answer, then unloads the picker.
         GetWindowServices().toolWindow.pictureShapePickComplete = [this] {

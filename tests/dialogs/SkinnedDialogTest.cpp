@@ -133,10 +133,10 @@ TEST_F(ControlsFixture, WindowsWithoutTheFlagIgnoreEscAndEnter)
 TEST_F(ControlsFixture, PlacedFromTheToolWindow)
 {
     EntryDialog dialog;
-    GetControlHosts().toolWindowTopLeft = [] { return QPoint(100, 200); };
+    PlaceToolWindow(QPoint(100, 200));
     dialog.PlaceByToolWindow(51, 309);
     EXPECT_EQ(dialog.pos(), QPoint(151, 509));
-    GetControlHosts().toolWindowTopLeft = nullptr;
+    GetWindowServices().toolWindow.frameGeometry = [] { return QRect(); };  // no tool window loaded
     dialog.PlaceByToolWindow(0, 0);
     EXPECT_EQ(dialog.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
 }

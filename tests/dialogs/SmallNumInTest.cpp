@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ControlsFixture::SetUp();
-        GetControlHosts().toolWindowTopLeft = [] { return QPoint(300, 100); };
+        PlaceToolWindow(QPoint(300, 100));
     }
     void TearDown() override
     {

@@ -75,7 +75,7 @@ TEST_F(CanvasWidgetsOnScreen, EveryConfirmationQuestion)
 TEST_F(CanvasWidgetsOnScreen, ShapePicker)
 {
     LoadButtonFace();
-    GetControlHosts().toolWindowTopLeft = [] { return QPoint(40, 20); };
+    PlaceToolWindow(QPoint(40, 20));
     clsByteArrayImage background;
     background.Load("ShapesDialog.jpg");
     auto face = std::make_shared<clsButtonFace>();
