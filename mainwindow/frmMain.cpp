@@ -476,14 +476,6 @@ void frmMain::RefreshTitleBar()
     update();
 }
 
-std::string frmMain::FormatUnits(double value) const
-{
-    QString text = QString::number(value, 'f', 2);
-    if (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text.toStdString();
-}
-
 void frmMain::ExplainSamePage()
 {
     ShowMessageBox("Velmora Explanation", "You can't move things to the Page they are already on.");

@@ -112,7 +112,6 @@ public:
     void RefreshName();
     void RefreshTitleBar();
     void SetWindowPolygon();
-    std::string FormatUnits(double value) const;
     bool ClickShiftDown() const { return (ClickShift & 1) != 0; }
     bool ClickCtrlDown() const { return (ClickShift & 2) != 0; }
     void ExplainSamePage();
