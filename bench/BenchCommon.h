@@ -1,8 +1,12 @@
 #pragma once
-// Shared pieces of the benchmark programs: a timer, a generated photograph-like test image
-// and the ImageMagick reference that each figure is set beside in the same run.
+// Shared pieces of the benchmark programs: a timer, a generated photograph-like test image,
+// the ImageMagick reference that each figure is set beside in the same run, and the staged
+// program folder.
 
 #include <Magick++.h>
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <chrono>
 #include <cmath>
@@ -12,7 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "frame/modCommon.h"
+#include "output/modUtilities.h"
+
 namespace bench {
+
+// The program folder staged by the build (build/program, beside build/bench) as the
+// program's folder, its graphics read from there; answers its path. Needs the application
+// object.
+inline std::string UseStagedProgramFolder()
+{
+    const std::string program =
+        QDir(QCoreApplication::applicationDirPath() + "/../program").absolutePath().toStdString();
+    OverrideProgramFolder(program);
+    RegisterProgramGraphicLoader();
+    return program;
+}
 
 // Best wall-clock time in seconds of `runs` calls of fn (the best run is the one least
 // disturbed by the rest of the machine).

@@ -7,43 +7,24 @@
 // Run from the build folder: bench/controls_bench (it reads build/program/ProgramGraphics).
 
 #include <QApplication>
-#include <QDir>
 #include <QImageReader>
 #include <QPainter>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "buildtools/ProgramGraphicsTable.h"
 #include "controls/FaceBytes.h"
 #include "controls/PaintHost.h"
-#include "frame/modCommon.h"
 #include "output/modUtilities.h"
-
-namespace {
-
-double TimeBest(int runs, const std::function<void()>& fn)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string program = QDir(QCoreApplication::applicationDirPath() + "/../program").absolutePath().toStdString();
-    OverrideProgramFolder(program);
-    RegisterProgramGraphicLoader();
+    const std::string program = bench::UseStagedProgramFolder();
 
     // 1. One face change.
     PaintHost host;
@@ -54,13 +35,13 @@ int main(int argc, char** argv)
     const QImage face = QImage(QString::fromStdString(program + "/ProgramGraphics/AlbumNewReady.png"))
                             .convertToFormat(QImage::Format_RGB32);
     constexpr int changes = 2000;
-    const double ours = TimeBest(5, [&] {
+    const double ours = bench::TimeBest(5, [&] {
         for (int i = 0; i < changes; ++i) {
             faces.Of(i % 2 ? FaceState::Ready : FaceState::Depressed).Render(host.Get_hDC(), 20, 30);
             host.RefreshMe();
         }
     });
-    const double qt = TimeBest(5, [&] {
+    const double qt = bench::TimeBest(5, [&] {
         for (int i = 0; i < changes; ++i) {
             host.PaintPicture(face, 20, 30);
             host.RefreshMe();
@@ -77,13 +58,13 @@ int main(int argc, char** argv)
             for (const std::string& f : GraphicFileNames(row))
                 files.push_back(program + "/ProgramGraphics/" + f);
         }
-    const double load = TimeBest(3, [&] {
+    const double load = bench::TimeBest(3, [&] {
         for (const std::string& b : bases) {
             FaceBytes f;
             f.Load(b, "png");
         }
     });
-    const double read = TimeBest(3, [&] {
+    const double read = bench::TimeBest(3, [&] {
         for (const std::string& f : files) {
             QImageReader reader(QString::fromStdString(f));
             const QImage image = reader.read();

@@ -8,27 +8,21 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchCommon.h"
-#include "database/AlbumSchema.h"
-#include "database/SchemaUpgrade.h"
+#include "BenchDatabase.h"
 #include "database/tblAlbum.h"
 #include "database/tblCaption.h"
-#include "database/tblCaptionExtra.h"
 #include "database/tblImageClip.h"
-#include "database/tblImageFrame.h"
 #include "database/tblPage.h"
 #include "database/tblPageElement.h"
 #include "database/tblSourceImage.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "model/AlbumTransaction.h"
-#include "model/NewAlbumDatabase.h"
 #include "model/clsAlbum.h"
 #include "model/clsPage.h"
 #include "model/clsPageElement.h"
@@ -59,50 +53,6 @@ void CloseAlbumDatabaseFile()
     gCurrentAlbum.reset();
     CloseRecordModules();
     gDatabase.close();
-}
-
-void RunOnFile(const std::string& sql)
-{
-    CloseAlbumDatabaseFile();
-    sqlite3* raw = nullptr;
-    sqlite3_open(gPath.c_str(), &raw);
-    char* error = nullptr;
-    if (sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
-        std::fprintf(stderr, "%s\n", error ? error : "?");
-    sqlite3_free(error);
-    sqlite3_close(raw);
-    OpenAlbumDatabaseFile();
-}
-
-// A picture or caption element with every row an element has and every field set, so that
-// loading it writes nothing.
-void AddElementRows(int32_t pageID, int32_t z, bool picture, int32_t sourceID)
-{
-    const int32_t element = tblPageElementCreate(pageID, z, picture ? 1 : 2);
-    if (picture) {
-        const int32_t clip = tblImageClipCreate(element);
-        for (const auto& [field, value] : std::vector<std::pair<const char*, vldb::Value>>{
-                 {"SourceImageID", sourceID}, {"CropTop", int32_t{0}}, {"CropLeft", int32_t{0}},
-                 {"CropHeight", int32_t{300}}, {"CropWidth", int32_t{400}}, {"RenderTop", 1000.0 + z},
-                 {"RenderLeft", 1000.0}, {"RenderWidth", 2880.0}, {"Rotate", int32_t{0}}, {"BSEffect", int32_t{0}},
-                 {"BSMagnitude", 0.0}, {"Brightness", 0.0}, {"Contrast", 0.0}, {"FlipH", false}, {"FlipV", false},
-                 {"MakeGray", false}, {"ShapeNumber", int32_t{0}}})
-            tblImageClip.Put(field, value);
-        tblImageFrameCreate(clip);
-    } else {
-        const int32_t caption = tblCaptionCreate(element);
-        tblCaptionPutCaptionStyleID(1);
-        tblCaptionPutTop(500.0 + z);
-        tblCaptionPutLeft(500.0);
-        tblCaptionPutText("Caption " + std::to_string(z));
-        tblCaptionExtraCreate(caption);
-        for (const auto& [field, value] : std::vector<std::pair<const char*, vldb::Value>>{
-                 {"Alignment", int16_t{1}}, {"BgTransparent", true}, {"BgRed", int16_t{255}}, {"BgGreen", int16_t{255}},
-                 {"BgBlue", int16_t{0}}, {"FgRed", int16_t{0}}, {"FgGreen", int16_t{0}}, {"FgBlue", int16_t{0}},
-                 {"FontName", "Arial"}, {"FontSize", 16.0}, {"FontBold", false}, {"FontItalic", false},
-                 {"Margin", 144.0}})
-            tblCaptionExtra.Put(field, value);
-    }
 }
 
 // Every field of every row the album's pages and elements have, read through the record
@@ -154,45 +104,6 @@ void ReadAlbumRows(int32_t albumID)
     }
 }
 
-// Rows written since the counter was last read, counted by triggers on every album table.
-int64_t TakeWrites()
-{
-    vldb::Recordset rs = gDatabase.openRecordset("SELECT n FROM tblBenchWrites");
-    const int32_t n = rs.field(0).toInt32();
-    rs.edit();
-    rs.setField("n", int32_t{0});
-    rs.update();
-    return n;
-}
-
-void InstallWriteCounter()
-{
-    gDatabase.createTable(vldb::TableDef{
-        "tblBenchWrites", {vldb::FieldDef::AutoNumber("ID"), vldb::FieldDef("n", vldb::FieldType::Long)}, {}});
-    std::string sql = "INSERT INTO tblBenchWrites (n) VALUES (0);";
-    for (const SchemaTable& table : AlbumSchema()) {
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            sql += "CREATE TRIGGER bench_" + table.name + "_" + op + " AFTER " + op + " ON " + table.name +
-                   " BEGIN UPDATE tblBenchWrites SET n = n + 1; END;";
-    }
-    RunOnFile(sql);
-}
-
-void DropWriteCounter()
-{
-    std::string sql;
-    for (const SchemaTable& table : AlbumSchema()) {
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            sql += "DROP TRIGGER bench_" + table.name + "_" + op + ";";
-    }
-    RunOnFile(sql);
-}
-
-void Line(const char* what, double seconds, int64_t writes)
-{
-    std::printf("  %-58s %9.2f ms  %6lld row writes\n", what, seconds * 1000.0, static_cast<long long>(writes));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,10 +112,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     OverrideProgramFolder(folder.path().toStdString());
     gPath = folder.path().toStdString() + "/VLPA.mdb";
-    gDatabase = vldb::Database::create(gPath, vldb::AlbumDatabasePassword());
-    CreateAlbumTables(gDatabase);
-    OpenRecordModules(gDatabase);
-    FillNewAlbumDatabase();
+    bench::CreateAlbumDatabase(gPath);
 
     // The big album, and a second page of album 1 with 64 elements.
     const int32_t album = tblAlbumCreate("Big");
@@ -215,11 +123,11 @@ int main(int argc, char** argv)
         for (int32_t p = 1; p <= kPages; ++p) {
             const int32_t page = tblPageCreate(album, p, true);
             for (int32_t z = 1; z <= kPicturesPerPage + kCaptionsPerPage; ++z)
-                AddElementRows(page, z, z % 2 == 1, source);
+                bench::AddElementRows(page, z, z % 2 == 1, source);
         }
         bigPage = tblPageCreate(kFirstAlbumID, 2, true);
         for (int32_t z = 1; z <= kBigPageElements; ++z)
-            AddElementRows(bigPage, z, z % 4 != 0, source);
+            bench::AddElementRows(bigPage, z, z % 4 != 0, source);
         build.Commit();
     }
     CloseAlbumDatabaseFile();
@@ -260,28 +168,30 @@ int main(int argc, char** argv)
     });
 
     // Writes, counted in a pass of their own.
-    InstallWriteCounter();
-    TakeWrites();
+    gCurrentAlbum.reset();
+    bench::InstallWriteCounter(gPath);
+    bench::TakeWrites();
     clsAlbum().Load(album);
-    const int64_t openWrites = TakeWrites();
+    const int64_t openWrites = bench::TakeWrites();
     ReadAlbumRows(album);
-    const int64_t readWrites = TakeWrites();
+    const int64_t readWrites = bench::TakeWrites();
     gCurrentAlbum = std::make_shared<clsAlbum>();
     gCurrentAlbum->Load(kFirstAlbumID);
     page = gCurrentAlbum->PageByOrdinal(2);
-    TakeWrites();
+    bench::TakeWrites();
     page->BackGroundsToBot();
-    const int64_t bottomWrites = TakeWrites();
+    const int64_t bottomWrites = bench::TakeWrites();
     page.reset();
-    DropWriteCounter();
+    gCurrentAlbum.reset();
+    bench::DropWriteCounter(gPath);
 
-    Line("open the album (clsAlbum.Load)", open, openWrites);
-    Line("the same rows read through the record modules", read, readWrites);
+    bench::WritesLine("open the album (clsAlbum.Load)", open, openWrites);
+    bench::WritesLine("the same rows read through the record modules", read, readWrites);
     std::printf("  model / record modules: %.2f x\n", open / read);
     std::printf("Background elements to the bottom, %d elements\n", count);
-    Line("BackGroundsToBot", toBottom, bottomWrites);
-    Line("the same ZOrder writes through the record module", putZOrders, 2 * count);
-    Line("the page's element rows read through the record module", readPage, 0);
+    bench::WritesLine("BackGroundsToBot", toBottom, bottomWrites);
+    bench::WritesLine("the same ZOrder writes through the record module", putZOrders, 2 * count);
+    bench::WritesLine("the page's element rows read through the record module", readPage, 0);
     CloseAlbumDatabaseFile();
     return 0;
 }

@@ -9,7 +9,6 @@
 // Run from the build folder: bench/popup_bench (it reads build/program/ProgramGraphics).
 
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -19,7 +18,6 @@
 #include "BenchCommon.h"
 #include "controls/clsPopupMenu.h"
 #include "controls/clsPopupStyle.h"
-#include "frame/modCommon.h"
 #include "output/modUtilities.h"
 
 namespace {
@@ -46,9 +44,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string program = QDir(QCoreApplication::applicationDirPath() + "/../program").absolutePath().toStdString();
-    OverrideProgramFolder(program);
-    RegisterProgramGraphicLoader();
+    bench::UseStagedProgramFolder();
     GetWorkArea();
 
     auto style = MakeProgramPopupStyle();

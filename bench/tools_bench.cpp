@@ -6,27 +6,21 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchCommon.h"
-#include "database/AlbumSchema.h"
-#include "database/SchemaUpgrade.h"
+#include "BenchDatabase.h"
 #include "database/tblCaption.h"
-#include "database/tblCaptionExtra.h"
 #include "database/tblImageClip.h"
-#include "database/tblImageFrame.h"
 #include "database/tblPage.h"
 #include "database/tblPageElement.h"
 #include "database/tblSourceImage.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "model/AlbumTransaction.h"
-#include "model/NewAlbumDatabase.h"
 #include "model/clsAlbum.h"
 #include "model/clsCaption.h"
 #include "model/clsImageClip.h"
@@ -38,7 +32,6 @@
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
-#include "platform/db/DbPassword.h"
 #include "platform/print/VLPrint.h"
 #include "tools/ctlAlignTool.h"
 
@@ -55,29 +48,6 @@ struct Placed {
     int32_t rowID;  // the caption's or the picture's row
     double left, top;
 };
-
-void AddElementRows(int32_t pageID, int32_t z, bool picture, int32_t sourceID)
-{
-    const int32_t element = tblPageElementCreate(pageID, z, picture ? 1 : 2);
-    if (picture) {
-        const int32_t clip = tblImageClipCreate(element);
-        for (const auto& [field, value] : std::vector<std::pair<const char*, vldb::Value>>{
-                 {"SourceImageID", sourceID}, {"CropTop", int32_t{0}}, {"CropLeft", int32_t{0}},
-                 {"CropHeight", int32_t{200 + 10 * (z % 7)}}, {"CropWidth", int32_t{400}}, {"RenderTop", 1000.0 + z},
-                 {"RenderLeft", 1000.0}, {"RenderWidth", 1000.0 + 90.0 * (z % 5)}, {"Rotate", int32_t{0}},
-                 {"BSEffect", int32_t{0}}, {"BSMagnitude", 0.0}, {"Brightness", 0.0}, {"Contrast", 0.0},
-                 {"FlipH", false}, {"FlipV", false}, {"MakeGray", false}, {"ShapeNumber", int32_t{0}}})
-            tblImageClip.Put(field, value);
-        tblImageFrameCreate(clip);
-    } else {
-        const int32_t caption = tblCaptionCreate(element);
-        tblCaptionPutCaptionStyleID(1);
-        tblCaptionPutTop(500.0 + z);
-        tblCaptionPutLeft(500.0);
-        tblCaptionPutText("Caption number " + std::to_string(z));
-        tblCaptionExtraCreate(caption);
-    }
-}
 
 // Every element somewhere else than where the Tile puts it (not timed).
 void Scatter(clsPage& page, int32_t pass)
@@ -131,40 +101,6 @@ void WriteSame(const std::vector<Placed>& places)
     t.Commit();
 }
 
-int64_t TakeWrites()
-{
-    vldb::Recordset rs = gDatabase.openRecordset("SELECT n FROM tblBenchWrites");
-    const int32_t n = rs.field(0).toInt32();
-    rs.edit();
-    rs.setField("n", int32_t{0});
-    rs.update();
-    return n;
-}
-
-void InstallWriteCounter(const std::string& path)
-{
-    gDatabase.createTable(vldb::TableDef{
-        "tblBenchWrites", {vldb::FieldDef::AutoNumber("ID"), vldb::FieldDef("n", vldb::FieldType::Long)}, {}});
-    std::string sql = "INSERT INTO tblBenchWrites (n) VALUES (0);";
-    for (const SchemaTable& table : AlbumSchema())
-        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
-            sql += "CREATE TRIGGER bench_" + table.name + "_" + op + " AFTER " + op + " ON " + table.name +
-                   " BEGIN UPDATE tblBenchWrites SET n = n + 1; END;";
-    CloseRecordModules();
-    gDatabase.close();
-    sqlite3* raw = nullptr;
-    sqlite3_open(path.c_str(), &raw);
-    sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(raw);
-    gDatabase = vldb::Database::open(path, vldb::AlbumDatabasePassword());
-    OpenRecordModules(gDatabase);
-}
-
-void Line(const char* what, double seconds, int64_t writes)
-{
-    std::printf("  %-52s %9.2f ms  %6lld row writes\n", what, seconds * 1000.0, static_cast<long long>(writes));
-}
-
 template <class Prepare, class Body>
 double TimeBestPrepared(int runs, Prepare&& prepare, Body&& body)
 {
@@ -187,10 +123,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     OverrideProgramFolder(folder.path().toStdString());
     const std::string path = folder.path().toStdString() + "/VLPA.mdb";
-    gDatabase = vldb::Database::create(path, vldb::AlbumDatabasePassword());
-    CreateAlbumTables(gDatabase);
-    OpenRecordModules(gDatabase);
-    FillNewAlbumDatabase();
+    bench::CreateAlbumDatabase(path);
     gUniqueInfo.Load(1);
     gCurrentUnit = std::make_shared<clsUnit>();
     gCurrentUnit->Load(gUniqueInfo.UnitID());
@@ -206,10 +139,11 @@ int main(int argc, char** argv)
         const int32_t source = tblSourceImageCreate("photo.jpg", "Pictures");
         const int32_t pageID = tblPageCreate(kFirstAlbumID, 2, true);
         for (int32_t z = 1; z <= kElements; ++z)
-            AddElementRows(pageID, z, z % 4 != 0, source);
+            bench::AddElementRows(pageID, z, z % 4 != 0, source,
+                                  bench::PictureRowSize{200 + 10 * (z % 7), 1000.0 + 90.0 * (z % 5)});
         build.Commit();
     }
-    InstallWriteCounter(path);
+    bench::InstallWriteCounter(path);
     gCurrentAlbum = std::make_shared<clsAlbum>();
     gCurrentAlbum->Load(kFirstAlbumID);
     std::shared_ptr<clsPage> page = gCurrentAlbum->PageByOrdinal(2);
@@ -222,18 +156,18 @@ int main(int argc, char** argv)
 
     // Writes, counted in a pass of their own.
     Scatter(*page, 100);
-    TakeWrites();
+    bench::TakeWrites();
     align.Tile();
-    const int64_t tileWrites = TakeWrites();
+    const int64_t tileWrites = bench::TakeWrites();
     Scatter(*page, 200);
-    TakeWrites();
+    bench::TakeWrites();
     WriteSame(places);
-    const int64_t sameWrites = TakeWrites();
+    const int64_t sameWrites = bench::TakeWrites();
 
     std::printf("Tile of a page of %d elements (%d pictures, %d captions)\n", kElements, kElements * 3 / 4,
                 kElements / 4);
-    Line("Tile (align panel)", tile, tileWrites);
-    Line("the same fields through the record modules, one transaction", same, sameWrites);
+    bench::WritesLine("Tile (align panel)", tile, tileWrites);
+    bench::WritesLine("the same fields through the record modules, one transaction", same, sameWrites);
     std::printf("  Tile / one transaction: %.2f x\n", tile / same);
     page.reset();
     gCurrentAlbum.reset();

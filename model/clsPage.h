@@ -163,8 +163,9 @@ private:
     int32_t CountElTypes(int32_t elType) const;
     // The current album's annotation lines for this page.
     PageAnnotation Annotation() const;
-    // A page without elements: the blank-page message; true when it is blank.
-    bool PassOverBlank() const;
+    // The start of printing the page: false when it is not to be printed, being blank (the
+    // blank-page message says so) or cancelled while its background line showed.
+    bool StartsPrinting() const;
     // 0-based position of the element, searching from the top; fatal when absent.
     size_t PositionOfID(int32_t id, const char* source) const;
     size_t PositionOfClicker(int32_t clickerIndex, const char* source) const;

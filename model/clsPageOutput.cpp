@@ -42,6 +42,14 @@ void LetEventsRun()
     QCoreApplication::processEvents();
 }
 
+// Between the steps of a print job: pending events run (the progress window's Cancel among
+// them); false once the job is cancelled.
+bool GoOnPrinting()
+{
+    LetEventsRun();
+    return !gCancelRequested;
+}
+
 std::string DocumentName(int32_t ordinal)
 {
     return "VLPage " + std::to_string(ordinal);
@@ -81,12 +89,14 @@ PageAnnotation clsPage::Annotation() const
     return a;
 }
 
-bool clsPage::PassOverBlank() const
+bool clsPage::StartsPrinting() const
 {
-    if (!elements_.empty())
+    if (elements_.empty()) {
+        ShowMessageBox("Velmora Explanation", "Page " + std::to_string(ordinal_) + " is blank. It will not be printed.");
         return false;
-    ShowMessageBox("Velmora Explanation", "Page " + std::to_string(ordinal_) + " is blank. It will not be printed.");
-    return true;
+    }
+    SetProgressLine("Rendering page background");
+    return GoOnPrinting();
 }
 
 bool clsPage::RenderToViewingWindow()
@@ -172,11 +182,7 @@ bool clsPage::RenderToPrinter()
 bool clsPage::RenderToPrinterNormal()
 {
     return Traced("clsPage.RenderToPrinterNormal", [&] {
-        if (PassOverBlank())
-            return true;
-        SetProgressLine("Rendering page background");
-        LetEventsRun();
-        if (gCancelRequested)
+        if (!StartsPrinting())
             return true;
         SetBgColor();
         if (!gVLPrinter->AStartDoc(isPortrait_, DocumentName(ordinal_)))
@@ -194,10 +200,7 @@ bool clsPage::RenderToPrinterNormal()
         ElementPass pass;
         pass.count = static_cast<int32_t>(printed.size());
         pass.draw = [&](int32_t i, gdi::DeviceContext&, const PageSurface&) { printed[i - 1]->RenderToPrinter(); };
-        pass.after = [](int32_t) {
-            LetEventsRun();
-            return !gCancelRequested;
-        };
+        pass.after = [](int32_t) { return GoOnPrinting(); };
         // A cancelled page comes out with what was drawn so far and no annotation lines.
         ComposePage(gVLPrinter->DC(), surface, BgColor(), pass, Annotation());
         // A document that could not be completed (a PDF that could not be written) is not
@@ -209,11 +212,7 @@ bool clsPage::RenderToPrinterNormal()
 bool clsPage::RenderToPrinterVirtual()
 {
     return Traced("clsPage.RenderToPrinterVirtual", [&] {
-        if (PassOverBlank())
-            return true;
-        SetProgressLine("Rendering page background");
-        LetEventsRun();
-        if (gCancelRequested)
+        if (!StartsPrinting())
             return true;
         const clsPrinterInfo& geometry = *gPrinterInfo;
         // Never finer than the printer itself.
@@ -257,17 +256,13 @@ bool clsPage::RenderToPrinterVirtual()
             if (loadedHere)
                 clip->UnLoadImage();
         };
-        pass.after = [](int32_t) {
-            LetEventsRun();
-            return !gCancelRequested;
-        };
+        pass.after = [](int32_t) { return GoOnPrinting(); };
         // Cancelled while composing: nothing of the page reaches the printer.
         if (!ComposePage(memory, surface, BgColor(), pass, Annotation()))
             return true;
 
         SetProgressLine("Sending completed page to printer");
-        LetEventsRun();
-        if (gCancelRequested)
+        if (!GoOnPrinting())
             return true;
         if (!gVLPrinter->AStartDoc(isPortrait_, DocumentName(ordinal_)))
             return false;

@@ -15,6 +15,7 @@
 #include "model/clsUnit.h"
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
+#include "tools/PanelButtonRow.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlPictureTool.h"
 #include "tools/frmTools.h"
@@ -66,12 +67,7 @@ std::vector<std::shared_ptr<clsPageElement>> Selected(const clsPage& page)
     return chosen;
 }
 
-struct ButtonRow {
-    const char* face;
-    int top, left;
-    const char* toolTip;
-    void (ctlAlignTool::*command)();
-};
+using ButtonRow = PanelButtonRow<ctlAlignTool>;
 
 const ButtonRow kAlignButtons[] = {
     {"AlignLeftOfLeftmost", 75, 112, "Move all selected items to line up along the left edge",
@@ -138,10 +134,7 @@ void ctlAlignTool::PseudoFormLoad()
         MakeLabel("Select...", 318 + 14, 76 - 15);
         MakeLabel("Line up selected items on...", 115, 59);
         const auto make = [this](const ButtonRow& row) {
-            auto button = MakePushButton(row.top, row.left, row.face, row.toolTip);
-            const auto command = row.command;
-            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
-            buttons_[row.face] = std::move(button);
+            buttons_[row.face] = RowButton(this, &ctlAlignTool::MakePushButton, row);
         };
         for (const ButtonRow& row : kAlignButtons)
             make(row);

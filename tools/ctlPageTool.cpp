@@ -17,6 +17,7 @@
 #include "model/clsPageElement.h"
 #include "model/clsUniqueInfo.h"
 #include "output/WindowServices.h"
+#include "tools/PanelButtonRow.h"
 #include "tools/ToolDialogs.h"
 
 struct ctlPageTool::Buttons {
@@ -26,12 +27,7 @@ struct ctlPageTool::Buttons {
 
 namespace {
 
-struct PushRow {
-    const char* face;
-    int top, left;
-    const char* toolTip;
-    void (ctlPageTool::*command)();
-};
+using PushRow = PanelButtonRow<ctlPageTool>;
 
 const PushRow kPushButtons[] = {
     {"PageGoTo", 65, 112, "Go to a different page", &ctlPageTool::pbuGoToPage_Click},
@@ -87,12 +83,8 @@ void ctlPageTool::PseudoFormLoad()
         cMuM_->PseudoFormLoad();
         HandFocusToTitleBar(cMuM_);
 
-        for (const PushRow& row : kPushButtons) {
-            auto button = MakePushButton(row.top, row.left, row.face, row.toolTip);
-            const auto command = row.command;
-            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
-            b_->push[row.face] = std::move(button);
-        }
+        for (const PushRow& row : kPushButtons)
+            b_->push[row.face] = RowButton(this, &ctlPageTool::MakePushButton, row);
 
         chkGoToNewPage_->adjustSize();
         chkGoToNewPage_->move(115, 238);
@@ -102,12 +94,8 @@ void ctlPageTool::PseudoFormLoad()
         chkGoToNewPage_->setChecked(gUniqueInfo.GoToNewPage());
         suppress_ = false;
 
-        for (const PushRow& row : kRadioButtons) {
-            auto button = MakeRadioButton(row.top, row.left, row.face, row.toolTip);
-            const auto command = row.command;
-            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
-            b_->radio[row.face] = std::move(button);
-        }
+        for (const PushRow& row : kRadioButtons)
+            b_->radio[row.face] = RowButton(this, &ctlPageTool::MakeRadioButton, row);
         Radio("PageRadioTop").SetPressed(gUniqueInfo.DefPortrait());
         Radio("PageRadioBottom").SetPressed(!gUniqueInfo.DefPortrait());
 

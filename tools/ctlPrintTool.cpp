@@ -24,6 +24,7 @@
 #include "output/modPrinting.h"
 #include "output/modUtilities.h"
 #include "platform/print/VLPrint.h"
+#include "tools/PanelButtonRow.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlAlignTool.h"
 #include "tools/ctlCaptionTool.h"
@@ -63,12 +64,7 @@ PrinterActions ProgramPrinterActions()
     return a;
 }
 
-struct PushRow {
-    const char* face;
-    int top, left;
-    const char* toolTip;
-    void (ctlPrintTool::*command)();
-};
+using PushRow = PanelButtonRow<ctlPrintTool>;
 
 const PushRow kPushButtons[] = {
     {"PictureCroppingIncrementUp", 76, 140, "", &ctlPrintTool::pbuFromPageUp_Click},
@@ -190,19 +186,10 @@ void ctlPrintTool::PseudoFormLoad()
         MakeLabel("to page", 160, 81);
         b_->toPage = MakeTextButton(76, 207, "PictureCroppingSetIncrement", "", "Choose the page to stop printing at");
         connect(b_->toPage.get(), &ClassButton::Click, this, [this] { pbutToPage_Click(); });
-        for (size_t i = 0; i < std::size(kPushButtons); ++i) {
-            const PushRow& row = kPushButtons[i];
-            auto button = MakePushButton(row.top, row.left, row.face, row.toolTip);
-            const auto command = row.command;
-            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
-            b_->push[kPushNames[i]] = std::move(button);
-        }
-        for (const PushRow& row : kRadioButtons) {
-            auto button = MakeRadioButton(row.top, row.left, row.face, row.toolTip);
-            const auto command = row.command;
-            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
-            b_->radio[row.face] = std::move(button);
-        }
+        for (size_t i = 0; i < std::size(kPushButtons); ++i)
+            b_->push[kPushNames[i]] = RowButton(this, &ctlPrintTool::MakePushButton, kPushButtons[i]);
+        for (const PushRow& row : kRadioButtons)
+            b_->radio[row.face] = RowButton(this, &ctlPrintTool::MakeRadioButton, row);
         b_->about = MakeTextButton(529, 296, "FXSetMattingWidth", "About", "About Velmora's Velmora");
         connect(b_->about.get(), &ClassButton::Click, this, [this] { pbutAbout_Click(); });
 

@@ -1,11 +1,10 @@
 #pragma once
 // Support of the tests of the dialogs that stand on the album model: the page fixture's
 // album database (album 1 with one page, the test printer, the size limits), the staged
-// program graphics linked into its program folder, a fake tool window, and the beeps and
+// program graphics linked into its program folder, the tool window's place, and the beeps and
 // confirmations counted and answered. Modal dialogs are answered by Script: each time the
 // dialog shows, its next step runs on the event loop.
 
-#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -13,24 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "common/ControlsTestSupport.h"
-#include "controls/ControlHosts.h"
+#include "common/GraphicsPageTest.h"
 #include "dialogs/NameBox.h"
 #include "dialogs/SkinnedDialog.h"
 #include "frame/MessageBox.h"
-#include "model/PageTestSupport.h"
-#include "output/modUtilities.h"
 
-class DialogTest : public modeltest::PageTest {
+class DialogTest : public GraphicsPageTest {
 protected:
     void SetUp() override
     {
-        PageTest::SetUp();
-        ASSERT_TRUE(QFile::link(QString::fromStdString(StagedProgramFolder() + "/ProgramGraphics"),
-                                QString::fromStdString(Folder() + "/ProgramGraphics")));
-        RegisterProgramGraphicLoader();
-        savedHosts_ = GetControlHosts();
-        GetControlHosts() = ControlHosts{};
+        GraphicsPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
         GetWindowServices().toolWindow.frameGeometry = [this] { return QRect(toolWindow, QSize(400, 570)); };
         savedBeep_ = SetDialogBeepSink([this] { ++beeps; });
         savedQuestions_ = SetQuestionSink([this](const std::string& title, const std::string& text) {
@@ -44,8 +37,7 @@ protected:
         UnloadForms();
         SetQuestionSink(savedQuestions_);
         SetDialogBeepSink(savedBeep_);
-        GetControlHosts() = savedHosts_;
-        PageTest::TearDown();
+        GraphicsPageTest::TearDown();
     }
 
     // Every form a test may have left loaded.
@@ -57,7 +49,6 @@ protected:
     std::vector<std::string> questions;
 
 private:
-    ControlHosts savedHosts_;
     DialogBeepSink savedBeep_;
     QuestionSink savedQuestions_;
 };

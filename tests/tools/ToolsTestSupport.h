@@ -5,37 +5,31 @@
 // ticks, and the panels' dialogs answered as each test tells.
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 
 #include <deque>
 #include <optional>
 
-#include "common/ControlsTestSupport.h"
+#include "common/GraphicsPageTest.h"
 #include "controls/ClickCatcher.h"
 #include "controls/clsColorEdit.h"
 #include "controls/clsPushButton.h"
 #include "database/tblAlbum.h"
 #include "database/tblPage.h"
-#include "model/PageTestSupport.h"
-#include "output/modUtilities.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlPrintTool.h"
 #include "tools/frmTools.h"
 
 namespace toolstest {
 
-class ToolsTest : public modeltest::PageTest {
+class ToolsTest : public GraphicsPageTest {
 protected:
     void SetUp() override
     {
-        PageTest::SetUp();
-        ASSERT_TRUE(QFile::link(QString::fromStdString(StagedProgramFolder() + "/ProgramGraphics"),
-                                QString::fromStdString(Folder() + "/ProgramGraphics")));
-        RegisterProgramGraphicLoader();
-        savedHosts_ = GetControlHosts();
+        GraphicsPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ownerHost = std::make_unique<ClickHost>();
-        GetControlHosts() = ControlHosts{};
         GetControlHosts().ownerClickHost = ownerHost.get();
         savedWorkArea_ = ctlPrintTool::SetWorkAreaReader([this] { return workArea; });
         ResetToolDialogs();
@@ -53,8 +47,7 @@ protected:
         clsColorEdit::SetColorDialog(savedColour_);
         ctlPrintTool::SetWorkAreaReader(savedWorkArea_);
         ResetToolDialogs();
-        GetControlHosts() = savedHosts_;
-        PageTest::TearDown();
+        GraphicsPageTest::TearDown();
     }
 
     virtual bool LoadsToolWindow() const { return true; }
@@ -224,7 +217,6 @@ protected:
     std::pair<double, double> sizeAsked{};
 
 private:
-    ControlHosts savedHosts_;
     ctlPrintTool::WorkAreaReader savedWorkArea_;
     clsColorEdit::ColorDialog savedColour_;
 };
