@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -96,6 +97,7 @@ struct LogFont {
     uint8_t quality = 0;
     uint8_t pitchAndFamily = 0;
     std::string faceName;        // UTF-8; empty = the default face
+    friend bool operator==(const LogFont&, const LogFont&) = default;
 };
 
 // A font made from a record (CreateFontIndirect). The Qt font is resolved for a given
@@ -104,6 +106,7 @@ struct Font {
     LogFont logFont;
     bool valid = false;          // false: the context's stock font
     static Font fromLogFont(const LogFont& lf) { return Font{lf, true}; }
+    friend bool operator==(const Font&, const Font&) = default;
 };
 
 struct TextMetrics {
@@ -339,7 +342,17 @@ private:
     void record(const char* name, std::span<const Point> pts, std::vector<int64_t> args = {},
                 std::string text = {});
     QPen qpen() const;
-    QFont qfont() const;
+    // The Qt font of the selected font at this resolution and smoothing, with its metrics:
+    // resolved on first use and kept until the font, the resolution or the smoothing changes.
+    struct ResolvedFont {
+        Font font;
+        int32_t dpiY = 0;
+        bool antialias = true;
+        QFont qfont;
+        QFontMetricsF metrics{QFont()};
+        TextMetrics tm;
+    };
+    const ResolvedFont& resolvedFont() const;
     QPainterPath figureFrom(const Point& start) const;
     void strokePath(const QPainterPath& path);
     void fillArea(const QPainterPath& path);
@@ -366,6 +379,7 @@ private:
     int32_t stretchMode_ = BLACKONWHITE;
     bool antialias_ = false;
     bool textAntialias_ = true;
+    mutable std::optional<ResolvedFont> resolved_;
     std::optional<Rect> clip_;
     std::unique_ptr<QPainterPath> path_;   // open while a path bracket is
     std::unique_ptr<QPainterPath> donePath_;

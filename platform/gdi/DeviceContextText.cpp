@@ -63,8 +63,10 @@ QString trimRight(const QString& s)
 
 } // namespace
 
-QFont DeviceContext::qfont() const
+const DeviceContext::ResolvedFont& DeviceContext::resolvedFont() const
 {
+    if (resolved_ && resolved_->font == font_ && resolved_->dpiY == dpiY_ && resolved_->antialias == textAntialias_)
+        return *resolved_;
     const LogFont lf = font_.valid ? font_.logFont : LogFont{};
     QFont f(QString::fromUtf8(lf.faceName.empty() ? kDefaultFace : lf.faceName.c_str()));
     f.setWeight(QFont::Weight(std::clamp(lf.weight == 0 ? 400 : lf.weight, 1, 1000)));
@@ -82,12 +84,7 @@ QFont DeviceContext::qfont() const
         em = int32_t(std::lround(cell / cellPerEm(f)));
     }
     f.setPixelSize(std::max(em, 1));
-    return f;
-}
 
-TextMetrics DeviceContext::getTextMetrics() const
-{
-    const QFont f = qfont();
     const QFontMetricsF fm(f);
     TextMetrics tm;
     tm.ascent = int32_t(std::lround(fm.ascent()));
@@ -97,23 +94,29 @@ TextMetrics DeviceContext::getTextMetrics() const
     tm.externalLeading = std::max(0, int32_t(std::lround(fm.leading())));
     tm.aveCharWidth = int32_t(std::lround(fm.averageCharWidth()));
     tm.maxCharWidth = int32_t(std::lround(fm.maxWidth()));
-    return tm;
+    resolved_.emplace(ResolvedFont{font_, dpiY_, textAntialias_, f, fm, tm});
+    return *resolved_;
+}
+
+TextMetrics DeviceContext::getTextMetrics() const
+{
+    return resolvedFont().tm;
 }
 
 std::string DeviceContext::getTextFace() const
 {
-    return QFontInfo(qfont()).family().toStdString();
+    return QFontInfo(resolvedFont().qfont).family().toStdString();
 }
 
 Size DeviceContext::getTextExtent(const std::string& text) const
 {
-    const QFontMetricsF fm(qfont());
-    return Size{int32_t(std::lround(fm.horizontalAdvance(toQString(text)))), getTextMetrics().height};
+    const ResolvedFont& font = resolvedFont();
+    return Size{int32_t(std::lround(font.metrics.horizontalAdvance(toQString(text)))), font.tm.height};
 }
 
 std::vector<int32_t> DeviceContext::getPrefixExtents(const std::string& text) const
 {
-    const QFontMetricsF fm(qfont());
+    const QFontMetricsF& fm = resolvedFont().metrics;
     const QString s = toQString(text);
     std::vector<int32_t> widths{0};
     for (qsizetype i = 0; i < s.size();) {
@@ -137,9 +140,9 @@ void DeviceContext::drawTextLine(double x, double y, const std::string& text, co
 {
     if (!painter_)
         return;
-    const QFont f = qfont();
-    const QFontMetricsF fm(f);
-    const TextMetrics tm = getTextMetrics();
+    const ResolvedFont& font = resolvedFont();
+    const QFontMetricsF& fm = font.metrics;
+    const TextMetrics& tm = font.tm;
     const QString s = toQString(text);
 
     painter_->save();
@@ -151,7 +154,7 @@ void DeviceContext::drawTextLine(double x, double y, const std::string& text, co
     const int32_t esc = font_.valid ? font_.logFont.escapement : 0;
     if (esc % 3600 != 0)
         painter_->rotate(-esc / 10.0);
-    painter_->setFont(f);
+    painter_->setFont(font.qfont);
     painter_->setPen(toQColor(textColor_));
 
     const bool justify = justifyExtra_ > 0 && justifyBreaks_ > 0 && s.contains(QLatin1Char(' '));
@@ -219,8 +222,9 @@ int32_t DeviceContext::drawText(const std::string& text, Rect& rect, uint32_t fo
     record("DrawText", {}, {rect.left, rect.top, rect.right, rect.bottom, int64_t(format)}, text);
     if (shouldFail("DrawText"))
         return 0;
-    const QFontMetricsF fm(qfont());
-    const int32_t lineH = getTextMetrics().height;
+    const ResolvedFont& font = resolvedFont();
+    const QFontMetricsF& fm = font.metrics;
+    const int32_t lineH = font.tm.height;
     auto widthOf = [&](const QString& s) { return int32_t(std::lround(fm.horizontalAdvance(s))); };
 
     // Lines: at CR LF, CR or LF (one line only with DT_SINGLELINE), then between words.
@@ -259,14 +263,11 @@ int32_t DeviceContext::drawText(const std::string& text, Rect& rect, uint32_t fo
         }
     }
 
-    int32_t maxW = 0;
-    std::vector<int32_t> widths;
-    for (const QString& l : lines) {
-        widths.push_back(widthOf(trimRight(l)));
-        maxW = std::max(maxW, widths.back());
-    }
     const int32_t textH = lineH * int32_t(lines.size());
     if (format & DT_CALCRECT) {
+        int32_t maxW = 0;
+        for (const QString& l : lines)
+            maxW = std::max(maxW, widthOf(trimRight(l)));
         rect.right = rect.left + maxW;
         rect.bottom = rect.top + textH;
         return textH;
@@ -275,11 +276,12 @@ int32_t DeviceContext::drawText(const std::string& text, Rect& rect, uint32_t fo
         return textH;
     const QRect box(rect.left, rect.top, rect.width(), rect.height());
     for (size_t i = 0; i < lines.size(); ++i) {
+        // A left-aligned line starts at the left edge whatever its width.
         int32_t x = rect.left;
         if (format & DT_CENTER)
-            x = rect.left + (boxW - widths[i]) / 2;
+            x = rect.left + (boxW - widthOf(trimRight(lines[i]))) / 2;
         else if (format & DT_RIGHT)
-            x = rect.right - widths[i];
+            x = rect.right - widthOf(trimRight(lines[i]));
         const int32_t y = rect.top + lineH * int32_t(i);
         drawTextLine(x, y, lines[i].toStdString(), (format & DT_NOCLIP) ? nullptr : &box, bkMode_ == OPAQUE);
     }
