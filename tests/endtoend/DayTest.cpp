@@ -1057,7 +1057,33 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         EXPECT_GT(DifferingShare(beforeDrag, afterDrag), 0.05)
             << "step 4: page 1 looks the same after the lighthouse was dragged to page tab 2 (Step3Page1.png, "
                "Step4Page1.png)";
-        page1 = afterDrag;
+
+        // The pictures left on page 1, each picked on the page first: the hills turned a
+        // quarter, the grey day flipped and grey, the meadow brighter and sharpened.
+        const auto pick = [&](QPoint at) {
+            x_->Click(window.topLeft() + at);
+            QThread::msleep(1000);
+            ToToolTab(5);
+        };
+        pick(QPoint(515, 250));
+        ClickTools(QPoint(112 + 45 + 20, 164 + 14));   // 90 degrees
+        QThread::msleep(1500);
+        pick(QPoint(100, 250));
+        ClickTools(QPoint(110 + 30, 224 + 12));   // flip across
+        QThread::msleep(1500);
+        ClickTools(QPoint(156 + 40, 391 + 12));   // grey
+        QThread::msleep(1500);
+        pick(QPoint(140, 520));
+        ClickTools(QPoint(127 + 185, 273 + 8));   // brightness up a page
+        QThread::msleep(1500);
+        ClickTools(QPoint(21 + 10, 353 + 8));   // sharpen
+        QThread::msleep(500);
+        ClickTools(QPoint(127 + 185, 346 + 8));   // sharpen up a page
+        QThread::msleep(1500);
+        Keep(screen, "Step3Effects.png");
+        x_->Click(window.topLeft() + QPoint(600, 900));
+        QThread::msleep(700);
+        page1 = Keep(PageArea(window), "Step3Page1Final.png");
         ToPageTab(window, 2);
         Keep(screen, "Step4Page2.png");
         ToPageTab(window, 3);
@@ -1188,6 +1214,15 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
               QStringList({"GreyDay.bmp|0|0|1", "Hills.jpg|0|0|0", "Lighthouse.png|0|0|0", "Meadow.tif|1|1|0"}))
         << "step 3: the meadow cropped and the grey day shaped on the picture panel (Step3Cropped.png, "
            "Step3Shaped.png)";
+    const auto clipOf = [&](const char* file) {
+        return Sql(db, QString("SELECT c.Rotate, c.FlipH, c.FlipV, c.MakeGray, c.BSEffect, c.BSMagnitude > 0, "
+                               "c.Brightness > 0 FROM tblImageClip c JOIN tblSourceImage s ON s.ID = c.SourceImageID "
+                               "WHERE s.FileName = '%1'")
+                           .arg(file));
+    };
+    EXPECT_EQ(clipOf("Hills.jpg"), QStringList("1|0|0|0|0|0|0")) << "step 3: the hills turned a quarter";
+    EXPECT_EQ(clipOf("GreyDay.bmp"), QStringList("0|1|0|1|0|0|0")) << "step 3: the grey day flipped and grey";
+    EXPECT_EQ(clipOf("Meadow.tif"), QStringList("0|0|0|0|2|1|1")) << "step 3: the meadow brighter and sharpened";
     const QStringList afterStep5 = Snapshot(db);
 
     // Step 6: started again, the same album, page and elements.
