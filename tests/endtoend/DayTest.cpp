@@ -1215,14 +1215,20 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         << "step 3: the meadow cropped and the grey day shaped on the picture panel (Step3Cropped.png, "
            "Step3Shaped.png)";
     const auto clipOf = [&](const char* file) {
-        return Sql(db, QString("SELECT c.Rotate, c.FlipH, c.FlipV, c.MakeGray, c.BSEffect, c.BSMagnitude > 0, "
+        return Sql(db, QString("SELECT c.Rotate, c.FlipH, c.FlipV, c.MakeGray, c.BSEffect = 2, c.BSMagnitude > 0, "
                                "c.Brightness > 0 FROM tblImageClip c JOIN tblSourceImage s ON s.ID = c.SourceImageID "
                                "WHERE s.FileName = '%1'")
                            .arg(file));
     };
+    // A picture shown on the effects panel is set to blur by nothing (BSEffect 1, magnitude 0)
+    // if it had no blur or sharpen yet: only the magnitude says it was left untouched.
     EXPECT_EQ(clipOf("Hills.jpg"), QStringList("1|0|0|0|0|0|0")) << "step 3: the hills turned a quarter";
     EXPECT_EQ(clipOf("GreyDay.bmp"), QStringList("0|1|0|1|0|0|0")) << "step 3: the grey day flipped and grey";
-    EXPECT_EQ(clipOf("Meadow.tif"), QStringList("0|0|0|0|2|1|1")) << "step 3: the meadow brighter and sharpened";
+    EXPECT_EQ(clipOf("Meadow.tif"), QStringList("0|0|0|0|1|1|1")) << "step 3: the meadow brighter and sharpened";
+    EXPECT_EQ(Sql(db, "SELECT s.FileName, c.BSEffect FROM tblImageClip c JOIN tblSourceImage s "
+                      "ON s.ID = c.SourceImageID WHERE c.BSMagnitude = 0 AND c.BSEffect NOT IN (0, 1)"),
+              QStringList())
+        << "step 3: a picture without blur or sharpen carries another effect than none or blur";
     const QStringList afterStep5 = Snapshot(db);
 
     // Step 6: started again, the same album, page and elements.
