@@ -400,6 +400,18 @@ double DifferingShare(const QImage& a, const QImage& b)
     return double(differ) / double(int64_t(a.width()) * a.height());
 }
 
+// The pixels of a picture that are plainly red.
+int RedPixels(const QImage& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+    return red;
+}
+
 // How two pictures of one size agree: the mean difference of a channel (0 to 255) and the
 // share of pixels that differ by more than 32 in some channel.
 struct Agreement {
@@ -1073,6 +1085,30 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         QThread::msleep(1500);
         ClickTools(QPoint(156 + 40, 391 + 12));   // grey
         QThread::msleep(1500);
+        // The shaped grey day framed: 0.1 inch of matting typed, its colour made red in the
+        // colour dialog (red, green and blue typed in their boxes).
+        const QImage unframed = x_->Screen().copy(PageArea(window));
+        ClickTools(QPoint(124 + 40, 119 + 12));   // matting width
+        ASSERT_FALSE(WaitForWindow("Enter a Length").isEmpty()) << "step 3: no dialog for the matting width";
+        x_->Key("ctrl+a");
+        x_->Type("0.1");
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone("Enter a Length", 5000)) << "step 3: the matting width dialog stayed";
+        QThread::msleep(700);
+        ClickTools(QPoint(239 + 25, 114 + 17));   // matting colour
+        ASSERT_FALSE(WaitForWindow("Select Color").isEmpty()) << "step 3: no colour dialog for the matting";
+        for (const auto& [box, value] : {std::pair("alt+r", "255"), std::pair("alt+g", "0"), std::pair("alt+u", "0")}) {
+            x_->Key(box);
+            x_->Key("ctrl+a");
+            x_->Type(value);
+        }
+        Keep(screen, "Step3MattingColour.png");
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone("Select Color", 5000)) << "step 3: the colour dialog stayed";
+        QThread::msleep(1000);
+        const QImage framed = Keep(screen, "Step3Framed.png").copy(PageArea(window));
+        EXPECT_GT(RedPixels(framed) - RedPixels(unframed), 1000)
+            << "step 3: no red frame appeared around the grey day (Step3Framed.png)";
         pick(QPoint(140, 520));
         ClickTools(QPoint(127 + 185, 273 + 8));   // brightness up a page
         QThread::msleep(1500);
@@ -1214,6 +1250,12 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
               QStringList({"GreyDay.bmp|0|0|1", "Hills.jpg|0|0|0", "Lighthouse.png|0|0|0", "Meadow.tif|1|1|0"}))
         << "step 3: the meadow cropped and the grey day shaped on the picture panel (Step3Cropped.png, "
            "Step3Shaped.png)";
+    EXPECT_EQ(Sql(db, "SELECT s.FileName, round(f.Thickness, 3), f.Red, f.Green, f.Blue FROM tblImageFrame f "
+                      "JOIN tblImageClip c ON c.ID = f.ImageClipID JOIN tblSourceImage s ON s.ID = c.SourceImageID "
+                      "JOIN tblPageElement e ON e.ID = c.PageElementID JOIN tblPage p ON p.ID = e.PageID "
+                      "WHERE p.AlbumID = 2 AND f.Thickness > 0"),
+              QStringList("GreyDay.bmp|144.0|255|0|0"))
+        << "step 3: the grey day's frame, 0.1 inch (144 twips) red, and no other";
     const auto clipOf = [&](const char* file) {
         return Sql(db, QString("SELECT c.Rotate, c.FlipH, c.FlipV, c.MakeGray, c.BSEffect = 2, c.BSMagnitude > 0, "
                                "c.Brightness > 0 FROM tblImageClip c JOIN tblSourceImage s ON s.ID = c.SourceImageID "
