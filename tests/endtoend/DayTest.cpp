@@ -613,6 +613,21 @@ protected:
         return {};
     }
 
+    // What shows in `area` once it has stopped changing for a moment (within `ms`), and,
+    // given `unlike`, once it no longer shows that.
+    static QImage WaitStill(const QRect& area, int ms, const QImage& unlike = {})
+    {
+        QImage last = x_->Screen().copy(area);
+        for (int waited = 0; waited < ms; waited += 400) {
+            QThread::msleep(400);
+            QImage now = x_->Screen().copy(area);
+            if (now == last && now != unlike)
+                return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
     // True once no window titled `title` shows (within `ms`).
     static bool WaitGone(const char* title, int ms = 30000)
     {
@@ -986,12 +1001,18 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         QThread::msleep(1000);
         Keep(screen, "Step2NewAlbum.png");
 
-        // Step 3: four sample pictures dropped on page 1, lined up by their tops and tiled.
+        // Step 3: four sample pictures added at once through the picture panel's Add button
+        // and its file dialog, which opens on the sample pictures; lined up by their tops and
+        // tiled.
         ToPageTab(window, 1);
-        DropOnPage({samples + "/Hills.jpg", samples + "/Lighthouse.png", samples + "/Meadow.tif",
-                    samples + "/GreyDay.bmp"},
-                   QPoint(300, 300), "step 3");
-        Keep(screen, "Step3Dropped.png");
+        ToToolTab(2);
+        const QImage empty = x_->Screen().copy(PageArea(window));
+        ClickTools(QPoint(156 + 60, 59 + 15));   // Add
+        AnswerFileDialog("Add one or more photos to this page",
+                         "\"Hills.jpg\" \"Lighthouse.png\" \"Meadow.tif\" \"GreyDay.bmp\"", {}, "step 3");
+        const QImage added = WaitStill(PageArea(window), 30000, empty);
+        Keep(screen, "Step3Added.png");
+        EXPECT_GT(DifferingShare(empty, added), 0.05) << "step 3: the page looks empty after the add (Step3Added.png)";
         ToToolTab(4);
         const QImage dropped = x_->Screen().copy(PageArea(window));
         ClickTools(QPoint(350, 86));    // select all
@@ -1227,6 +1248,8 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
     EXPECT_EQ(albums, QStringList({"1|My Album", "2|" + albumName}))
         << "step 2: the albums in the database: " << albums.join("; ").toStdString();
     EXPECT_EQ(Sql(db, "SELECT LastAlbumID FROM tblUniqueInfo"), QStringList("2")) << "step 2: the album used last";
+    EXPECT_EQ(Sql(db, "SELECT OpenDialogDir FROM tblUniqueInfo"), QStringList(samples))
+        << "step 3: the file dialog's folder for the next add";
     EXPECT_EQ(Sql(db, "SELECT Ordinal, Locked FROM tblPage WHERE AlbumID = 2 ORDER BY Ordinal"),
               QStringList({"1|0", "2|1"}))
         << "step 4: pages 1 and 2 left, page 2 locked";
