@@ -645,11 +645,13 @@ protected:
     // Tab k of the tool window (0 album ... 6 printing): its icon.
     static void ToToolTab(int k) { ClickTools(QPoint(9 + 55 * k + 25, 20)); }
 
-    // Rows of a query on an album database, read with the sqlite3 program; fields apart by '|'.
-    static QStringList Sql(const QString& database, const QString& query)
+    // Rows of a query on an album database, read with the sqlite3 program; fields apart by '|',
+    // or, `exact`, as SQL literals apart by ',' (numbers with all their digits).
+    static QStringList Sql(const QString& database, const QString& query, bool exact = false)
     {
         QProcess sqlite;
-        sqlite.start("sqlite3", {"-readonly", database, query});
+        sqlite.start("sqlite3", QStringList{"-readonly"} + (exact ? QStringList{"-quote"} : QStringList{}) +
+                                    QStringList{database, query});
         if (!sqlite.waitForFinished(30000) || sqlite.exitCode() != 0)
             return {"<sqlite3 failed: " + QString::fromUtf8(sqlite.readAllStandardError()) + ">"};
         return QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -758,20 +760,22 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    // What the album database holds of albums, pages and elements, every field but the
-    // album's modification time (which the end of a run stamps), one row a line.
+    // What the album database holds of albums, pages, elements and caption formats, every
+    // field but the album's modification time (which the end of a run stamps), numbers with
+    // all their digits, one row a line; and the album used last.
     static QStringList Snapshot(const QString& database)
     {
         QStringList rows;
         const auto add = [&](const QString& table, const QString& query) {
-            for (const QString& row : Sql(database, query))
+            for (const QString& row : Sql(database, query, true))
                 rows << table + "|" + row;
         };
+        add("tblUniqueInfo", "SELECT LastAlbumID FROM tblUniqueInfo");
         add("tblAlbum", "SELECT ID, Name, WhenCreated, Notes, DefBgTransparent, DefBgRed, DefBgGreen, DefBgBlue, "
                         "DefCaptionStyleID, DefPageNumber, PageOfPage, PrinterDetails, AlbumTitle, PrintDate, "
                         "IsDeleted FROM tblAlbum ORDER BY ID");
         for (const char* table : {"tblPage", "tblPageElement", "tblImageClip", "tblImageFrame", "tblSourceImage",
-                                  "tblCaption", "tblCaptionExtra"})
+                                  "tblCaption", "tblCaptionExtra", "tblCaptionStyle"})
             add(table, QString("SELECT * FROM %1 ORDER BY ID").arg(table));
         return rows;
     }
@@ -1140,7 +1144,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         Keep(screen, "Step3Effects.png");
         x_->Click(window.topLeft() + QPoint(600, 900));
         QThread::msleep(700);
-        page1 = Keep(PageArea(window), "Step3Page1Final.png");
+        Keep(PageArea(window), "Step3Page1Final.png");
         ToPageTab(window, 2);
         Keep(screen, "Step4Page2.png");
         ToPageTab(window, 3);
@@ -1168,8 +1172,15 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         x_->Click(summary.topLeft() + QPoint(200, 399 + 12));   // Done
         ASSERT_TRUE(WaitGone("Album Recap", 5000)) << "step 4: the album summary stayed after Done";
 
-        // Step 5: pages 1 to 2 printed, straight and rendered at 150 dots per inch first.
+        // Page 1 as step 4 left it, nothing selected: what the second start and the second
+        // program folder must show again. (Step 3's own page 1 cannot serve: the lighthouse
+        // left it in step 4.)
         ToPageTab(window, 1);
+        x_->Click(window.topLeft() + QPoint(600, 900));
+        page1 = WaitStill(PageArea(window), 5000);
+        page1.save(shots_ + "/Step4Page1Final.png");
+
+        // Step 5: pages 1 to 2 printed, straight and rendered at 150 dots per inch first.
         ToToolTab(6);
         ClickTools(QPoint(247, 82));    // last page up: 1 to 2
         Keep(QRect(0, 0, 400, 570), "Step5PrintRange.png");
@@ -1295,6 +1306,10 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
               QStringList())
         << "step 3: a picture without blur or sharpen carries another effect than none or blur";
     const QStringList afterStep5 = Snapshot(db);
+    for (const auto& [table, rows] : {std::pair("tblImageClip", 4), std::pair("tblImageFrame", 4),
+                                      std::pair("tblCaption", 1), std::pair("tblCaptionExtra", 1)})
+        EXPECT_EQ(afterStep5.filter(QRegularExpression(QString("^%1\\|").arg(table))).size(), rows)
+            << "the snapshot of the album database misses rows of " << table;
 
     // Step 6: started again, the same album, page and elements.
     {
@@ -1305,7 +1320,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         Keep(screen, "Step6SecondStart.png");
         const QImage shown = Keep(PageArea(second), "Step6Page1.png");
         EXPECT_LT(DifferingShare(page1, shown), 0.02)
-            << "step 6: page 1 after the second start differs from step 4's (Step4Page1.png, Step6Page1.png in "
+            << "step 6: page 1 after the second start differs from step 4's (Step4Page1Final.png, Step6Page1.png in "
             << shots_.toStdString() << ")";
         CloseWithCloseButton(again, second, "step 6 (second close)");
         if (again.state() != QProcess::NotRunning) {
@@ -1437,7 +1452,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         Keep(screen, "Step8SecondFolder.png");
         const QImage shown = Keep(PageArea(shownWindow), "Step8SecondFolderPage1.png");
         EXPECT_LT(DifferingShare(page1, shown), 0.02)
-            << "step 8: page 1 in the second folder differs from the first folder's (Step4Page1.png, "
+            << "step 8: page 1 in the second folder differs from the first folder's (Step4Page1Final.png, "
                "Step8SecondFolderPage1.png in "
             << shots_.toStdString() << ")";
         CloseWithCloseButton(vlpa, shownWindow, "step 8");
