@@ -1142,9 +1142,17 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         ClickTools(QPoint(127 + 185, 346 + 8));   // sharpen up a page
         QThread::msleep(1500);
         Keep(screen, "Step3Effects.png");
+        // Each pick brought its picture to the top, over the caption: the caption panel's
+        // "To top" lifts the captions above them again.
         x_->Click(window.topLeft() + QPoint(600, 900));
         QThread::msleep(700);
-        Keep(PageArea(window), "Step3Page1Final.png");
+        const QImage captionUnder = x_->Screen().copy(PageArea(window));
+        ToToolTab(3);
+        ClickTools(QPoint(250 + 44, 62 + 12));   // captions to the top
+        const QImage captionOver = WaitStill(PageArea(window), 5000, captionUnder);
+        captionOver.save(shots_ + "/Step3Page1Final.png");
+        EXPECT_GT(DifferingShare(captionUnder, captionOver), 0.001)
+            << "step 3: the caption did not come up over the pictures (Step3Effects.png, Step3Page1Final.png)";
         ToPageTab(window, 2);
         Keep(screen, "Step4Page2.png");
         ToPageTab(window, 3);
@@ -1255,6 +1263,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
 
     // The album database after the close, read with sqlite3.
     const QString db = Path("VLPA.mdb");
+    KeepFile(db);
     const QStringList albums = Sql(db, "SELECT ID, Name FROM tblAlbum WHERE IsDeleted = 0 ORDER BY ID");
     EXPECT_EQ(albums, QStringList({"1|My Album", "2|" + albumName}))
         << "step 2: the albums in the database: " << albums.join("; ").toStdString();
@@ -1290,6 +1299,10 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
                       "WHERE p.AlbumID = 2 AND f.Thickness > 0"),
               QStringList("GreyDay.bmp|144.0|255|0|0"))
         << "step 3: the grey day's frame, 0.1 inch (144 twips) red, and no other";
+    EXPECT_EQ(Sql(db, "SELECT e.ElType FROM tblPageElement e JOIN tblPage p ON p.ID = e.PageID "
+                      "WHERE p.AlbumID = 2 AND p.Ordinal = 1 ORDER BY e.ZOrder DESC LIMIT 1"),
+              QStringList("2"))
+        << "step 3: the caption is not the top element of page 1";
     const auto clipOf = [&](const char* file) {
         return Sql(db, QString("SELECT c.Rotate, c.FlipH, c.FlipV, c.MakeGray, c.BSEffect = 2, c.BSMagnitude > 0, "
                                "c.Brightness > 0 FROM tblImageClip c JOIN tblSourceImage s ON s.ID = c.SourceImageID "
