@@ -968,6 +968,47 @@ TEST_F(Day, UtilitiesAreRefusedWhileTheAlbumProgramHoldsTheDatabase)
     EXPECT_EQ(LastAlbumName(), "My Album") << "step 8: VLUtils changed the album database";
 }
 
+// The album panel's New, again and again on fresh program folders: VLPA stays after the New
+// Album dialog's OK and shows the new album. Not part of the day in CI (it takes a while):
+// run with --gtest_also_run_disabled_tests; VL_DAY_LOOPS sets the number of rounds (20).
+TEST_F(Day, DISABLED_NewAlbumAgainAndAgain)
+{
+    const QString albumName = QString::fromUtf8("Holiday 2026 <b>\u00e9</b>");
+    const int rounds = qEnvironmentVariableIsSet("VL_DAY_LOOPS") ? qEnvironmentVariableIntValue("VL_DAY_LOOPS") : 20;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        StageProgramFolder(dir.path());
+        QProcess vlpa;
+        const QRect window = StartAlbumProgram(vlpa, "step 2", dir.path());
+        ASSERT_FALSE(window.isEmpty());
+        DeclineTutorial(window, "step 2");
+        ToToolTab(0);
+        ClickTools(QPoint(16 + 44, 252 + 12));
+        ASSERT_FALSE(WaitForWindow("New Album").isEmpty()) << "step 2: the New Album dialog did not show";
+        x_->Key("ctrl+a");
+        x_->Type(albumName);
+        x_->Key("Tab");
+        x_->Key("ctrl+a");
+        x_->Type("3");
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone("New Album")) << "step 2: the New Album dialog stayed after OK";
+        for (int i = 0; i < 30 && vlpa.state() == QProcess::Running; ++i)
+            QThread::msleep(100);
+        ASSERT_EQ(vlpa.state(), QProcess::Running)
+            << "step 2: VLPA ended after the New Album dialog's OK, exit " << vlpa.exitCode() << ", saying: "
+            << vlpa.readAllStandardError().constData();
+        EXPECT_FALSE(x_->ShownWindows("Velmora").empty()) << "step 2: the picture window is gone";
+        Keep(QRect(0, 0, 1280, 1024), QString("LoopNewAlbum%1.png").arg(round));
+        CloseWithCloseButton(vlpa, window, "step 2");
+        if (vlpa.state() != QProcess::NotRunning) {
+            vlpa.kill();
+            vlpa.waitForFinished(10000);
+        }
+    }
+}
+
 // A user's whole day with a holiday album: a new album of three pages, pictures dropped from
 // the file manager, lined up and tiled, one cropped and one given a cut-out shape, a caption
 // in a format saved as "Beach"; one picture dragged onto page tab 2, page 3 deleted
