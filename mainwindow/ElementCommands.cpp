@@ -67,16 +67,10 @@ void CommonDialogChangeImage(int32_t clickIndex)
     Traced("frmMain.CommonDialogChangeImage", [&] {
         clsCommonDialog& dialog = *gCommonDialog;
         dialog.DialogTitle = "Change the selected photo";
-        dialog.CancelError = true;
         dialog.Flags = 2627588;
         dialog.Filter = gPictureFileFilter;
-        try {
-            dialog.ShowOpen();
-        } catch (const VLError& e) {
-            if (e.number == kCommonDialogCancelError)
-                return;
-            throw;
-        }
+        if (!dialog.Accepted(clsCommonDialog::Kind::Open))
+            return;
         // One file only: a multi-selection text (folder and names after NULs) is not asked for.
         if (!dialog.FileName.empty() && dialog.FileName.find('\0') == std::string::npos)
             ChangePicture(clickIndex, dialog.FileName);

@@ -176,21 +176,13 @@ void CommonDialogAddPictures(int32_t x, int32_t y)
             return;
         clsCommonDialog& dialog = *gCommonDialog;
         dialog.DialogTitle = "Add one or more photos to this page";
-        dialog.CancelError = true;
         dialog.Flags = 2628100;
         if (gUniqueInfo.OpenDialogDir() == kNoFolderYet)
             gUniqueInfo.OpenDialogDir(ProgramFolder() + "/SamplePictures");
         dialog.InitDir = gUniqueInfo.OpenDialogDir();
         dialog.Filter = gPictureFileFilter;
         dialog.FileName.clear();
-        try {
-            dialog.ShowOpen();
-        } catch (const VLError& e) {
-            if (e.number == kCommonDialogCancelError)
-                return;
-            throw;
-        }
-        if (dialog.FileName.empty())
+        if (!dialog.Accepted(clsCommonDialog::Kind::Open) || dialog.FileName.empty())
             return;
         std::vector<std::string> names;
         const int32_t count = CDlgParseNames(names, dialog.FileName);

@@ -47,10 +47,17 @@ void clsCommonDialog::ShowFont() { Show(Kind::Font); }
 
 void clsCommonDialog::Show(Kind kind)
 {
-    const bool ok = Script() ? Script()(kind, *this) : ShowQtDialog(kind);
-    if (!ok && CancelError)
+    if (!Answered(kind) && CancelError)
         RaiseError(kCommonDialogCancelError, "Cancel was selected.", "CommonDialog");
 }
+
+bool clsCommonDialog::Accepted(Kind kind)
+{
+    CancelError = true;
+    return Answered(kind);
+}
+
+bool clsCommonDialog::Answered(Kind kind) { return Script() ? Script()(kind, *this) : ShowQtDialog(kind); }
 
 bool clsCommonDialog::ShowQtDialog(Kind kind)
 {

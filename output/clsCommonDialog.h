@@ -43,11 +43,16 @@ public:
     void ShowColor();
     void ShowFont();
 
+    // Shows the dialog of that kind with CancelError set and tells whether the user chose OK:
+    // Cancel is the quiet end of the command that asked.
+    bool Accepted(Kind kind);
+
     // The window the dialogs belong to.
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
 private:
     void Show(Kind kind);
+    bool Answered(Kind kind);
     bool ShowQtDialog(Kind kind);
 
     QWidget* owner_ = nullptr;

@@ -391,19 +391,13 @@ bool ChooseFontFor(clsVLFont& font)
 {
     return Traced("modUtilities.ChooseFont", [&] {
         clsCommonDialog& dialog = *gCommonDialog;
-        dialog.CancelError = true;
         dialog.FontName = font.Name();
         dialog.FontSize = font.Size();
         dialog.FontBold = font.Bold();
         dialog.FontItalic = font.Italic();
         dialog.Flags = 0x50003;  // screen and printer fonts, scalable only, must exist
-        try {
-            dialog.ShowFont();
-        } catch (const VLError& e) {
-            if (e.number == kCommonDialogCancelError)
-                return false;
-            throw;
-        }
+        if (!dialog.Accepted(clsCommonDialog::Kind::Font))
+            return false;
         clsVLFont chosen;
         chosen.Name(dialog.FontName);
         chosen.Size(std::clamp(dialog.FontSize, 1.0, 72.0));

@@ -137,18 +137,12 @@ void ctlPageTool::cpbuSaveToFile_Click()
         clsPage& page = *GetWindowServices().pictureWindow.currentPage();
         clsCommonDialog& dialog = *gCommonDialog;
         dialog.DialogTitle = "Save this page to an Image File";
-        dialog.CancelError = true;
         dialog.Flags = kSaveFlags;
         dialog.Filter = PageExportFilter();
         dialog.FilterIndex = 1;
         dialog.FileName = DefaultPageImageName(page.Ordinal());
-        try {
-            dialog.ShowSave();
-        } catch (const VLError& e) {
-            if (e.number == kCommonDialogCancelError)
-                return;
-            throw;
-        }
+        if (!dialog.Accepted(clsCommonDialog::Kind::Save))
+            return;
         std::string fileName = dialog.FileName;
         if (fileName.size() < 4)
             return;
