@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -79,12 +80,26 @@ void ToolPanel::UncoverControls()
 
 void ToolPanel::MakeCoverImage()
 {
-    noRefresh_ = true;
+    // A hidden button (one of two sharing a place) keeps its place's face: the cover shows the
+    // buttons a user sees, greyed.
+    std::vector<ClassButton*> shown;
     for (ClassButton* button : classButtons_)
+        if (const auto* push = dynamic_cast<const clsPushButton*>(button); !push || push->Visible())
+            shown.push_back(button);
+    noRefresh_ = true;
+    for (ClassButton* button : shown)
         button->SetEnabled(false);
     noRefresh_ = false;
     RefreshMe();
-    const QImage snapshot = Surface().copy(coverRect_);
+    QImage snapshot = Surface().copy(coverRect_);
+    {
+        // The labels lie on the panel's surface: their texts (the prompts and the text buttons'
+        // values) belong in the snapshot too.
+        QPainter painter(&snapshot);
+        for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label != imgCover_ && !label->isHidden() && label->geometry().intersects(coverRect_))
+                label->render(&painter, label->pos() - coverRect_.topLeft(), QRegion(), QWidget::DrawChildren);
+    }
     if (!imgCover_) {
         imgCover_ = new QLabel(this);
         imgCover_->setObjectName("ImgCover");
@@ -96,7 +111,7 @@ void ToolPanel::MakeCoverImage()
     for (QWidget* control : aboveCover_)
         control->raise();
     noRefresh_ = true;
-    for (ClassButton* button : classButtons_)
+    for (ClassButton* button : shown)
         button->SetEnabled(true);
     noRefresh_ = false;
     RefreshMe();

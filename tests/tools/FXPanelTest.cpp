@@ -16,6 +16,7 @@
 #include "model/clsPageElement.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
+#include "output/modUtilities.h"
 #include "tools/ctlFXTool.h"
 
 namespace toolstest {
@@ -115,6 +116,37 @@ TEST_F(FXPanelTest, AfterTheLoadNothingIsBoundAndTheSubjectControlsAreOff)
     EXPECT_TRUE(Panel()->TimerRender()->isSingleShot());
     EXPECT_EQ(Panel()->TimerRender()->interval(), 50);
     EXPECT_FALSE(Panel()->TimerRender()->isActive());
+}
+
+// The cover is what a user sees of the panel with no picture: the prompts and the buttons'
+// words in grey, the grey-scale button (not the hidden colour one sharing its place), and no
+// button reaching out of it.
+TEST_F(FXPanelTest, TheCoverShowsThePromptsAndTheVisibleButtonsGreyed)
+{
+    const QRect coverRect = Panel()->ImgCover()->geometry();
+    const QImage cover = Panel()->ImgCover()->pixmap().toImage();
+    const auto darkPixels = [&](const QRect& area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(cover.pixel(QPoint(x, y) - coverRect.topLeft())) < 110;
+        return dark;
+    };
+    EXPECT_GT(darkPixels(QRect(76, 123, 40, 12)), 20) << "\"Matting:\" is missing";
+    EXPECT_GT(darkPixels(QRect(13, 272, 60, 12)), 20) << "\"Brightness:\" is missing";
+
+    const auto distanceTo = [&](const char* face) {
+        const QImage want = LoadProgramPicture(face)->image().convertToFormat(QImage::Format_RGB32);
+        qint64 sum = 0;
+        for (int y = 4; y < want.height() - 4; ++y)
+            for (int x = 4; x < want.width() - 4; ++x)
+                sum += std::abs(qGray(cover.pixel(QPoint(156 + x, 391 + y) - coverRect.topLeft())) - qGray(want.pixel(x, y)));
+        return sum;
+    };
+    EXPECT_LT(distanceTo("FXGreyScaleGrey.png"), distanceTo("FXColorGrey.png"));
+
+    for (const char* reset : {"FXResetBrightness", "FXResetContrast", "FXResetBlurSharpen"})
+        EXPECT_LE(330 + Panel()->Button(reset).Width(), coverRect.right() + 1) << reset;
 }
 
 TEST_F(FXPanelTest, BindingShowsTheStoredValuesAndClearingKeepsThem)
