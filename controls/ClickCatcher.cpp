@@ -1,8 +1,10 @@
 #include "controls/ClickCatcher.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 #include <utility>
 
 ClickCatcher::ClickCatcher(QWidget* parent) : QWidget(parent)
@@ -45,6 +47,25 @@ QString PlainLabelText(const std::string& text)
     QString s = QString::fromStdString(text);
     s.replace("\r\n", "\n");
     return s;
+}
+
+void SetFittedLabelText(QLabel& label, const std::string& text)
+{
+    const QString shown = PlainLabelText(text);
+    QFont font = label.font();
+    font.setPointSizeF(9);
+    const int room = label.width() - 2;
+    const auto widest = [&shown](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int width = 0;
+        for (const QString& line : shown.split('\n'))
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    while (font.pointSizeF() > 7 && widest(font) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
+    label.setText(shown);
 }
 
 int LabelAlignment(const QLabel& label)

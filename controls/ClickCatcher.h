@@ -30,6 +30,9 @@ private:
 class QLabel;
 void PrepareTextLabel(QLabel& label);
 QString PlainLabelText(const std::string& text);
+// Sets a button's text label; a line too wide for the label is drawn a little smaller (down to
+// 7 points) rather than cut at both ends.
+void SetFittedLabelText(QLabel& label, const std::string& text);
 // A text label's horizontal alignment as the buttons give it: 0 left, 1 right, 2 centre.
 int LabelAlignment(const QLabel& label);
 void SetLabelAlignment(QLabel& label, int value);

@@ -175,8 +175,8 @@ void clsPushButtonText::SetUpText(const char* traceName, int32_t top, int32_t le
         SetUpFaces(top, left, baseName, extension);
         textLeft_ = 0;
         textTopOffset_ = textTopOffset;
-        text_->setText(PlainLabelText(text));
         text_->setGeometry(left, top + textTopOffset, Width(), Height() - textTopOffset);
+        SetFittedLabelText(*text_, text);
         enabled_ = false;
         SetEnabled(true);
         visible_ = false;
@@ -197,7 +197,7 @@ std::string clsPushButtonText::TextContent() const
 
 void clsPushButtonText::SetTextContent(const std::string& text)
 {
-    text_->setText(PlainLabelText(text));
+    SetFittedLabelText(*text_, text);
 }
 
 int32_t clsPushButtonText::Alignment() const
