@@ -1059,18 +1059,20 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         Keep(screen, "Step3Added.png");
         EXPECT_GT(DifferingShare(empty, added), 0.05) << "step 3: the page looks empty after the add (Step3Added.png)";
         ToToolTab(4);
-        const QImage dropped = x_->Screen().copy(PageArea(window));
-        ClickTools(QPoint(350, 86));    // select all
-        ClickTools(QPoint(202, 143));   // top edges
-        QThread::msleep(1000);
-        const QImage aligned = Keep(PageArea(window), "Step3Aligned.png");
-        EXPECT_GT(DifferingShare(dropped, aligned), 0.01)
-            << "step 3: Select All and Top edges on the align panel moved no picture (Step3Dropped.png, "
+        // A click on the tool window, and the page once it shows the outcome.
+        const auto onPage = [&](QPoint at, int ms = 15000) {
+            const QImage before = x_->Screen().copy(PageArea(window));
+            ClickTools(at);
+            return WaitStill(PageArea(window), ms, before);
+        };
+        const QImage selected = onPage(QPoint(350, 86));   // select all
+        const QImage aligned = onPage(QPoint(202, 143));   // top edges
+        aligned.save(shots_ + "/Step3Aligned.png");
+        EXPECT_GT(DifferingShare(selected, aligned), 0.01)
+            << "step 3: Select All and Top edges on the align panel moved no picture (Step3Added.png, "
                "Step3Aligned.png)";
-        ClickTools(QPoint(250, 478));   // tile
-        QThread::msleep(1000);
-        ClickTools(QPoint(350, 105));   // select none
-        QThread::msleep(1000);
+        onPage(QPoint(250, 478));   // tile
+        onPage(QPoint(350, 105));   // select none
         Keep(screen, "Step3Tiled.png");
 
         // The meadow (lower left) cropped on the picture panel's crop widget: the frame drawn
@@ -1091,10 +1093,12 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         QThread::msleep(600);
         Keep(screen, "Step3Cropped.png");
         // The grey day (upper left) given the first recently used cut-out shape.
-        x_->Click(window.topLeft() + QPoint(190, 190));
-        QThread::msleep(1000);
-        ClickTools(QPoint(58 + 20, 145 + 20));
-        QThread::msleep(1000);
+        {
+            const QImage before = x_->Screen().copy(PageArea(window));
+            x_->Click(window.topLeft() + QPoint(190, 190));
+            WaitStill(PageArea(window), 5000, before);
+        }
+        onPage(QPoint(58 + 20, 145 + 20));
         Keep(screen, "Step3Shaped.png");
         x_->Click(window.topLeft() + QPoint(600, 900));   // the empty page: nothing selected
         QThread::msleep(700);
@@ -1139,18 +1143,17 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         // The pictures left on page 1, each picked on the page first: the hills turned a
         // quarter, the grey day flipped and grey, the meadow brighter and sharpened.
         const auto pick = [&](QPoint at) {
+            const QImage before = x_->Screen().copy(PageArea(window));
             x_->Click(window.topLeft() + at);
-            QThread::msleep(1000);
+            WaitStill(PageArea(window), 5000, before);   // its outline shown
             ToToolTab(5);
+            WaitStill(ToolWindow(), 3000);
         };
         pick(QPoint(515, 250));
-        ClickTools(QPoint(112 + 45 + 20, 164 + 14));   // 90 degrees
-        QThread::msleep(1500);
+        onPage(QPoint(112 + 45 + 20, 164 + 14));   // 90 degrees
         pick(QPoint(100, 250));
-        ClickTools(QPoint(110 + 30, 224 + 12));   // flip across
-        QThread::msleep(1500);
-        ClickTools(QPoint(156 + 40, 391 + 12));   // grey
-        QThread::msleep(1500);
+        onPage(QPoint(110 + 30, 224 + 12));   // flip across
+        onPage(QPoint(156 + 40, 391 + 12));   // grey
         // The shaped grey day framed: 0.1 inch of matting typed, its colour made red in the
         // colour dialog (red, green and blue typed in their boxes).
         const QImage unframed = x_->Screen().copy(PageArea(window));
@@ -1160,7 +1163,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         x_->Type("0.1");
         x_->Key("Return");
         ASSERT_TRUE(WaitGone("Enter a Length", 5000)) << "step 3: the matting width dialog stayed";
-        QThread::msleep(700);
+        const QImage greyFrame = WaitStill(PageArea(window), 10000, unframed);
         ClickTools(QPoint(239 + 25, 114 + 17));   // matting colour
         ASSERT_FALSE(WaitForWindow("Select Color").isEmpty()) << "step 3: no colour dialog for the matting";
         for (const auto& [box, value] : {std::pair("alt+r", "255"), std::pair("alt+g", "0"), std::pair("alt+u", "0")}) {
@@ -1171,17 +1174,19 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         Keep(screen, "Step3MattingColour.png");
         x_->Key("Return");
         ASSERT_TRUE(WaitGone("Select Color", 5000)) << "step 3: the colour dialog stayed";
-        QThread::msleep(1000);
+        WaitStill(PageArea(window), 10000, greyFrame);
         const QImage framed = Keep(screen, "Step3Framed.png").copy(PageArea(window));
         EXPECT_GT(RedPixels(framed) - RedPixels(unframed), 1000)
             << "step 3: no red frame appeared around the grey day (Step3Framed.png)";
         pick(QPoint(140, 520));
-        ClickTools(QPoint(127 + 185, 273 + 8));   // brightness up a page
-        QThread::msleep(1500);
-        ClickTools(QPoint(21 + 10, 353 + 8));   // sharpen
-        QThread::msleep(500);
-        ClickTools(QPoint(127 + 185, 346 + 8));   // sharpen up a page
-        QThread::msleep(1500);
+        onPage(QPoint(127 + 185, 273 + 8));   // brightness up a page
+        {
+            const QRect tools = ToolWindow();
+            const QImage before = x_->Screen().copy(tools);
+            ClickTools(QPoint(21 + 10, 353 + 8));   // sharpen, by nothing yet: only the panel shows it
+            WaitStill(tools, 5000, before);
+        }
+        onPage(QPoint(127 + 185, 346 + 8));   // sharpen up a page
         Keep(screen, "Step3Effects.png");
         // Each pick brought its picture to the top, over the caption: the caption panel's
         // "To top" lifts the captions above them again.
