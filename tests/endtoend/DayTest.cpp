@@ -614,14 +614,17 @@ protected:
     }
 
     // What shows in `area` once it has stopped changing for a moment (within `ms`), and,
-    // given `unlike`, once it no longer shows that.
-    static QImage WaitStill(const QRect& area, int ms, const QImage& unlike = {})
+    // given `unlike`, once it no longer shows that;
+    // `still` sets how long it must have stopped changing.
+    static QImage WaitStill(const QRect& area, int ms, const QImage& unlike = {}, int still = 400)
     {
         QImage last = x_->Screen().copy(area);
-        for (int waited = 0; waited < ms; waited += 400) {
-            QThread::msleep(400);
+        int unchanged = 0;
+        for (int waited = 0; waited < ms; waited += 200) {
+            QThread::msleep(200);
             QImage now = x_->Screen().copy(area);
-            if (now == last && now != unlike)
+            unchanged = now == last && now != unlike ? unchanged + 200 : 0;
+            if (unchanged >= still)
                 return now;
             last = std::move(now);
         }
@@ -1106,12 +1109,12 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
 
         // A caption, centred, its format saved as "Beach".
         ToToolTab(3);
-        ClickTools(QPoint(62 + 44, 62 + 12));   // new caption
-        QThread::msleep(1500);
+        onPage(QPoint(62 + 44, 62 + 12));   // new caption
         ClickTools(QPoint(16 + 184, 94 + 78));   // its text
+        const QImage untyped = x_->Screen().copy(PageArea(window));
         x_->Key("ctrl+a");
         x_->Type(captionText);
-        QThread::msleep(1500);   // drawn again after a pause in the typing
+        WaitStill(PageArea(window), 10000, untyped);   // drawn again after a pause in the typing
         ClickTools(QPoint(165 + 40, 378 + 12));   // centred
         QThread::msleep(500);
         ClickTools(QPoint(62 + 44, 498 + 12));   // save the format
@@ -1474,11 +1477,14 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         x_->Click(Twips(bar, 120, 1980, 2175, 375));   // Read from CD
         const QRect in = WaitForWindow("Velmora CD Importer");
         ASSERT_FALSE(in.isEmpty()) << "step 8: no CD Importer window";
+        const QImage unchosen = x_->Screen().copy(in);
         x_->Click(Twips(in, 7440, 585, 840, 360));   // Find
         AnswerFileDialog("Select the file", bundle, {}, "step 8");
-        QThread::msleep(1000);
+        const QImage chosen = WaitStill(in, 5000, unchosen);   // the bundle's album offered
         x_->Click(Twips(in, 1800, 1620, 6480, 375));   // import
-        QThread::msleep(5000);
+        // The import reports its steps in the window's log (the album database is its own
+        // meanwhile): done once the log has not grown for two seconds.
+        WaitStill(in, 60000, chosen, 2000);
         Keep(screen, "Step8Imported.png");
         x_->Click(Twips(in, 7320, 120, 960, 360));   // Exit
         ASSERT_FALSE(WaitForWindow("Velmora Utilities").isEmpty());
