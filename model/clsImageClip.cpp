@@ -213,14 +213,23 @@ void clsImageClip::CheckSizes()
     });
 }
 
+// The width and the crop, in this order, each written only where the row holds another value
+// (or Null): a picture whose row is already within its limits is loaded and shown without a
+// write, so looking at an album leaves its database as it was.
 void clsImageClip::WriteSizes()
 {
     GoToMe();
-    tblImageClipPutRenderWidth(renderWidth_);
-    tblImageClipPutCropTop(cropTop_);
-    tblImageClipPutCropHeight(cropHeight_);
-    tblImageClipPutCropLeft(cropLeft_);
-    tblImageClipPutCropWidth(cropWidth_);
+    const auto writeWhenChanged = [](const auto& get, const auto& put, const auto& value) {
+        bool isNull = false;
+        const auto stored = get(isNull);
+        if (isNull || stored != value)
+            put(value);
+    };
+    writeWhenChanged(tblImageClipGetRenderWidth, tblImageClipPutRenderWidth, renderWidth_);
+    writeWhenChanged(tblImageClipGetCropTop, tblImageClipPutCropTop, cropTop_);
+    writeWhenChanged(tblImageClipGetCropHeight, tblImageClipPutCropHeight, cropHeight_);
+    writeWhenChanged(tblImageClipGetCropLeft, tblImageClipPutCropLeft, cropLeft_);
+    writeWhenChanged(tblImageClipGetCropWidth, tblImageClipPutCropWidth, cropWidth_);
 }
 
 void clsImageClip::Rotation(int32_t v)

@@ -154,6 +154,53 @@ TEST_F(PageTest, LoadingRepairsTheStoredZOrder)
     }
 }
 
+// Rows inserted, updated or deleted on the program's connection since it was opened.
+int64_t RowsWritten()
+{
+    return gDatabase.openRecordset("SELECT total_changes()").field(0).toInt32();
+}
+
+TEST_F(PageTest, OpeningAnAlbumAndShowingItsPicturesWritesNothingOnceTheRowsAreSound)
+{
+    const auto shown = AddPicture(PictureFile("Pictures/a.png", 400, 300));
+    const auto gone = AddPicture(PictureFile("Pictures/gone.png"));
+    QFile::remove(QString::fromStdString(Folder() + "/Pictures/gone.png"));
+    AddCaption("caption");
+    AddPicture(PictureFile("Pictures/b.png", 300, 400))->BackgroundFlag(true);
+    // Rows the program did not write so: a width between the unit's hundredths and a crop
+    // reaching past its picture. Opening repairs the width, showing the picture the crop.
+    const int32_t repaired = shown->ImageClip()->ID();
+    SetRaw("tblImageClip", repaired, "RenderWidth", Value(shown->ImageClip()->RenderWidth() + 1.0));
+    SetRaw("tblImageClip", repaired, "CropWidth", Value(int32_t{1000}));
+    SetRaw("tblImageClip", gone->ImageClip()->ID(), "CropHeight", Value(int32_t{1000}));
+
+    const auto openAndShow = [&] {
+        page.reset();
+        LoadCurrentAlbum();
+        page = gCurrentAlbum->PageByOrdinal(1);
+        for (int32_t i = 1; i <= page->PageElementCount(); ++i) {
+            if (const auto& clip = page->PageElementByZOrder(i)->ImageClip()) {
+                clip->LoadImage();
+                clip->UnLoadImage();
+            }
+        }
+    };
+    int64_t before = RowsWritten();
+    openAndShow();
+    EXPECT_EQ(RowsWritten() - before, 2) << "the repairs are written once";
+    const double rounded = page->PageElementByID(shown->ID())->ImageClip()->RenderWidth();
+    EXPECT_EQ(Raw("tblImageClip", repaired, "RenderWidth"), Value(rounded));
+    EXPECT_EQ(Raw("tblImageClip", repaired, "CropWidth"), Value(int32_t{400}));
+    // A missing picture's crop waits for its file.
+    EXPECT_EQ(Raw("tblImageClip", gone->ImageClip()->ID(), "CropHeight"), Value(int32_t{1000}));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        before = RowsWritten();
+        openAndShow();
+        EXPECT_EQ(RowsWritten() - before, 0) << "pass " << pass;
+    }
+}
+
 TEST_F(PageTest, MovesInTheZOrderWriteIntoThePositionFreedJustBefore)
 {
     std::vector<int32_t> ids;
