@@ -151,28 +151,34 @@ struct HeldRow {
     }
 };
 
-// The rows of a query by owner: for each value of the owner column, the last row in the
-// query's order (what a look-up of that owner ordered by ID ends on). Rows without an owner
-// are left out.
+// The rows of a query by owner: for each value of the owner column, the row with the
+// highest ID (what a look-up of that owner ordered by ID ends on), whatever the query's
+// order, so that the query needs no sorting. Rows without an owner are left out.
 std::map<int32_t, HeldRow> LastRowByOwner(Recordset rs, const char* owner)
 {
     std::map<int32_t, HeldRow> rows;
     auto names = std::make_shared<std::vector<std::string>>();
-    int32_t ownerColumn = -1;
+    int32_t ownerColumn = -1, idColumn = -1;
     for (int32_t i = 0; i < rs.fieldCount(); ++i) {
         names->push_back(rs.fieldName(i));
         if (names->back() == owner)
             ownerColumn = i;
+        else if (names->back() == "ID")
+            idColumn = i;
     }
     for (; !rs.eof(); rs.moveNext()) {
         const Value key = rs.field(ownerColumn);
         if (key.isNull())
             continue;
-        HeldRow row{names, {}};
+        const auto [it, added] = rows.try_emplace(key.toInt32());
+        HeldRow& row = it->second;
+        if (!added && row.values[idColumn].toInt32() > rs.field(idColumn).toInt32())
+            continue;
+        row.names = names;
+        row.values.clear();
         row.values.reserve(names->size());
         for (int32_t i = 0; i < rs.fieldCount(); ++i)
             row.values.push_back(rs.field(i));
-        rows[key.toInt32()] = std::move(row);
     }
     return rows;
 }
@@ -184,7 +190,8 @@ const HeldRow* Find(const std::map<int32_t, HeldRow>& rows, int32_t owner)
 }
 
 // Copies rows of one source query into one destination table: which source column goes to
-// which destination field is worked out once, from the first row's query.
+// which destination field is worked out once, from the first row's query, and kept as field
+// positions, so that a row is written without looking a name up.
 class RowCopier {
 public:
     RowCopier(TableCursor& dst) : dst_(dst) {}
@@ -203,9 +210,9 @@ public:
                     break;
                 }
             if (o)
-                set(c.name, Value(o->value));
-            else if (c.copied)
-                set(c.name, src.field(c.index));
+                set(c, Value(o->value));
+            else if (c.position >= 0)
+                set(c, src.field(c.index));
         }
         return store();
     }
@@ -223,37 +230,54 @@ private:
     struct Column {
         int32_t index;
         std::string name;
-        bool copied;  // the destination has a field of exactly this name
+        int position;  // of the destination's field of exactly this name; -1 when it has none
     };
 
     template <class Row>
     void map(const Row& src)
     {
-        std::vector<std::string> dstNames;
-        for (const vldb::FieldDef& f : dst_.fields())
-            dstNames.push_back(f.name);
+        const std::vector<vldb::FieldDef> dstFields = dst_.fields();
         for (int32_t i = 0; i < src.fieldCount(); ++i) {
             std::string name = src.fieldName(i);
             if (name == "ID")
                 continue;
-            const bool copied = std::find(dstNames.begin(), dstNames.end(), name) != dstNames.end();
-            columns_.push_back({i, std::move(name), copied});
+            int position = -1;
+            for (size_t k = 0; k < dstFields.size() && position < 0; ++k)
+                if (dstFields[k].name == name)
+                    position = static_cast<int>(k);
+            columns_.push_back({i, std::move(name), position});
         }
         // A query without columns to copy still maps once.
         if (columns_.empty())
-            columns_.push_back({-1, std::string(), false});
+            columns_.push_back({-1, std::string(), -1});
     }
 
-    void set(const std::string& field, const Value& v)
+    // A refused value cancels the row and names the field in the report.
+    template <class Write>
+    void guarded(const std::string& field, Write&& write)
     {
-        if (field.empty())
-            return;
         try {
-            dst_.setField(field, v);
+            write();
         } catch (const VLError& e) {
             dst_.cancelUpdate();
             RaiseError(e.number, e.description + " (" + dst_.tableName() + "." + field + ")", e.source);
         }
+    }
+
+    void set(const Column& c, const Value& v)
+    {
+        if (c.name.empty())
+            return;
+        if (c.position < 0)
+            guarded(c.name, [&] { dst_.setField(c.name, v); });  // no such field: the engine's error
+        else
+            guarded(c.name, [&] { dst_.setField(c.position, v); });
+    }
+
+    void set(const std::string& field, const Value& v)
+    {
+        if (!field.empty())
+            guarded(field, [&] { dst_.setField(field, v); });
     }
 
     int32_t store()
@@ -364,24 +388,22 @@ struct OwnedRows {
     OwnedRows(Database& src, const std::string& pages, const std::vector<Value>& params)
         : clips(LastRowByOwner(Select(src,
                                       "SELECT c.* FROM tblImageClip c JOIN tblPageElement e ON e.ID = c.PageElementID "
-                                      "WHERE " + pages + " ORDER BY c.ID",
+                                      "WHERE " + pages,
                                       params),
                                "PageElementID")),
           frames(LastRowByOwner(Select(src,
                                        "SELECT f.* FROM tblImageFrame f JOIN tblImageClip c ON c.ID = f.ImageClipID "
-                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages +
-                                           " ORDER BY f.ID",
+                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
                                        params),
                                 "ImageClipID")),
           captions(LastRowByOwner(Select(src,
                                          "SELECT c.* FROM tblCaption c JOIN tblPageElement e ON e.ID = c.PageElementID "
-                                         "WHERE " + pages + " ORDER BY c.ID",
+                                         "WHERE " + pages,
                                          params),
                                   "PageElementID")),
           extras(LastRowByOwner(Select(src,
                                        "SELECT x.* FROM tblCaptionExtra x JOIN tblCaption c ON c.ID = x.CaptionID "
-                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages +
-                                           " ORDER BY x.ID",
+                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
                                        params),
                                 "CaptionID"))
     {

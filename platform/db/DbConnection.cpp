@@ -46,7 +46,7 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     const bool openWritable = !c->readOnly || (logLeft && writable);
     const bool exclusiveMode = openWritable || !logLeft;
 
-    const int flags = openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int flags = (openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | kOpenOneThread;
     const int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK)
         c->raise(rc, kSrcEngine, path);

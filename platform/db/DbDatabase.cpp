@@ -119,7 +119,7 @@ Database Database::create(const std::string& path, const std::string& password)
         RaiseDbError(errno == EEXIST ? kErrDatabaseExists : kErrNoPermission, kSrcEngine, path);
     try {
         detail::LockOrRaise(c->lockFd, path);
-        const int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | detail::kOpenOneThread, nullptr);
         if (rc != SQLITE_OK)
             c->raise(rc, kSrcEngine, path);
         sqlite3_extended_result_codes(c->db, 1);

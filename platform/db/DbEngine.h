@@ -280,6 +280,9 @@ public:
     void edit();
     void addNew();
     void setField(std::string_view fieldName, const Value& value);
+    // The same for the field at that position of fields(), for callers that write many rows
+    // of one table and look their fields up once.
+    void setField(int position, const Value& value);
     void update();
     void cancelUpdate();
     EditMode editMode() const;

@@ -24,6 +24,10 @@ inline constexpr const char* kSrcEngine = "VLDB.DBEngine";
 inline constexpr const char* kSrcDatabase = "VLDB.Database";
 inline constexpr const char* kSrcTableDef = "VLDB.TableDef";
 
+// A connection is used by one thread only (the engine is single-threaded, as is the program),
+// so SQLite's locking around every call is left out.
+inline constexpr int kOpenOneThread = SQLITE_OPEN_NOMUTEX;
+
 // The mark of an album database: SQLite's application id "VLPA" and the layer's format name.
 inline constexpr uint32_t kApplicationId = 0x564C5041;
 inline constexpr char kFormatName[] = "VLPA album database 1";

@@ -35,6 +35,19 @@ struct TableCursorState {
     int64_t rowid = 0;
     std::vector<Value> row;
     uint64_t rowData = 0, rowSchema = 0;
+    // The current row was just added through this cursor and not read back: row holds the
+    // values written (the auto-number is rowid), read from the file at the first use that
+    // needs the stored row. Adding rows one after another reads none of them back.
+    bool rowUnread = false;
+
+    // The statements of the last Edit and the last AddNew, kept while the same fields are
+    // written in the same schema, so that writing row after row builds no SQL.
+    struct WriteStatement {
+        std::vector<int> cols;
+        uint64_t schema = 0;
+        sqlite3_stmt* stmt = nullptr;
+    };
+    WriteStatement lastUpdate, lastInsert;
 
     bool hasLastModified = false;
     int64_t lastModified = 0;
@@ -100,6 +113,7 @@ struct TableCursorState {
         rowSchema = info->schemaVersion;
         current = anchor = true;
         bof = eof = false;
+        rowUnread = false;
     }
 
     // Runs a positioning query; its first row, when there is one, becomes current.
@@ -128,12 +142,19 @@ struct TableCursorState {
     void noRow()
     {
         current = anchor = false;
+        rowUnread = false;
     }
 
-    // The cached row, read again when the table changed since; 3167 when it is gone.
+    bool rowUpToDate() const
+    {
+        return !rowUnread && rowData == info->dataVersion && rowSchema == info->schemaVersion;
+    }
+
+    // The cached row, read again when the table changed since or when it was added and not
+    // read back yet; 3167 when it is gone.
     void refresh()
     {
-        if (rowData == info->dataVersion && rowSchema == info->schemaVersion)
+        if (rowUpToDate())
             return;
         if (!fetchRowid(rowid)) {
             current = false;  // the old values stay as the position to move on from
@@ -144,7 +165,7 @@ struct TableCursorState {
     // Before a move: the position is the row as it now stands, when it still exists.
     void refreshAnchor()
     {
-        if (!current || (rowData == info->dataVersion && rowSchema == info->schemaVersion))
+        if (!current || rowUpToDate())
             return;
         const std::vector<Value> old = row;
         const int64_t oldRowid = rowid;
@@ -152,7 +173,37 @@ struct TableCursorState {
             row = old;
             rowid = oldRowid;
             current = false;
+            rowUnread = false;
         }
+    }
+
+    // The prepared statement for writing these fields, made when they differ from the last
+    // write of its kind.
+    sqlite3_stmt* writeStatement(WriteStatement& last, const std::vector<int>& cols, bool insert)
+    {
+        if (last.stmt && last.schema == info->schemaVersion && last.cols == cols)
+            return last.stmt;
+        const std::string table = Quoted(info->name);
+        std::string sql;
+        if (insert && cols.empty()) {
+            sql = "INSERT INTO " + table + " DEFAULT VALUES";
+        } else if (insert) {
+            std::string names, marks;
+            for (size_t k = 0; k < cols.size(); ++k) {
+                names += (k ? ", " : "") + Quoted(fields()[cols[k]].name);
+                marks += k ? ", ?" : "?";
+            }
+            sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+        } else {
+            sql = "UPDATE " + table + " SET ";
+            for (size_t k = 0; k < cols.size(); ++k)
+                sql += (k ? ", " : "") + Quoted(fields()[cols[k]].name) + " = ?";
+            sql += " WHERE rowid = ?";
+        }
+        last.stmt = conn->prepare(sql, kSrc);
+        last.cols = cols;
+        last.schema = info->schemaVersion;
+        return last.stmt;
     }
 
     std::vector<Value> anchorParams() const
@@ -480,6 +531,11 @@ Value TableCursor::field(std::string_view fieldName) const
         return s.buffer[i];
     if (!s.current)
         RaiseDbError(kErrNoCurrentRecord, kSrc);
+    // The auto-number of a row just added is its row id (the field is SQLite's INTEGER
+    // PRIMARY KEY): no read while nothing was written to the table since.
+    if (s.rowUnread && i == s.info->autoIncField && s.rowData == s.info->dataVersion &&
+        s.rowSchema == s.info->schemaVersion)
+        return s.row[i];
     s.refresh();
     return s.row[i];
 }
@@ -506,8 +562,14 @@ void TableCursor::addNew()
 
 void TableCursor::setField(std::string_view fieldName, const Value& value)
 {
+    setField(Open(s_).fieldIndex(fieldName), value);
+}
+
+void TableCursor::setField(int i, const Value& value)
+{
     TableCursorState& s = Open(s_);
-    const int i = s.fieldIndex(fieldName);
+    if (i < 0 || i >= static_cast<int>(s.fields().size()))
+        RaiseDbError(kErrItemNotFound, "VLDB.Field");
     if (s.mode == EditMode::None)
         RaiseDbError(kErrUpdateWithoutEdit, kSrc);
     const FieldDef& f = s.fields()[i];
@@ -522,23 +584,17 @@ void TableCursor::update()
     TableCursorState& s = Open(s_);
     if (s.mode == EditMode::None)
         RaiseDbError(kErrUpdateWithoutEdit, kSrc);
-    const auto& fields = s.fields();
     std::vector<int> cols;
     for (size_t i = 0; i < s.dirty.size(); ++i)
         if (s.dirty[i])
             cols.push_back(static_cast<int>(i));
-    const std::string table = detail::Quoted(s.info->name);
 
     if (s.mode == EditMode::Edit) {
         if (cols.empty()) {
             s.cancelEdit();
             return;
         }
-        std::string sql = "UPDATE " + table + " SET ";
-        for (size_t k = 0; k < cols.size(); ++k)
-            sql += (k ? ", " : "") + detail::Quoted(fields[cols[k]].name) + " = ?";
-        sql += " WHERE rowid = ?";
-        sqlite3_stmt* st = s.conn->prepare(sql, kSrc);
+        sqlite3_stmt* st = s.writeStatement(s.lastUpdate, cols, false);
         int changed;
         {
             detail::StmtUse use(st);
@@ -564,18 +620,7 @@ void TableCursor::update()
         return;
     }
 
-    std::string sql;
-    if (cols.empty()) {
-        sql = "INSERT INTO " + table + " DEFAULT VALUES";
-    } else {
-        std::string names, marks;
-        for (size_t k = 0; k < cols.size(); ++k) {
-            names += (k ? ", " : "") + detail::Quoted(fields[cols[k]].name);
-            marks += k ? ", ?" : "?";
-        }
-        sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
-    }
-    sqlite3_stmt* st = s.conn->prepare(sql, kSrc);
+    sqlite3_stmt* st = s.writeStatement(s.lastInsert, cols, true);
     {
         detail::StmtUse use(st);
         for (size_t k = 0; k < cols.size(); ++k)
@@ -586,11 +631,19 @@ void TableCursor::update()
     }
     const int64_t id = sqlite3_last_insert_rowid(s.conn->db);
     ++s.info->dataVersion;
+    // The new row is current, held as written until a use needs it as stored.
+    s.row = std::move(s.buffer);
+    if (s.info->autoIncField >= 0)
+        s.row[s.info->autoIncField] = Value(static_cast<int32_t>(id));
+    s.rowid = id;
+    s.rowData = s.info->dataVersion;
+    s.rowSchema = s.info->schemaVersion;
+    s.current = s.anchor = true;
+    s.bof = s.eof = false;
+    s.rowUnread = true;
     s.cancelEdit();
     s.lastModified = id;
     s.hasLastModified = true;
-    if (!s.fetchRowid(id))
-        RaiseDbError(kErrRecordDeleted, kSrc);
 }
 
 void TableCursor::cancelUpdate()
@@ -614,6 +667,8 @@ void TableCursor::deleteRow()
         RaiseDbError(kErrNoCurrentRecord, kSrc);
     if (s.conn->readOnly)
         RaiseDbError(kErrReadOnly, kSrc);
+    if (s.rowUnread)
+        s.refresh();
     sqlite3_stmt* st = s.conn->prepare("DELETE FROM " + detail::Quoted(s.info->name) + " WHERE rowid = ?", kSrc);
     int changed;
     {

@@ -230,6 +230,32 @@ const CursorCase kCases[] = {
          t.moveNext();  // it stands in the index order
          EXPECT_EQ(t.field("ID").toInt32(), 4);
      }},
+    {"RowJustAddedReadsAsStoredAndIsThePlaceToMoveOnFrom",
+     [](vldb::Database& db, TableCursor& t) {
+         t.setIndex("ByPageInAlbum");
+         t.addNew();
+         t.setField("AlbumID", int32_t(7));
+         t.setField(2, int32_t(3));  // Ordinal, by its position in fields()
+         t.setField("WhenCreated", QDateTime(QDate(2026, 12, 17), QTime(9, 30, 15, 250)));
+         t.update();
+         EXPECT_EQ(t.field("ID").toInt32(), 7);
+         EXPECT_EQ(t.field("Ordinal").toInt32(), 3);
+         EXPECT_EQ(t.field("WhenCreated").toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(9, 30, 15, 250)));
+         EXPECT_EQ(ErrorNumberOf([&] { t.addNew(); t.setField(99, int32_t(1)); }), 3265);
+         t.cancelUpdate();
+         // Another cursor deletes a row just added: this one goes on from where that row stood.
+         t.addNew();
+         t.setField("AlbumID", int32_t(7));
+         t.setField("Ordinal", int32_t(3));
+         t.update();
+         TableCursor other = db.openTable("tblSample");
+         other.setIndex("ByID");
+         other.seek(t.field("ID"));
+         other.deleteRow();
+         EXPECT_EQ(ErrorNumberOf([&] { t.field("Name"); }), 3167);
+         t.moveNext();
+         EXPECT_EQ(t.field("ID").toInt32(), 4);
+     }},
     {"AutoNumbersAreNotReusedAfterADelete",
      [](vldb::Database&, TableCursor& t) {
          t.setIndex("ByID");
