@@ -1280,6 +1280,9 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         ASSERT_FALSE(png.isNull()) << "the PNG of page 1 cannot be read";
         ASSERT_FALSE(jpeg.isNull()) << "the JPEG of page 1 cannot be read";
         EXPECT_EQ(jpeg.size(), png.size()) << "the PNG and the JPEG of page 1 differ in size";
+        // The grey day, grey and 4 by 3 inches in the printable area's top left corner: its only
+        // red is its frame.
+        EXPECT_GT(RedPixels(png.copy(0, 0, 4 * 150, 3 * 150)), 1000) << "the PNG of page 1 lacks the grey day's red frame";
         const Agreement jpegToPng = Compare(jpeg, png);
         EXPECT_LT(jpegToPng.mean, 4.0) << "the JPEG and the PNG of page 1: " << jpegToPng;
         // The sheets drawn at 300 dpi; the printable area lies inside quarter-inch margins.
