@@ -1068,6 +1068,20 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
             ClickTools(at);
             return WaitStill(PageArea(window), ms, before);
         };
+        // A click on the tool window that shows its outcome somewhere on the screen.
+        const auto onScreen = [&](QPoint at) {
+            const QImage before = x_->Screen();
+            ClickTools(at);
+            WaitStill(screen, 5000, before);
+        };
+        // A picture picked on the page, its outline shown, and the tool window's tab `tab`.
+        const auto pick = [&](QPoint at, int tab) {
+            const QImage before = x_->Screen().copy(PageArea(window));
+            x_->Click(window.topLeft() + at);
+            WaitStill(PageArea(window), 5000, before);
+            ToToolTab(tab);
+            WaitStill(ToolWindow(), 3000);
+        };
         const QImage selected = onPage(QPoint(350, 86));   // select all
         const QImage aligned = onPage(QPoint(202, 143));   // top edges
         aligned.save(shots_ + "/Step3Aligned.png");
@@ -1080,20 +1094,12 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
 
         // The meadow (lower left) cropped on the picture panel's crop widget: the frame drawn
         // in four steps from every side, then its top edge lowered three steps.
-        x_->Click(window.topLeft() + QPoint(140, 500));
-        QThread::msleep(700);
-        ToToolTab(2);
-        QThread::msleep(1000);
+        pick(QPoint(140, 500), 2);
         Keep(QRect(0, 0, 400, 570), "Step3MeadowBound.png");
-        for (int i = 0; i < 4; ++i) {
-            ClickTools(QPoint(16 + 16, 527 + 16));   // zoom in
-            QThread::msleep(400);
-        }
-        for (int i = 0; i < 3; ++i) {
-            ClickTools(QPoint(176 + 10, 503 + 10));   // top edge down
-            QThread::msleep(400);
-        }
-        QThread::msleep(600);
+        for (int i = 0; i < 4; ++i)
+            onScreen(QPoint(16 + 16, 527 + 16));   // zoom in
+        for (int i = 0; i < 3; ++i)
+            onScreen(QPoint(176 + 10, 503 + 10));   // top edge down
         Keep(screen, "Step3Cropped.png");
         // The grey day (upper left) given the first recently used cut-out shape.
         {
@@ -1145,16 +1151,9 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
 
         // The pictures left on page 1, each picked on the page first: the hills turned a
         // quarter, the grey day flipped and grey, the meadow brighter and sharpened.
-        const auto pick = [&](QPoint at) {
-            const QImage before = x_->Screen().copy(PageArea(window));
-            x_->Click(window.topLeft() + at);
-            WaitStill(PageArea(window), 5000, before);   // its outline shown
-            ToToolTab(5);
-            WaitStill(ToolWindow(), 3000);
-        };
-        pick(QPoint(515, 250));
+        pick(QPoint(515, 250), 5);
         onPage(QPoint(112 + 45 + 20, 164 + 14));   // 90 degrees
-        pick(QPoint(100, 250));
+        pick(QPoint(100, 250), 5);
         onPage(QPoint(110 + 30, 224 + 12));   // flip across
         onPage(QPoint(156 + 40, 391 + 12));   // grey
         // The shaped grey day framed: 0.1 inch of matting typed, its colour made red in the
@@ -1181,7 +1180,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         const QImage framed = Keep(screen, "Step3Framed.png").copy(PageArea(window));
         EXPECT_GT(RedPixels(framed) - RedPixels(unframed), 1000)
             << "step 3: no red frame appeared around the grey day (Step3Framed.png)";
-        pick(QPoint(140, 520));
+        pick(QPoint(140, 520), 5);
         onPage(QPoint(127 + 185, 273 + 8));   // brightness up a page
         {
             const QRect tools = ToolWindow();
