@@ -1012,12 +1012,13 @@ TEST_F(Day, DISABLED_NewAlbumAgainAndAgain)
     }
 }
 
-// A user's whole day with a holiday album: a new album of three pages, pictures dropped from
-// the file manager, lined up and tiled, one cropped and one given a cut-out shape, a caption
-// in a format saved as "Beach"; one picture dragged onto page tab 2, page 3 deleted
-// and page 2 locked; pages 1 and 2 printed to the PDF printer straight and at 150 dots per
-// inch, page 1 saved as PNG and JPEG; the program closed and started again; then the
-// utilities export, compact and bundle the album, and a second program folder reads the
+// A user's whole day with a holiday album: a new album of three pages, four pictures added
+// through the file dialog, lined up and tiled, one cropped, one given a cut-out shape and a
+// red frame, a caption in a format saved as "Beach"; one picture dragged onto page tab 2; the
+// pictures left on page 1 turned, flipped and greyed, brightened and sharpened; page 3
+// deleted and page 2 locked; pages 1 and 2 printed to the PDF printer straight and at 150
+// dots per inch, page 1 saved as PNG and JPEG; the program closed and started again; then
+// the utilities export, compact and bundle the album, and a second program folder reads the
 // bundle and shows it.
 TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
 {
