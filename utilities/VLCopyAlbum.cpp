@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -132,62 +133,64 @@ Recordset Select(Database& db, const std::string& sql, const std::vector<Value>&
     return db.openRecordset(sql, params, RecordsetType::Snapshot);
 }
 
-// A row read out of a query and kept after the query is gone: the query's column names,
-// shared by all its rows, and the row's values. Reads like a recordset's current row.
-struct HeldRow {
-    std::shared_ptr<const std::vector<std::string>> names;
-    std::vector<Value> values;
+// The rows of a query, looked up by an owner column. A look-up makes the owner's row current
+// in the query, so rows are copied straight from the result, never held twice.
+class RowsByOwner {
+public:
+    enum class Keep {
+        LastByID,  // each owner's row with the highest ID (what a look-up of the owner ordered
+                   // by ID ends on), whatever the query's order: the query needs no sorting
+        All,       // each owner's rows in the query's order; the query orders by the owner first
+    };
 
-    int32_t fieldCount() const { return static_cast<int32_t>(values.size()); }
-    const std::string& fieldName(int32_t i) const { return (*names)[i]; }
-    const Value& field(int32_t i) const { return values[i]; }
-    // The value of the named column, Null when the query has none.
-    Value field(const std::string& name) const
+    RowsByOwner(Recordset rows, const char* owner, Keep keep) : rows_(std::move(rows))
     {
-        for (size_t i = 0; i < values.size(); ++i)
-            if ((*names)[i] == name)
-                return values[i];
-        return Value();
+        int32_t ownerColumn = -1, idColumn = -1;
+        for (int32_t i = 0; i < rows_.fieldCount(); ++i) {
+            const std::string name = rows_.fieldName(i);
+            if (name == owner)
+                ownerColumn = i;
+            else if (name == "ID")
+                idColumn = i;
+        }
+        for (int32_t place = 0; !rows_.eof(); rows_.moveNext(), ++place) {
+            const Value key = rows_.field(ownerColumn);
+            if (key.isNull())
+                continue;
+            const int32_t id = rows_.field(idColumn).toInt32();
+            const auto [it, added] = places_.try_emplace(key.toInt32(), Places{place, 1, id});
+            if (added)
+                continue;
+            if (keep == Keep::All)
+                ++it->second.count;
+            else if (id > it->second.id)
+                it->second = Places{place, 1, id};
+        }
     }
+
+    // How many rows the owner has (0 or 1 for LastByID).
+    int32_t Count(int32_t owner) const
+    {
+        const auto it = places_.find(owner);
+        return it == places_.end() ? 0 : it->second.count;
+    }
+    // The owner's row number i (from 0), made current; nullptr when there is none.
+    Recordset* Find(int32_t owner, int32_t i = 0)
+    {
+        const auto it = places_.find(owner);
+        if (it == places_.end() || i >= it->second.count)
+            return nullptr;
+        rows_.moveTo(it->second.first + i);
+        return &rows_;
+    }
+
+private:
+    struct Places {
+        int32_t first, count, id;
+    };
+    Recordset rows_;
+    std::unordered_map<int32_t, Places> places_;
 };
-
-// The rows of a query by owner: for each value of the owner column, the row with the
-// highest ID (what a look-up of that owner ordered by ID ends on), whatever the query's
-// order, so that the query needs no sorting. Rows without an owner are left out.
-std::map<int32_t, HeldRow> LastRowByOwner(Recordset rs, const char* owner)
-{
-    std::map<int32_t, HeldRow> rows;
-    auto names = std::make_shared<std::vector<std::string>>();
-    int32_t ownerColumn = -1, idColumn = -1;
-    for (int32_t i = 0; i < rs.fieldCount(); ++i) {
-        names->push_back(rs.fieldName(i));
-        if (names->back() == owner)
-            ownerColumn = i;
-        else if (names->back() == "ID")
-            idColumn = i;
-    }
-    for (; !rs.eof(); rs.moveNext()) {
-        const Value key = rs.field(ownerColumn);
-        if (key.isNull())
-            continue;
-        const auto [it, added] = rows.try_emplace(key.toInt32());
-        HeldRow& row = it->second;
-        if (!added && row.values[idColumn].toInt32() > rs.field(idColumn).toInt32())
-            continue;
-        row.names = names;
-        row.values.clear();
-        row.values.reserve(names->size());
-        for (int32_t i = 0; i < rs.fieldCount(); ++i)
-            row.values.push_back(rs.field(i));
-    }
-    return rows;
-}
-
-const HeldRow* Find(const std::map<int32_t, HeldRow>& rows, int32_t owner)
-{
-    const auto it = rows.find(owner);
-    return it == rows.end() ? nullptr : &it->second;
-}
 
 // Copies rows of one source query into one destination table: which source column goes to
 // which destination field is worked out once, from the first row's query, and kept as field
@@ -196,8 +199,7 @@ class RowCopier {
 public:
     RowCopier(TableCursor& dst) : dst_(dst) {}
 
-    template <class Row>
-    int32_t copy(const Row& src, const OverridePairs& pairs)
+    int32_t copy(const Recordset& src, const OverridePairs& pairs)
     {
         if (columns_.empty())
             map(src);
@@ -233,8 +235,7 @@ private:
         int position;  // of the destination's field of exactly this name; -1 when it has none
     };
 
-    template <class Row>
-    void map(const Row& src)
+    void map(const Recordset& src)
     {
         const std::vector<vldb::FieldDef> dstFields = dst_.fields();
         for (int32_t i = 0; i < src.fieldCount(); ++i) {
@@ -377,44 +378,46 @@ struct PositionCounter {
 
 int32_t RobotIn(CopySession& s, int32_t sourceImageID, int32_t& errorCount);
 
-// The rows that the elements of the pages being copied own, read with one query per table.
-// `pages` is a condition on the element's page e.PageID with its parameters.
+// The elements of the pages being copied and the rows they own, read with one query per
+// table. `pages` is a condition on the element's page e.PageID with its parameters.
 struct OwnedRows {
-    std::map<int32_t, HeldRow> clips;     // by PageElementID
-    std::map<int32_t, HeldRow> frames;    // by ImageClipID
-    std::map<int32_t, HeldRow> captions;  // by PageElementID
-    std::map<int32_t, HeldRow> extras;    // by CaptionID
+    RowsByOwner elements;  // by PageID, in ZOrder order
+    RowsByOwner clips;     // by PageElementID
+    RowsByOwner frames;    // by ImageClipID
+    RowsByOwner captions;  // by PageElementID
+    RowsByOwner extras;    // by CaptionID
 
     OwnedRows(Database& src, const std::string& pages, const std::vector<Value>& params)
-        : clips(LastRowByOwner(Select(src,
-                                      "SELECT c.* FROM tblImageClip c JOIN tblPageElement e ON e.ID = c.PageElementID "
-                                      "WHERE " + pages,
-                                      params),
-                               "PageElementID")),
-          frames(LastRowByOwner(Select(src,
-                                       "SELECT f.* FROM tblImageFrame f JOIN tblImageClip c ON c.ID = f.ImageClipID "
-                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
-                                       params),
-                                "ImageClipID")),
-          captions(LastRowByOwner(Select(src,
-                                         "SELECT c.* FROM tblCaption c JOIN tblPageElement e ON e.ID = c.PageElementID "
-                                         "WHERE " + pages,
-                                         params),
-                                  "PageElementID")),
-          extras(LastRowByOwner(Select(src,
-                                       "SELECT x.* FROM tblCaptionExtra x JOIN tblCaption c ON c.ID = x.CaptionID "
-                                       "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
-                                       params),
-                                "CaptionID"))
+        : elements(Select(src, "SELECT e.* FROM tblPageElement e WHERE " + pages + " ORDER BY e.PageID, e.ZOrder, e.ID",
+                          params),
+                   "PageID", RowsByOwner::Keep::All),
+          clips(Select(src,
+                       "SELECT c.* FROM tblImageClip c JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
+                       params),
+                "PageElementID", RowsByOwner::Keep::LastByID),
+          frames(Select(src,
+                        "SELECT f.* FROM tblImageFrame f JOIN tblImageClip c ON c.ID = f.ImageClipID "
+                        "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
+                        params),
+                 "ImageClipID", RowsByOwner::Keep::LastByID),
+          captions(Select(src,
+                          "SELECT c.* FROM tblCaption c JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
+                          params),
+                   "PageElementID", RowsByOwner::Keep::LastByID),
+          extras(Select(src,
+                        "SELECT x.* FROM tblCaptionExtra x JOIN tblCaption c ON c.ID = x.CaptionID "
+                        "JOIN tblPageElement e ON e.ID = c.PageElementID WHERE " + pages,
+                        params),
+                 "CaptionID", RowsByOwner::Keep::LastByID)
     {
     }
 };
 
-void CopyPicture(CopySession& s, const OwnedRows& owned, int32_t elementID, int32_t newElementID,
+void CopyPicture(CopySession& s, OwnedRows& owned, int32_t elementID, int32_t newElementID,
                  int32_t& errorCount)
 {
     s.marker = "Set aRSClipQIn";
-    const HeldRow* clip = Find(owned.clips, elementID);
+    const Recordset* clip = owned.clips.Find(elementID);
     int32_t clipID = -1, sourceImageID = -1;
     if (clip) {
         clipID = clip->field("ID").toInt32();
@@ -423,7 +426,7 @@ void CopyPicture(CopySession& s, const OwnedRows& owned, int32_t elementID, int3
         ++errorCount;
     }
     s.marker = "Set aRSFrameQIn";
-    const HeldRow* frame = Find(owned.frames, clipID);
+    const Recordset* frame = owned.frames.Find(clipID);
     if (!frame)
         ++errorCount;
     s.marker = "Set aRSSourceImageQIn";
@@ -444,11 +447,11 @@ void CopyPicture(CopySession& s, const OwnedRows& owned, int32_t elementID, int3
         s.out("tblImageFrame").copy(*frame, {{"ImageClipID", clip2}});
 }
 
-void CopyCaption(CopySession& s, const OwnedRows& owned, int32_t elementID, int32_t newElementID,
+void CopyCaption(CopySession& s, OwnedRows& owned, int32_t elementID, int32_t newElementID,
                  int32_t& errorCount)
 {
     s.marker = "Set aRSCapQIn";
-    const HeldRow* caption = Find(owned.captions, elementID);
+    const Recordset* caption = owned.captions.Find(elementID);
     int32_t captionID = -1;
     if (caption)
         captionID = caption->field("ID").toInt32();
@@ -463,7 +466,7 @@ void CopyCaption(CopySession& s, const OwnedRows& owned, int32_t elementID, int3
         newCaptionID = s.out("tblCaption").copy(*caption, {{"PageElementID", element2}});
     s.marker = "Set aRSCapEQIn";
     const std::string caption2 = std::to_string(newCaptionID);
-    if (const HeldRow* extra = Find(owned.extras, captionID)) {
+    if (const Recordset* extra = owned.extras.Find(captionID)) {
         s.out("tblCaptionExtra").copy(*extra, {{"CaptionID", caption2}});
     } else {
         ++errorCount;
@@ -471,16 +474,15 @@ void CopyCaption(CopySession& s, const OwnedRows& owned, int32_t elementID, int3
     }
 }
 
-int32_t CopyElementsIn(CopySession& s, const OwnedRows& owned, int32_t srcPageID, int32_t newPageID,
+int32_t CopyElementsIn(CopySession& s, OwnedRows& owned, int32_t srcPageID, int32_t newPageID,
                        int32_t& errorCount)
 {
     TraceScope trace("modVLUtilities.VLCopyPEs");
     s.marker.clear();
     try {
-        Recordset elements =
-            Select(s.src, "SELECT * FROM tblPageElement WHERE PageID = ? ORDER BY ZOrder, ID", {srcPageID});
+        const int32_t count = owned.elements.Count(srcPageID);
         s.marker = "Set aRSPEQIn";
-        if (elements.recordCount() == 0)
+        if (count == 0)
             return 0;
         s.out("tblPageElement", "Set aRSPETOut");
         s.out("tblCaption", "Set aRSCapTOut");
@@ -490,7 +492,8 @@ int32_t CopyElementsIn(CopySession& s, const OwnedRows& owned, int32_t srcPageID
         PositionCounter positions{1, errorCount};
         int32_t handled = 0;
         const std::string page2 = std::to_string(newPageID);
-        for (; !elements.eof(); elements.moveNext()) {
+        for (int32_t i = 0; i < count; ++i) {
+            Recordset& elements = *owned.elements.Find(srcPageID, i);
             positions.row(LongOf(elements.field("ZOrder"), 0));
             ++handled;
             const int32_t newElementID = s.out("tblPageElement")
@@ -659,7 +662,7 @@ int32_t VLCopyPEs(int32_t srcPageID, int32_t newPageID, Database& src, Database&
                   const std::string& folderOverride)
 {
     CopySession s(src, dst, folderOverride);
-    const OwnedRows owned(src, "e.PageID = ?", {srcPageID});
+    OwnedRows owned(src, "e.PageID = ?", {srcPageID});
     return CopyElementsIn(s, owned, srcPageID, newPageID, errorCount);
 }
 
@@ -685,7 +688,7 @@ int32_t VLCopyPages(CallingWindow& caller, int32_t srcAlbumID, int32_t dstAlbumI
             ++errorCount;
         PositionCounter positions{allPages ? 1 : firstOrdinal, errorCount};
         CopySession s(src, dst, folderOverride);
-        const OwnedRows owned =
+        OwnedRows owned =
             allPages ? OwnedRows(src, "e.PageID IN (SELECT ID FROM tblPage WHERE AlbumID = ?)", {srcAlbumID})
                      : OwnedRows(src,
                                  "e.PageID IN (SELECT ID FROM tblPage WHERE AlbumID = ? AND Ordinal >= ? AND "

@@ -318,6 +318,9 @@ public:
     void moveLast();   // 3021 on an empty result
     void moveNext();   // past the last row: EOF; from EOF: 3021
     void movePrevious();
+    // The row at that place of the result (0 is the first) becomes current; 3021 when the
+    // result has no such row.
+    void moveTo(int32_t position);
     bool bof() const;
     bool eof() const;
     int32_t recordCount() const;

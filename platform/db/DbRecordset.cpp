@@ -254,6 +254,16 @@ void Recordset::movePrevious()
     s.bof = s.pos < 0;
 }
 
+void Recordset::moveTo(int32_t position)
+{
+    RecordsetState& s = Open(s_);
+    s.editing = false;
+    if (position < 0 || position >= static_cast<int32_t>(s.rows.size()))
+        RaiseDbError(kErrNoCurrentRecord, kSrc);
+    s.pos = position;
+    s.bof = s.eof = false;
+}
+
 bool Recordset::bof() const
 {
     return Open(s_).bof;

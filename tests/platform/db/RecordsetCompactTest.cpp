@@ -61,6 +61,10 @@ TEST_F(RecordsetTest, WalksInQueryOrderWithTypedValues)
     rs.movePrevious();
     rs.movePrevious();
     EXPECT_TRUE(rs.bof());
+    rs.moveTo(1);
+    EXPECT_EQ(rs.field("Name").toString(), "Zed");
+    EXPECT_EQ(ErrorNumberOf([&] { rs.moveTo(2); }), 3021);
+    EXPECT_EQ(ErrorNumberOf([&] { rs.moveTo(-1); }), 3021);
     rs.moveFirst();
     EXPECT_EQ(rs.field("Locked").kind(), Value::Kind::Boolean);
     EXPECT_EQ(rs.field("Locked").toInt16(), 0);
