@@ -551,6 +551,21 @@ protected:
         }
     }
 
+    // Step 2: the album panel's New, the name typed into the New Album dialog, three pages.
+    void NewAlbumOfThreePages(const QString& albumName) const
+    {
+        ToToolTab(0);
+        ClickTools(QPoint(16 + 44, 252 + 12));
+        ASSERT_FALSE(WaitForWindow("New Album").isEmpty()) << "step 2: the New Album dialog did not show";
+        x_->Key("ctrl+a");
+        x_->Type(albumName);
+        x_->Key("Tab");
+        x_->Key("ctrl+a");
+        x_->Type("3");
+        x_->Key("Return");
+        ASSERT_TRUE(WaitGone("New Album")) << "step 2: the New Album dialog stayed after OK";
+    }
+
     QImage Keep(const QRect& window, const QString& name) const
     {
         const QImage shot = x_->Screen().copy(window);
@@ -987,16 +1002,7 @@ TEST_F(Day, DISABLED_NewAlbumAgainAndAgain)
         const QRect window = StartAlbumProgram(vlpa, "step 2", dir.path());
         ASSERT_FALSE(window.isEmpty());
         DeclineTutorial(window, "step 2");
-        ToToolTab(0);
-        ClickTools(QPoint(16 + 44, 252 + 12));
-        ASSERT_FALSE(WaitForWindow("New Album").isEmpty()) << "step 2: the New Album dialog did not show";
-        x_->Key("ctrl+a");
-        x_->Type(albumName);
-        x_->Key("Tab");
-        x_->Key("ctrl+a");
-        x_->Type("3");
-        x_->Key("Return");
-        ASSERT_TRUE(WaitGone("New Album")) << "step 2: the New Album dialog stayed after OK";
+        ASSERT_NO_FATAL_FAILURE(NewAlbumOfThreePages(albumName));
         for (int i = 0; i < 30 && vlpa.state() == QProcess::Running; ++i)
             QThread::msleep(100);
         ASSERT_EQ(vlpa.state(), QProcess::Running)
@@ -1037,16 +1043,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         DeclineTutorial(window, "step 1");
 
         // Step 2: the album panel's New.
-        ToToolTab(0);
-        ClickTools(QPoint(16 + 44, 252 + 12));
-        ASSERT_FALSE(WaitForWindow("New Album").isEmpty()) << "step 2: the New Album dialog did not show";
-        x_->Key("ctrl+a");
-        x_->Type(albumName);
-        x_->Key("Tab");
-        x_->Key("ctrl+a");
-        x_->Type("3");
-        x_->Key("Return");
-        ASSERT_TRUE(WaitGone("New Album")) << "step 2: the New Album dialog stayed after OK";
+        ASSERT_NO_FATAL_FAILURE(NewAlbumOfThreePages(albumName));
         QThread::msleep(1000);
         Keep(screen, "Step2NewAlbum.png");
 
