@@ -18,6 +18,16 @@ enum RuntimeError : int32_t {
     ObjectNotSet = 91,      // "Object variable or With block variable not set."
     InvalidUseOfNull = 94,  // "Invalid use of Null"
 };
+// The file errors (platform/WholeFile.h).
+enum FileError : int32_t {
+    FileNotFound = 53,         // "File not found"
+    DeviceIOError = 57,        // "Device I/O error"
+    FileAlreadyExists = 58,    // "File already exists"
+    DiskFull = 61,             // "Disk full"
+    PermissionDenied = 70,     // "Permission denied" (also a read-only disk or folder)
+    PathFileAccessError = 75,  // "Path/File access error"
+    PathNotFound = 76,         // "Path not found"
+};
 }  // namespace vlerr
 
 class VLError : public std::exception {
