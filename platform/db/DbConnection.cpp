@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -18,6 +19,37 @@ void Harden(Connection& c)
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     c.exec("PRAGMA trusted_schema=OFF", kSrcEngine);
 }
+
+namespace {
+
+bool OnReadOnlyMedium(const std::string& path)
+{
+    struct statvfs fs {};
+    return (statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) ||
+           access(ParentFolder(path).c_str(), W_OK) != 0;
+}
+
+// The path as an SQLite URI that opens the file immutable: the URI's own characters escaped.
+std::string ImmutableUri(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    // "file://" and an absolute path: an empty authority, so a path that starts with "//" stays
+    // a path.
+    std::string uri = path.empty() || path[0] != '/' ? "file:" : "file://";
+    for (const char ch : path) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '%' || ch == '?' || ch == '#' || u < 0x20) {
+            uri += '%';
+            uri += hex[u >> 4];
+            uri += hex[u & 15];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
 
 std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::string& password,
                                            OpenMode mode, bool forCompaction)
@@ -46,8 +78,16 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     const bool openWritable = !c->readOnly || (logLeft && writable);
     const bool exclusiveMode = openWritable || !logLeft;
 
-    const int flags = (openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | kOpenOneThread;
-    const int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr);
+    // Read as immutable: a file on a read-only medium, where nothing can change it and SQLite
+    // could make no journal or shared memory beside it; and a file whose header says it is
+    // written through a log when no log holds anything, which a read-only connection in
+    // exclusive mode could not read otherwise without a write lock. Either way everything the
+    // file holds is in the file itself, and the lock above keeps this layer's writers away.
+    const bool immutable = !openWritable && !logLeft && (OnReadOnlyMedium(path) || WalModeHeader(c->lockFd));
+    const int flags = (openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | kOpenOneThread |
+                      (immutable ? SQLITE_OPEN_URI : 0);
+    const std::string name = immutable ? ImmutableUri(path) : path;
+    const int rc = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK)
         c->raise(rc, kSrcEngine, path);
     sqlite3_extended_result_codes(c->db, 1);
@@ -58,16 +98,17 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
         c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
     VerifyAlbumDatabase(*c, password);
     if (!c->readOnly) {
-        sqlite3_stmt* s = c->prepare("PRAGMA journal_mode=WAL", kSrcEngine);
+        const bool wal = mode == OpenMode::ReadWrite;
+        sqlite3_stmt* s = c->prepare(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", kSrcEngine);
         StmtUse use(s);
         const int step = sqlite3_step(s);
         if (step != SQLITE_ROW)
             c->raise(step, kSrcEngine, path);
         const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        if (!m || !EqualsNoCase(m, "wal"))
+        if (!m || !EqualsNoCase(m, wal ? "wal" : "delete"))
             RaiseDbError(kErrNoPermission, kSrcEngine, path);
-        c->walActive = true;
-        c->exec("PRAGMA synchronous=NORMAL", kSrcEngine);
+        c->walActive = wal;
+        c->exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", kSrcEngine);
     } else {
         c->walActive = openWritable;
         if (!forCompaction)

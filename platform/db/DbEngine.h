@@ -110,7 +110,11 @@ struct TableDef {
 class TableCursor;
 class Recordset;
 
-enum class OpenMode { ReadWrite, ReadOnly };
+// ReadWrite writes through a write-ahead log beside the file; ReadWriteRollback through a
+// rollback journal with every commit on the disk before it returns, so that the file alone is
+// the database at every moment (one that goes where no log can follow it, such as a bundle for
+// a CD). ReadOnly never writes the file.
+enum class OpenMode { ReadWrite, ReadOnly, ReadWriteRollback };
 
 // Snapshot: read-only. Dynaset: the current row can be edited and updated, when the query
 // reads one table (its columns are written back to that table's row).
@@ -129,9 +133,12 @@ public:
 
     // Opens an album database exclusively. The file is checked before anything is written:
     // missing 3024/3044, not an album database 3343, damaged 3049, held by another opener 3045,
-    // locked by another program 3356, not writable while ReadWrite is asked 3051, a password
+    // locked by another program 3356, not writable while writing is asked 3051, a password
     // other than the file's 3031. ReadWrite runs with a write-ahead log and synchronous=NORMAL;
     // closing folds the log back into the file, so a closed database is one self-contained file.
+    // ReadOnly leaves the file byte for byte as it was; on a read-only medium (a read-only file
+    // system, or a folder that cannot be written) it is read as immutable, without locks,
+    // journal or shared memory beside it.
     // A process that ends without closing leaves the log ("<path>-wal") beside the file; the
     // next open reads its committed rows. Whoever copies another file over a database path
     // removes "<path>-wal" first: SQLite would read that log into the copy.

@@ -119,6 +119,12 @@ void CheckHeader(int fd, const std::string& path)
         RaiseDbError(kErrDatabaseDamaged, kSrcEngine, path);
 }
 
+bool WalModeHeader(int fd)
+{
+    unsigned char versions[2];
+    return pread(fd, versions, sizeof versions, 18) == 2 && versions[0] == 2 && versions[1] == 2;
+}
+
 std::string PasswordHash(const QByteArray& salt, const std::string& password)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);

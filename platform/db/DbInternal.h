@@ -136,6 +136,8 @@ void RequireNewFile(const std::string& path);
 void LockOrRaise(int fd, const std::string& path);
 // A write-ahead log that a crashed run left beside the file.
 bool LogLeftBeside(const std::string& path);
+// True when the file's header says it is written through a write-ahead log.
+bool WalModeHeader(int fd);
 // Refuses a file that is no album database, or a damaged one, before SQLite reads it.
 void CheckHeader(int fd, const std::string& path);
 // The salted hash of the password that the file keeps, and the check of a password against it.

@@ -268,6 +268,40 @@ TEST_F(DbTest, CrashLeavesTheCommittedRowsAndNoDamage)
     EXPECT_EQ(db.openTable("tblSample").recordCount(), 4);
 }
 
+// A program that opened the file for writing and ended without writing or closing leaves it
+// saying, in its header, that a log holds its latest rows, with no log beside it.
+TEST(DbOpenerThatEnds, OpensAndEnds)
+{
+    const QByteArray path = qgetenv("VL_DBTEST_OPEN_END");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs as the child of AReadOnlyOpenReadsAFileLeftInLogModeAndChangesNothing";
+    vldb::Database db = vldb::Database::open(path.toStdString(), kPassword);
+    std::_Exit(0);
+}
+
+TEST_F(DbTest, AReadOnlyOpenReadsAFileLeftInLogModeAndChangesNothing)
+{
+    {
+        vldb::Database db = makeSample();
+        vldb::TableCursor t = db.openTable("tblSample");
+        t.addNew();
+        t.update();
+    }
+    QProcess child;
+    StartChildTest(child, "VL_DBTEST_OPEN_END", pathOf("album.mdb"), "DbOpenerThatEnds.*");
+    ASSERT_TRUE(child.waitForFinished(20000));
+    const QByteArray file = ReadAll(pathOf("album.mdb"));
+    ASSERT_EQ(file[18], 2) << "the header says a log is in use";
+    EXPECT_TRUE(SideFiles(pathOf("album.mdb")).empty());
+    {
+        vldb::Database db = vldb::Database::open(pathOf("album.mdb"), kPassword, OpenMode::ReadOnly);
+        EXPECT_EQ(db.checkIntegrity(), "ok");
+        EXPECT_EQ(db.openTable("tblSample").recordCount(), 1);
+    }
+    EXPECT_EQ(ReadAll(pathOf("album.mdb")), file);
+    EXPECT_TRUE(SideFiles(pathOf("album.mdb")).empty());
+}
+
 // The writing half of the full-disk test: writes rows until the files may grow no more, then
 // ends without closing. Prints how many rows were stored and the number of the failure.
 TEST(DbFiller, WritesUntilTheFileCannotGrow)
