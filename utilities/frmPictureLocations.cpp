@@ -29,6 +29,10 @@ namespace {
 
 const char* const kRemovableRoots[] = {"/media", "/run/media", "/mnt"};
 
+// A folder line keeps its folder here: the shown text also holds the count after a tab, and a
+// folder name may hold a tab itself.
+constexpr int kFolderRole = Qt::UserRole + 1;
+
 std::string TextOf(const vldb::Value& v)
 {
     return v.isNull() ? std::string() : v.toString();
@@ -205,7 +209,9 @@ void frmPictureLocations::DoPathsFull()
             const auto addLine = [&] {
                 std::string text;
                 FolderCountText(goodInFolder, count, text);
-                lstFoldedPaths->addItem(QString::fromStdString(current + text));
+                auto* line = new QListWidgetItem(QString::fromStdString(current + text));
+                line->setData(kFolderRole, QString::fromStdString(current));
+                lstFoldedPaths->addItem(line);
             };
             for (int i = 0; i < lstPaths->count(); ++i) {
                 const std::string folder = lstPaths->item(i)->text().toStdString();
@@ -241,12 +247,11 @@ void frmPictureLocations::lstFoldedPaths_Click(int row)
         }
         if (row < 0 || row >= lstFoldedPaths->count())
             return;
-        const std::string line = lstFoldedPaths->item(row)->text().toStdString();
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos || tab < 1)
+        const std::string folder = lstFoldedPaths->item(row)->data(kFolderRole).toString().toStdString();
+        if (folder.empty())
             return;
-        txtFrom->setText(QString::fromStdString(line.substr(0, tab)));
-        selected_ = line.substr(0, tab);
+        txtFrom->setText(QString::fromStdString(folder));
+        selected_ = folder;
         CountPathSlashes(selected_, maxLevel_);
         level_ = maxLevel_;
         lblSlashes->setText(QString::fromStdString(SlashesText(maxLevel_)));

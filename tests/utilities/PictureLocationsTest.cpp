@@ -240,6 +240,36 @@ TEST_F(PictureLocationsTest, LevelsChooseThePatternAndReplaceRepointsEveryPictur
     EXPECT_EQ(Lines(*w->lstFoldedPaths)[0], Folder() + "/SamplePictures\t(1 good file found)");
 }
 
+// A line's folder is the folder itself, whatever it holds: a folder with a tab in its name is
+// chosen whole by a click on its line, and only its pictures move.
+TEST_F(PictureLocationsTest, AFolderWithATabInItsNameIsChosenWholeByAClick)
+{
+    const std::string pics = outside_ + "/a/pics";
+    const int32_t plain = Picture(pics, "p.jpg", false);
+    const int32_t slash = Picture(pics + "/", "q.jpg", false);
+    const int32_t below = Picture(pics + "/sub", "r.jpg", false);
+    const int32_t tabbed = Picture(pics + "\tx", "s.jpg", false);
+    LocationsWindow w(new frmPictureLocations);
+    w->show();
+    int line = -1;
+    for (int i = 0; i < w->lstFoldedPaths->count(); ++i)
+        if (w->lstFoldedPaths->item(i)->text().startsWith(QString::fromStdString(pics + "\tx\t")))
+            line = i;
+    ASSERT_GE(line, 0);
+    QListWidgetItem* item = w->lstFoldedPaths->item(line);
+    w->lstFoldedPaths->scrollToItem(item);
+    QTest::mouseClick(w->lstFoldedPaths->viewport(), Qt::LeftButton, {},
+                      w->lstFoldedPaths->visualItemRect(item).center());
+    EXPECT_EQ(w->txtFrom->text().toStdString(), pics + "\tx");
+    FindNewPattern(*w, outside_ + "/b");
+    QTest::mouseClick(w->cmdReplace, Qt::LeftButton);
+    EXPECT_EQ(PathOf(tabbed), "outside/b") << Status(*w);  // inside the program folder: relative
+    EXPECT_EQ(PathOf(plain), pics);
+    EXPECT_EQ(PathOf(slash), pics + "/");
+    EXPECT_EQ(PathOf(below), pics + "/sub");
+    EXPECT_NE(Status(*w).find("1 Replacements made "), std::string::npos) << Status(*w);
+}
+
 TEST_F(PictureLocationsTest, RefusalsAndConflictsChangeNothing)
 {
     Picture(outside_ + "/2008", "c.jpg", true);
