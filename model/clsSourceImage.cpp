@@ -31,7 +31,7 @@ std::string GifRefusalText(const std::string& path)
 
 std::string UnknownTypeText(const std::string& path)
 {
-    return "The file requested '" + path + "' is an unkown image type. "
+    return "The file requested '" + path + "' is an unknown image type. "
            "Known types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
            "Try converting the file to one of these types. ";
 }
@@ -40,6 +40,13 @@ std::string TooSmallText(const std::string& path)
 {
     return "The file requested '" + path + "' is smaller than " + std::to_string(kMinImagePixels) + " by " +
            std::to_string(kMinImagePixels) + " pixels.\r\nThis program cannot load such a small image.";
+}
+
+std::string TooLargeText(const std::string& path, int32_t width, int32_t height)
+{
+    return "The file requested '" + path + "' is " + std::to_string(width) + " by " + std::to_string(height) +
+           " pixels.\r\nThis program cannot load an image of more than " + std::to_string(islib::kMaxPixels) +
+           " pixels (16384 by 16384), or more than " + std::to_string(islib::kMaxSide) + " pixels across or down.";
 }
 
 bool EndsInGif(const std::string& path)
@@ -184,6 +191,11 @@ void clsSourceImage::CheckImageFile(const std::string& path)
         }
         if (width < kMinImagePixels || height < kMinImagePixels) {
             ShowMessageBox(kExplanationTitle, TooSmallText(path));
+            return;
+        }
+        // A header may claim a size that no reader can load: such a picture could never be shown.
+        if (!islib::ISSizeReadable(width, height)) {
+            ShowMessageBox(kExplanationTitle, TooLargeText(path, width, height));
             return;
         }
         unloadable_ = false;

@@ -74,8 +74,8 @@ public:
     // (clockwise); a value outside 0 to 3 turns nothing.
     void SetRotation(int32_t rotation);
     int32_t Rotation() const { return rotation_; }
-    // Checks a file (existence, GIF by name, type, metafile size, 24 x 24 minimum) and sets
-    // the two flags; a refusal is explained to the user.
+    // Checks a file (existence, GIF by name, type, metafile size, 24 x 24 minimum, the largest
+    // size the readers load) and sets the two flags; a refusal is explained to the user.
     void CheckImageFile(const std::string& path);
     bool SourceImageMissing() const { return missing_; }
     bool SourceImageUnLoadable() const { return unloadable_; }

@@ -75,8 +75,17 @@ enum : int32_t {
 // Largest pixel block the library hands out (bytes). Anything larger is refused with
 // IS_ERR_MEMORY before allocating: a hostile header must not make us allocate without bound.
 inline constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 31;   // 2 GiB
-// Largest width x height of an image the readers accept.
+// Largest width x height of an image the readers accept, and its longest side.
 inline constexpr uint64_t kMaxPixels = uint64_t(1) << 28;       // 268 megapixels
+inline constexpr uint32_t kMaxSide = 1u << 20;
+
+// True for an image size that the readers can load; a header that claims more can never be
+// read.
+constexpr bool ISSizeReadable(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           uint64_t(width) * uint64_t(height) <= kMaxPixels;
+}
 
 struct RGBQuad {
     uint8_t blue = 0, green = 0, red = 0, reserved = 0;

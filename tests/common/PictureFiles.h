@@ -78,6 +78,37 @@ inline void Truncate(const std::string& path, size_t keep)
     WriteBytes(path, bytes);
 }
 
+// A picture of 60 x 40 pixels whose header claims another size (a PNG's IHDR with its CRC, a
+// JPEG's frame header): what a damaged or hostile file may say of itself.
+inline void WritePictureClaiming(const std::string& path, uint32_t w, uint32_t h, int32_t kind)
+{
+    WritePicture(path, 60, 40, kind);
+    std::vector<uint8_t> b = ReadBytes(path);
+    const auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + i] = uint8_t(value >> (8 * (bytes - 1 - i)));
+    };
+    if (kind == kPng) {
+        put(16, w, 4);
+        put(20, h, 4);
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 12; i < 29; ++i) {
+            crc ^= b[i];
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        put(29, ~crc, 4);
+    } else {
+        for (size_t i = 2; i + 8 < b.size(); ++i)
+            if (b[i] == 0xFF && b[i + 1] >= 0xC0 && b[i + 1] <= 0xC2) {
+                put(i + 5, h, 2);
+                put(i + 7, w, 2);
+                break;
+            }
+    }
+    WriteBytes(path, b);
+}
+
 // The start of a GIF file: recognised as GIF by its content whatever its name.
 inline std::vector<uint8_t> GifBytes()
 {

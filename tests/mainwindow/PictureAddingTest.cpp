@@ -137,14 +137,16 @@ TEST_F(PictureAddingTest, RefusedFilesKeepThePositionForTheNext)
     PictureFile("Pictures/ok.png", 40, 40);
     pictest::WriteBytes(Folder() + "/Pictures/broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
     pictest::WriteBytes(Folder() + "/Pictures/anim.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 0});
-    Choose(Folder() + "/Pictures", {longName, "tiny.png", "broken.png", "anim.gif", "ok.png"});
+    pictest::WritePictureClaiming(Folder() + "/Pictures/huge.jpg", 65000, 65000, pictest::kJpeg);
+    Choose(Folder() + "/Pictures", {longName, "tiny.png", "broken.png", "anim.gif", "huge.jpg", "ok.png"});
     CommonDialogAddPictures(40, 40);
 
     ASSERT_EQ(page->CountPictures(), 1);
     EXPECT_EQ(page->PageElementByZOrder(1)->ImageClip()->SourceImage().FileName(), "ok.png");
     EXPECT_NEAR(page->PageElementByZOrder(1)->PELeft(), 40 / GetLeastWindows().scrPixPerPrnTwipX, 1.0);
     EXPECT_EQ(Explanations("You tried to load a picture file named:\r\n" + longName + "\r\nwhich is 65 characters long."), 1);
-    EXPECT_GE(messages.size(), 4u) << "the small, broken and GIF files are explained by the file check";
+    EXPECT_GE(messages.size(), 5u) << "the small, broken, GIF and huge files are explained by the file check";
+    EXPECT_EQ(Explanations("huge.jpg' is 65000 by 65000 pixels.\r\nThis program cannot load an image of more than"), 1);
 }
 
 TEST_F(PictureAddingTest, AllRefusedNeitherRedrawsNorChangesTheSelection)

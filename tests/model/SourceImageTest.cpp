@@ -97,14 +97,22 @@ TEST_F(SourceImageTest, CheckImageFileAcceptsAndRefuses)
     WriteBytes(PicturePath("text.jpg"), {'h', 'e', 'l', 'l', 'o'});
     WritePicture(PicturePath("damaged.wmf"), 60, 40, kWmf);
     Truncate(PicturePath("damaged.wmf"), 30);
+    WritePictureClaiming(PicturePath("huge.png"), 30000, 30000, kPng);
+    WritePictureClaiming(PicturePath("huge.jpg"), 65000, 65000, kJpeg);
+    WritePictureClaiming(PicturePath("long.png"), 1048577, 24, kPng);
+    WritePictureClaiming(PicturePath("largest.png"), 16384, 16384, kPng);
 
-    const std::string unknown = "' is an unkown image type. Known types are .jpg .bmp .png .psd .tif .pcx .tga "
+    const std::string unknown = "' is an unknown image type. Known types are .jpg .bmp .png .psd .tif .pcx .tga "
                                 ".wmf .emf. Try converting the file to one of these types. ";
     const std::string gif = "' is a gif. This image type is patented by Unisys, and may not be opened without "
                             "a licence, which we have not purchased, because it would result in a higher price "
                             "for the Velmora program. Supported types are .jpg .bmp .png .psd .tif .pcx .tga .wmf "
                             ".emf. Try converting the file to one of these types. ";
     const std::string small = "' is smaller than 24 by 24 pixels.\r\nThis program cannot load such a small image.";
+    const auto large = [](const char* size) {
+        return std::string("' is ") + size + " pixels.\r\nThis program cannot load an image of more than 268435456 "
+               "pixels (16384 by 16384), or more than 1048576 pixels across or down.";
+    };
     const struct {
         std::string name;
         bool missing, unloadable;
@@ -124,6 +132,10 @@ TEST_F(SourceImageTest, CheckImageFileAcceptsAndRefuses)
         {"gif.jpg", false, true, unknown, 0, 0},
         {"text.jpg", false, true, unknown, 0, 0},
         {"damaged.wmf", false, true, unknown, 0, 0},
+        {"huge.png", false, true, large("30000 by 30000"), 0, 0},
+        {"huge.jpg", false, true, large("65000 by 65000"), 0, 0},
+        {"long.png", false, true, large("1048577 by 24"), 0, 0},
+        {"largest.png", false, false, "", 16384, 16384},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +168,7 @@ TEST_F(SourceImageTest, UnreadableFileIsRefusedNotFatal)
     EXPECT_FALSE(source.SourceImageMissing());
     EXPECT_TRUE(source.SourceImageUnLoadable());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].second.find("unkown image type"), std::string::npos);
+    EXPECT_NE(messages[0].second.find("unknown image type"), std::string::npos);
 }
 
 TEST_F(SourceImageTest, FileThatFailsToReadIsUnloadableWithoutMessage)

@@ -26,8 +26,8 @@ void initMagick()
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
         Magick::ResourceLimits::area(kMaxPixels);
-        Magick::ResourceLimits::width(1u << 20);
-        Magick::ResourceLimits::height(1u << 20);
+        Magick::ResourceLimits::width(kMaxSide);
+        Magick::ResourceLimits::height(kMaxSide);
         Magick::ResourceLimits::memory(MagickCore::MagickSizeType(1) << 30);
         Magick::ResourceLimits::map(MagickCore::MagickSizeType(1) << 30);
         Magick::ResourceLimits::disk(0);

@@ -83,7 +83,7 @@ bool runRead(ReadJob& job)
     if (setjmp(png_jmpbuf(job.png)))
         return false;
     png_set_read_fn(job.png, &job.reader, readData);
-    png_set_user_limits(job.png, 1u << 20, 1u << 20);
+    png_set_user_limits(job.png, kMaxSide, kMaxSide);
     png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
     png_set_chunk_cache_max(job.png, kMaxCachedChunks);
     png_read_info(job.png, job.pngInfo);
