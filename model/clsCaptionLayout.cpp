@@ -53,6 +53,8 @@ void clsCaption::VerifyInPrintableArea()
             FrameTop(top);
 
         lines_ = SplitLines(text_);
+        for (std::string& line : lines_)
+            line = DrawableLine(line);
         linesShown_ = LineCount();
         lineHeight_ = gVLPrinter->TextHeightTwips("I", vlFont_);
 

@@ -387,6 +387,25 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+std::string DrawableLine(const std::string& line)
+{
+    std::string drawn;
+    drawn.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c == 0x7F) {
+            drawn += ' ';
+        } else if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+            drawn += ' ';
+            ++i;
+        } else {
+            drawn += line[i];
+        }
+    }
+    return drawn;
+}
+
 bool ChooseFontFor(clsVLFont& font)
 {
     return Traced("modUtilities.ChooseFont", [&] {

@@ -162,6 +162,11 @@ std::string LeftCharacters(const std::string& text, size_t count);
 // return is the last line, so the empty text is one empty line.
 std::vector<std::string> SplitLines(const std::string& text);
 
+// A line as it is drawn: every control character left in it (a tab, a line feed that ends no
+// line, 0x01, the C1 controls) is a space. No font draws them, and measured as they stand
+// they would widen the line and shrink the font fitted to it.
+std::string DrawableLine(const std::string& line);
+
 // The font dialog over the shared common dialog for a font description: scalable fonts only,
 // the chosen size brought into 1..72 and the font made the one the printer realises
 // (gVLPrinter's CheckFont). False when the user cancelled (font unchanged).

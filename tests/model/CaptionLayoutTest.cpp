@@ -104,7 +104,9 @@ TEST_F(CaptionLayoutTest, TextBlockAndFrameSizes)
     };
     const Case cases[] = {
         {"the empty text is one empty line", "", 150, 1, 1, ""},
-        {"a CR LF ends a line, a lone LF stays in it", "ab\r\ncd\nef\r", 0, 3, 2, "cd\nef"},
+        {"a CR LF ends a line, a lone LF stays in it as a space", "ab\r\ncd\nef\r", 0, 3, 2, "cd ef"},
+        {"tab, 0x01, DEL and C1 controls are spaces", "a\tb\x01" "c\x7F" "d\xC2\x85" "e\xC2\xA0" "f\r", 0, 2, 1,
+         "a b c d e\xC2\xA0" "f"},
         {"two equally wide lines: the first is the widest", "abc\rxyz\rabc", 100, 3, 1, "abc"},
         {"the widest line is found", "a\rabcdef\rabc", 0, 3, 2, "abcdef"},
     };
@@ -219,6 +221,27 @@ TEST_F(CaptionLayoutTest, NonAsciiTextIsCutAndDrawnInWholeCharacters)
     EXPECT_EQ(drawn[4].text, "e");
     EXPECT_EQ(drawn[5].text, " ");
     EXPECT_EQ(drawn[9].text, "\xC3\xA9");
+}
+
+// Typing turns a tab into a space, but a caption stored elsewhere may hold control characters:
+// it is laid out, fitted and drawn as the same text with spaces in their places.
+TEST_F(CaptionLayoutTest, StoredControlCharactersAreLaidOutAndDrawnAsSpaces)
+{
+    const auto drawn = [&](const std::string& text) {
+        clsCaption& c = Caption("placeholder", 20, 2000, 3000);
+        SetRaw("tblCaption", c.ID(), "Text", Value(text));
+        c.Load(c.ID(), page.get());
+        c.VerifyInPrintableArea();
+        auto dc = gdi::DeviceContext::createRecordingOnly(600, 780);
+        dc->startRecording();
+        c.RenderToFile(*dc, 0.05, 0.05);
+        return std::make_tuple(DrawnTexts(*dc), c.TextWidth(), c.WidestLineText());
+    };
+    const auto [spaces, spacesWidth, spacesWidest] = drawn("tab b c d\rnext");
+    const auto [controls, controlsWidth, controlsWidest] = drawn("tab\tb\x01" "c\xC2\x85" "d\rnext");
+    EXPECT_EQ(controls, spaces);
+    EXPECT_EQ(controlsWidth, spacesWidth);
+    EXPECT_EQ(controlsWidest, spacesWidest);
 }
 
 TEST_F(CaptionLayoutTest, EveryCharacterIsPlacedAtThePrintersWidthOfTheTextBeforeIt)
