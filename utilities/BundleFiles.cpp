@@ -3,12 +3,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +10,7 @@
 #include "database/tblSourceImage.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
+#include "platform/WholeFile.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/PathText.h"
 #include "utilities/VLCopyAlbum.h"
@@ -28,8 +23,8 @@ namespace {
 const char* const kPictureRowsSql = "SELECT ID, Path, FileName From tblSourceImage Where FileName Is Not Null "
                                     "ORDER BY Path, FileName";
 
-// The prefix of a staging folder's name: hidden, and never the start of a bundle's name.
-const char* const kStagingPrefix = ".CDBundleStaging-";
+// The staging folders of earlier versions: hidden, and never the start of a bundle's name.
+const char* const kLegacyStagingPrefix = ".CDBundleStaging-";
 
 std::string TextOf(const vldb::Value& v)
 {
@@ -77,21 +72,6 @@ std::string PrefixedName(int i, const std::string& fileName)
     if (stem.at(keep - 1).isHighSurrogate())
         --keep;
     return (prefix + stem.left(keep) + extension).toStdString();
-}
-
-int SyncPath(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
-}
-
-std::string Reason(const std::string& what, int error)
-{
-    return what + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -256,47 +236,25 @@ bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bu
     });
 }
 
-std::string StagingFolderFor(const std::string& bundleRoot, const std::string& bundleName)
-{
-    return bundleRoot + "/" + kStagingPrefix + bundleName;
-}
-
 bool IsStagingFolder(const std::string& folder)
 {
-    return fs::path(folder).filename().string().rfind(kStagingPrefix, 0) == 0;
+    const std::string name = fs::path(folder).filename().string();
+    return IsTemporaryName(name) || name.rfind(kLegacyStagingPrefix, 0) == 0;
 }
 
-void RemoveStaleStagingFolders(const std::string& bundleRoot)
+std::vector<std::string> RemoveStaleStagingFolders(const std::string& bundleRoot)
 {
+    std::vector<std::string> removed = RemoveLeftTemporaries(bundleRoot);
     std::error_code ec;
     for (fs::directory_iterator it(bundleRoot, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().rfind(kStagingPrefix, 0) != 0)
+        if (it->path().filename().string().rfind(kLegacyStagingPrefix, 0) != 0)
             continue;
         std::error_code removeError;
         fs::remove_all(it->path(), removeError);
+        if (!removeError)
+            removed.push_back(it->path().string());
     }
-}
-
-std::string PublishStagingFolder(const std::string& staging, const std::string& bundleFolder)
-{
-    std::error_code ec;
-    for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec))
-            if (const int error = SyncPath(it->path().string(), O_RDONLY))
-                return Reason("Can't write " + it->path().string() + " to the disk", error);
-    if (ec)
-        return "Can't read the folder " + staging + ": " + ec.message();
-    if (const int error = SyncPath(staging, O_RDONLY | O_DIRECTORY))
-        return Reason("Can't write the folder " + staging + " to the disk", error);
-    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, bundleFolder.c_str(), RENAME_NOREPLACE) != 0) {
-        const int error = errno;
-        // A file system without the no-replace rename: look first, then rename.
-        if ((error != EINVAL && error != ENOSYS) || EntryExists(bundleFolder) ||
-            ::rename(staging.c_str(), bundleFolder.c_str()) != 0)
-            return Reason("Can't rename " + staging + " to " + bundleFolder, error);
-    }
-    SyncPath(fs::path(bundleFolder).parent_path().string(), O_RDONLY | O_DIRECTORY);
-    return {};
+    return removed;
 }
 
 std::string CopyOneFile(const std::string& from, const std::string& to)

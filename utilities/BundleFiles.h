@@ -5,7 +5,8 @@
 // in a database: the album opened next and an album's deleted mark.
 //
 // A bundle is built in a hidden staging folder inside "CDBundle" and published whole by one
-// rename, so a failure or a crash never leaves a half-made bundle under a bundle's name.
+// rename (PublishTemporary), so a failure or a crash never leaves a half-made bundle under a
+// bundle's name.
 //
 // A picture row whose FileName is not a bare file name (empty, ".", "..", holding "/" or NUL)
 // is never joined to a folder: it counts as missing and is named in the status box.
@@ -72,15 +73,11 @@ bool ChangeIsDeleted(vldb::Database& db, int32_t albumID, bool isDeleted);
 bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bundleFolder, int32_t& goodCount,
                   int32_t& fileCount, int32_t& badNames);
 
-// The staging folder of a bundle about to be published under bundleName in the bundle root:
-// hidden, and named so that no bundle-name search or bundle filter ever takes it.
-std::string StagingFolderFor(const std::string& bundleRoot, const std::string& bundleName);
+// A bundle's staging folder is the bundle folder's temporary (platform/WholeFile.h): hidden,
+// and named so that no bundle-name search or bundle filter ever takes it.
 // True for a staging folder: a bundle in it is not finished and is never read.
 bool IsStagingFolder(const std::string& folder);
-// Removes staging folders that an ended run left in the bundle root.
-void RemoveStaleStagingFolders(const std::string& bundleRoot);
-// Makes the files and the folder durable and renames the folder to its bundle name, never
-// over an existing entry. The reason when it failed, else empty.
-std::string PublishStagingFolder(const std::string& staging, const std::string& bundleFolder);
+// Removes the staging folders that ended runs left in the bundle root; answers their paths.
+std::vector<std::string> RemoveStaleStagingFolders(const std::string& bundleRoot);
 // Copies one file; never over an existing file. The reason when it failed, else empty.
 std::string CopyOneFile(const std::string& from, const std::string& to);

@@ -15,6 +15,7 @@
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
 #include "platform/VLError.h"
+#include "platform/WholeFile.h"
 #include "platform/db/DbPassword.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/modVLUtilities.h"
@@ -23,11 +24,33 @@ namespace {
 
 const char* const kStrikeTail = "This procedure should only be used on a very infrequent basis if ever at all.";
 
+const char* const kSource = "modVLUtilities.MyCompactDatabase";
+
 void RemoveQuietly(const std::string& path)
 {
     try {
-        DeleteDatabaseFile(path, "modVLUtilities.MyCompactDatabase");
+        DeleteDatabaseFile(path, kSource);
     } catch (const VLError&) {
+    }
+}
+
+// Compacts gDatabase into the pending file's temporary, checks the copy and gives it its name.
+// The reason when any of it failed (the temporary is then removed), else empty.
+std::string WriteCheckedCopy(PendingFile& file, WhenTaken taken, const std::function<void()>& beforeCheck,
+                             const std::function<void()>& beforePublish)
+{
+    try {
+        gDatabase.compactInto(file.path());
+        if (beforeCheck)
+            beforeCheck();
+        if (std::string failure = CopyCheckFailure(file.path(), gDatabase); !failure.empty())
+            return "the copy failed its check: " + failure;
+        if (beforePublish)
+            beforePublish();
+        file.publish(taken, kSource);
+        return {};
+    } catch (const VLError& e) {
+        return e.description;
     }
 }
 
@@ -155,20 +178,18 @@ void MyCompactDatabase(CallingWindow& window, const CompactionHooks& hooks)
             note(StatusNote::GoodAppend, "Deleting " + tempPath);
         }
 
+        // Each copy is written and checked under a temporary name, and takes its own name only
+        // when whole: a run cut off at any moment leaves no part of a file under a good name.
         step(CompactStep::Compact);
-        try {
-            gDatabase.compactInto(tempPath);
-        } catch (const VLError& e) {
-            RemoveQuietly(tempPath);
-            note(StatusNote::BadAppend, "The database could not be compacted: " + e.description +
-                                            " Your database is unchanged.");
-            return;
+        std::string failure;
+        {
+            PendingFile compacted(tempPath);
+            failure = WriteCheckedCopy(compacted, WhenTaken::Replace, [&] { step(CompactStep::CheckCompacted); },
+                                       [&] { step(CompactStep::PublishCompacted); });
         }
-        step(CompactStep::CheckCompacted);
-        if (const std::string failure = CopyCheckFailure(tempPath, gDatabase); !failure.empty()) {
+        if (!failure.empty()) {
             RemoveQuietly(tempPath);
-            note(StatusNote::BadAppend, "The compacted copy failed its check (" + failure +
-                                            "). Your database is unchanged.");
+            note(StatusNote::BadAppend, "The database could not be compacted (" + failure + "). Your database is unchanged.");
             return;
         }
         const std::string compacting = "Compacting " + mainPath + " to " + tempPath;
@@ -185,15 +206,11 @@ void MyCompactDatabase(CallingWindow& window, const CompactionHooks& hooks)
             } else {
                 step(CompactStep::SavedCopy);
                 const std::string copyPath = saved + "/" + name;
-                std::string failure;
-                try {
-                    gDatabase.compactInto(copyPath);
-                    failure = CopyCheckFailure(copyPath, gDatabase);
-                } catch (const VLError& e) {
-                    failure = e.description;
+                {
+                    PendingFile copy(copyPath);
+                    failure = WriteCheckedCopy(copy, WhenTaken::Refuse, {}, [&] { step(CompactStep::PublishSavedCopy); });
                 }
                 if (!failure.empty()) {
-                    RemoveQuietly(copyPath);
                     RemoveQuietly(tempPath);
                     note(StatusNote::BadAppend, "The backup in " + saved + " could not be made (" + failure +
                                                     "). Your database is unchanged.");

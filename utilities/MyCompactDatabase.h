@@ -2,10 +2,12 @@
 // Compaction of the program folder's album database, without ever putting it at risk: the
 // database stays open (and held against every other opener) while a compacted copy is made
 // from it and checked (SQLite's integrity check, the row count of every table, the password),
-// and while the optional dated copy in "SavedDB" is made and checked the same way. Only then
-// does the checked copy take the database's place in one rename, and the database is opened
-// again. A stop at any step leaves the database as it was and still open; a process that ends
-// at any moment leaves at the path either the old file or the compacted one, whole.
+// and while the optional dated copy in "SavedDB" is made and checked the same way. Each copy
+// is written under a temporary name and takes its own ("CMPQ.mdb", the dated name) only when
+// whole and checked. Only then does the checked copy take the database's place in one rename,
+// and the database is opened again. A stop at any step leaves the database as it was and
+// still open; a process that ends at any moment leaves at the path either the old file or the
+// compacted one, whole, and no part of a copy under a copy's name.
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +18,16 @@
 #include "utilities/CallingWindow.h"
 
 // The steps, in order; CompactionHooks::beforeStep hears of each before it runs.
-enum class CompactStep { RemoveOldTemporary, Compact, CheckCompacted, SavedCopy, Replace, Reopen };
+enum class CompactStep {
+    RemoveOldTemporary,
+    Compact,
+    CheckCompacted,
+    PublishCompacted,
+    SavedCopy,
+    PublishSavedCopy,
+    Replace,
+    Reopen
+};
 
 // What the compaction asks of the program. The defaults ask the user in message boxes, read the
 // free space of the folder's file system, and open the database again as the album database.

@@ -560,10 +560,21 @@ int32_t RobotIn(CopySession& s, int32_t sourceImageID, int32_t& errorCount)
         return remember(found.field(0).toInt32());
     vldb::TableCursor& images = s.table("tblSourceImage");
     images.addNew();
-    images.setField("Name", row.name);
-    images.setField("FileName", row.fileName);
-    images.setField("Path", row.path);
-    images.setField("Notes", row.notes);
+    for (const auto& [field, value] : {std::pair<const char*, Value>{"Name", row.name}, {"FileName", Value(row.fileName)},
+                                      {"Path", Value(row.path)}, {"Notes", row.notes}}) {
+        try {
+            images.setField(field, value);
+        } catch (const VLError& e) {
+            if (!IsValueRefusal(e.number))
+                throw;
+            // Named by the picture and the field: the user can find and mend the picture.
+            throw CopyError(VLError(e.number, "The picture \"" + row.fileName + "\" (picture " +
+                                                  std::to_string(sourceImageID) + ") does not fit the field " + field +
+                                                  " of tblSourceImage: " + e.description,
+                                    e.source),
+                            "");
+        }
+    }
     images.update();
     images.moveToLastModified();
     const int32_t id = images.field("ID").toInt32();

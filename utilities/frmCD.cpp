@@ -14,6 +14,7 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
+#include "platform/WholeFile.h"
 #include "utilities/BundleFiles.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/VLCopyAlbum.h"
@@ -81,18 +82,6 @@ bool DatabaseIsSound(const std::string& path)
     db.close();
     return sound;
 }
-
-// Removes the staging folder when the run does not publish it.
-struct StagingGuard {
-    std::string folder;
-    ~StagingGuard()
-    {
-        if (!folder.empty()) {
-            std::error_code ec;
-            fs::remove_all(folder, ec);
-        }
-    }
-};
 
 }  // namespace
 
@@ -178,10 +167,14 @@ bool frmCD::RunBundle(int32_t albumID)
     if (!EnsureFolder(*this, saved))
         return false;
     BumpIt();
-    const std::string scratchPath = saved + "/CDValidationAndTest.mdb";
-    if (!RemoveLatentFile(*this, scratchPath, "Deleting latent file "))
+    const std::string scratchName = saved + "/CDValidationAndTest.mdb";
+    if (!RemoveLatentFile(*this, scratchName, "Deleting latent file "))
         return false;
     BumpIt();
+    // The check's scratch database only ever has a temporary name: a run cut off anywhere
+    // leaves nothing that looks like a finished file, and the next start removes it.
+    PendingFile scratchFile(scratchName);
+    const std::string& scratchPath = scratchFile.path();
     if (std::string why = CopyOneFile(gTemplateDBPath, scratchPath); !why.empty()) {
         BadNoteA(*this, why);
         return false;
@@ -201,7 +194,6 @@ bool frmCD::RunBundle(int32_t albumID)
         VLCopyAlbum(*this, albumID, gDatabase, scratch, scratchAlbum, "", "", true);
         if (scratchAlbum < 1) {
             scratch.close();
-            RemoveLatentFile(*this, scratchPath, "Deleting ");
             BadNoteA(*this, "The album could not be copied; nothing was bundled.");
             return false;
         }
@@ -222,12 +214,11 @@ bool frmCD::RunBundle(int32_t albumID)
         scratch.close();
     }
     BumpIt();
-    if (FileExistsNotBlank(scratchPath)) {
-        if (KillFileSafe(scratchPath))
-            NoteA(*this, "Deleting " + scratchPath);
-        else
-            BadNoteA(*this, Cant("Delete " + scratchPath));
-    }
+    scratchFile.discard();
+    if (FileExists(scratchPath))
+        BadNoteA(*this, Cant("Delete " + scratchPath));
+    else
+        NoteA(*this, "Deleting " + scratchPath);
     BumpIt();
     NoteA(*this, "Note: This test adds and deletes temporary files that look like:  CDValidationAndTest.mdb");
 
@@ -264,20 +255,18 @@ bool frmCD::RunBundle(int32_t albumID)
         return false;
     }
     const std::string bundleFolder = root + "/" + bundleName;
-    StagingGuard staging{StagingFolderFor(root, bundleName)};
+    PendingFile staging(bundleFolder);
     {
         std::error_code ec;
-        fs::create_directory(staging.folder, ec);
+        fs::create_directory(staging.path(), ec);
         if (ec) {
-            const std::string reason = ec.message();
-            staging.folder.clear();
-            BadNoteA(*this, Cant("make the folder " + StagingFolderFor(root, bundleName) + ": " + reason));
+            BadNoteA(*this, Cant("make the folder " + staging.path() + ": " + ec.message()));
             return false;
         }
     }
-    NoteA(*this, "MkDir " + staging.folder);
+    NoteA(*this, "MkDir " + staging.path());
     BumpIt();
-    const std::string stagedDB = staging.folder + "/" + bundleName + ".mdb";
+    const std::string stagedDB = staging.path() + "/" + bundleName + ".mdb";
     if (std::string why = CopyOneFile(gTemplateDBPath, stagedDB); !why.empty()) {
         BadNoteA(*this, why);
         return false;
@@ -285,7 +274,7 @@ bool frmCD::RunBundle(int32_t albumID)
     BumpIt();
 
     bool allNamed = true;
-    if (std::string why = CopyBundlePictures(*this, pictures, staging.folder, allNamed); !why.empty()) {
+    if (std::string why = CopyBundlePictures(*this, pictures, staging.path(), allNamed); !why.empty()) {
         BadNoteA(*this, why + "; nothing was bundled.");
         return false;
     }
@@ -294,8 +283,10 @@ bool frmCD::RunBundle(int32_t albumID)
     std::string newName;
     bool adjusted = true;
     {
+        // Written through a rollback journal: the bundle's database is one file at every moment,
+        // as it must be to be read from a CD.
         vldb::Database bundle;
-        if (VLDBOpenReopen(bundle, stagedDB, false) == 0) {
+        if (VLDBOpen(bundle, stagedDB, OpenFor::WritingSelfContained) == 0) {
             BadNoteA(*this, Cant("Open " + stagedDB));
             return false;
         }
@@ -326,11 +317,12 @@ bool frmCD::RunBundle(int32_t albumID)
     }
     BumpIt();
     const int64_t databaseKB = FileSizeInKB(stagedDB);
-    if (std::string why = PublishStagingFolder(staging.folder, bundleFolder); !why.empty()) {
-        BadNoteA(*this, why + "; nothing was bundled.");
+    try {
+        staging.publish(WhenTaken::Refuse, "frmCD.cmdBundle_Click");
+    } catch (const VLError& e) {
+        BadNoteA(*this, e.description + " Nothing was bundled.");
         return false;
     }
-    staging.folder.clear();
     NoteA(*this, "MkDir " + bundleFolder);
     const std::string bundleDB = bundleFolder + "/" + bundleName + ".mdb";
     txtDestinationMDB->setText(QString::fromStdString(bundleDB));

@@ -95,7 +95,9 @@ void frmCDIn::pbuFindSourceMDB_Click()
             txtSourceMDB->clear();
             return;
         }
-        if (VLDBOpenReopen(bundle_, path, true) != 0) {
+        // A bundle is only ever read: on a CD it cannot be written, and elsewhere it stays as it
+        // was made.
+        if (VLDBOpen(bundle_, path, OpenFor::Reading) != 0) {
             LoadCboBoxWithAlbums(bundle_, *cboSourceAlbum,
                                  IsDatabaseOpen(gDatabase) ? GetLastAlbumID(gDatabase) : 0);
         } else {
@@ -202,7 +204,8 @@ void frmCDIn::RunImport()
     txtDestinationAlbum->setText(QString::fromStdString(newName));
     BumpIt();
     if (newAlbumID < 1) {
-        BadNoteA(*this, "Album ID is wrong");
+        // The copy has said why in the line above.
+        BadNoteA(*this, "Nothing was imported.");
     } else {
         GoodNoteA(*this, "Changed current Album to " + newName);
     }

@@ -11,6 +11,8 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
+#include "platform/VLError.h"
+#include "platform/WholeFile.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/MyCompactDatabase.h"
 #include "utilities/VLCopyAlbum.h"
@@ -200,11 +202,11 @@ void frmImportExport::cmdSourceAsDestination_Click()
     });
 }
 
-void frmImportExport::CopyChosenAlbum()
+bool frmImportExport::CopyChosenAlbum()
 {
     if (cboSourceAlbum->currentIndex() < 0) {
         BadNote(*this, "No album is chosen in the Source Album list.");
-        return;
+        return false;
     }
     const int32_t albumID = cboSourceAlbum->currentData().toInt();
     int32_t newID = -1;
@@ -217,6 +219,7 @@ void frmImportExport::CopyChosenAlbum()
         GoodNote(*this, "Copied album " + cboSourceAlbum->currentText().toStdString() + " from " +
                             txtSourceMDB->text().toStdString() + " to " + name + " in " +
                             txtDestinationMDB->text().toStdString() + ".");
+    return newID > 0;
 }
 
 void frmImportExport::pbuDoIt_Click()
@@ -258,12 +261,38 @@ std::string frmImportExport::NewExportMDB()
         return {};
     }
     const std::string path = folder + "/" + name;
-    ReplaceDatabaseFile(gTemplateDBPath, path, "frmImportExport.NewExportMDB");
     ReleaseDestination();
-    if (VLDBOpenReopen(ownDestination_, path, false) == 0)
+    export_ = std::make_unique<PendingFile>(path);
+    ReplaceDatabaseFile(gTemplateDBPath, export_->path(), "frmImportExport.NewExportMDB");
+    if (VLDBOpenReopen(ownDestination_, export_->path(), false) == 0) {
+        export_.reset();
         return {};
+    }
     destination_ = &ownDestination_;
     return path;
+}
+
+bool frmImportExport::FinishExport(bool copied)
+{
+    ReleaseDestination();
+    const std::unique_ptr<PendingFile> made = std::move(export_);
+    if (!made)
+        return false;
+    if (copied) {
+        try {
+            made->publish(WhenTaken::Refuse, "frmImportExport.cmdExport_Click");
+        } catch (const VLError& e) {
+            BadNoteA(*this, e.description);
+            copied = false;
+        }
+    }
+    if (!copied) {
+        BadNoteA(*this, "Nothing was exported.");
+        return false;
+    }
+    if (VLDBOpenReopen(ownDestination_, made->finalPath(), false) != 0)
+        destination_ = &ownDestination_;
+    return true;
 }
 
 void frmImportExport::cmdExport_Click()
@@ -278,8 +307,10 @@ void frmImportExport::cmdExport_Click()
         if (source_ && IsDatabaseOpen(*source_)) {
             const std::string path = NewExportMDB();
             txtDestinationMDB->setText(QString::fromStdString(path));
-            if (!path.empty())
-                CopyChosenAlbum();
+            if (!path.empty() && !FinishExport(CopyChosenAlbum())) {
+                txtDestinationMDB->clear();
+                txtDestinationAlbum->clear();
+            }
         } else {
             BadNote(*this, "Missing Source or Other Problem. Exit this form and come back in and the problem may go away.");
         }

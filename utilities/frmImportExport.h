@@ -6,10 +6,15 @@
 //
 // The window holds the databases it opened itself and closes only those; the program's own
 // database is used, never closed, when it is the source or the destination. While a copy, an
-// export or a compaction runs, the window takes no second one and does not close.
+// export or a compaction runs, the window takes no second one and does not close. An export is
+// made under a temporary name in "ExportDB" and takes its own name only once the album is in it.
+
+#include <memory>
 
 #include "platform/db/DbEngine.h"
 #include "utilities/ToolWindow.h"
+
+class PendingFile;
 
 class QComboBox;
 class QLabel;
@@ -54,15 +59,20 @@ protected:
     bool MayClose() const override { return !busy_; }
 
 private:
-    // The path of a new export database made from the template and opened as the
-    // destination, or "" (a red line or the open-failure box has said why).
+    // The path of a new export database made from the template and opened, under its
+    // temporary name, as the destination, or "" (a red line or the open-failure box has said
+    // why).
     std::string NewExportMDB();
+    // Gives the export database its name and opens it there as the destination when the album
+    // was copied into it (true); otherwise removes it.
+    bool FinishExport(bool copied);
     void ReleaseSource();
     void ReleaseDestination();
-    // Copies the chosen album into the destination and reports it.
-    void CopyChosenAlbum();
+    // Copies the chosen album into the destination and reports it; true when it was copied.
+    bool CopyChosenAlbum();
     void SetBusy(bool busy);
 
+    std::unique_ptr<PendingFile> export_;  // the export being made (outlives ownDestination_)
     vldb::Database ownSource_;
     vldb::Database ownDestination_;
     vldb::Database* source_ = nullptr;

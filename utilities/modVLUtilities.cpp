@@ -16,8 +16,10 @@
 #include "frame/modCommon.h"
 #include "frame/modError.h"
 #include "platform/VLError.h"
+#include "platform/WholeFile.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbPassword.h"
+#include "utilities/BundleFiles.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/MountTable.h"
 #include "utilities/MyCompactDatabase.h"
@@ -198,6 +200,7 @@ void U_Main()
                            "this will reduce the functionality of the Utilites program, "
                            "you may want to contact Velmora Software as how to get it installed on your PC.");
         SetUtilitiesPaths();
+        RemoveUnfinishedFiles();
 
         // The template is brought up to the schema at every start.
         if (!gTemplateDBPath.empty() && VLDBOpenReopen(gDatabase, gTemplateDBPath, false) == -1) {
@@ -221,6 +224,35 @@ void U_Main()
     });
 }
 
+std::vector<std::string> RemoveUnfinishedFiles()
+{
+    return Traced("modVLUtilities.RemoveUnfinishedFiles", [&] {
+        const std::string folder = ProgramFolder();
+        std::vector<std::string> removed;
+        for (const std::string& where : {folder, folder + "/SavedDB", folder + "/ExportDB"}) {
+            const std::vector<std::string> gone = RemoveLeftTemporaries(where);
+            removed.insert(removed.end(), gone.begin(), gone.end());
+        }
+        const std::vector<std::string> staging = RemoveStaleStagingFolders(folder + "/CDBundle");
+        removed.insert(removed.end(), staging.begin(), staging.end());
+        std::vector<std::string> leftovers = {folder + "/SavedDB/CDValidationAndTest.mdb"};
+        if (FileExistsNotBlank(folder + "/VLPA.mdb"))
+            leftovers.push_back(CompactTemporaryPath());
+        for (const std::string& path : leftovers) {
+            if (!FileExists(path))
+                continue;
+            try {
+                DeleteDatabaseFile(path, "modVLUtilities.RemoveUnfinishedFiles");
+                removed.push_back(path);
+            } catch (const VLError&) {
+            }
+        }
+        for (const std::string& path : removed)
+            WriteErrorLog("Removed " + path + ", left unfinished by an earlier run that was cut off.");
+        return removed;
+    });
+}
+
 void SetUtilitiesPaths()
 {
     const fs::path folder = ProgramFolder();
@@ -235,10 +267,14 @@ void SetUtilitiesPaths()
 
 DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, bool readOnly)
 {
+    return DBOpenWithPassword(db, path, readOnly ? vldb::OpenMode::ReadOnly : vldb::OpenMode::ReadWrite);
+}
+
+DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, vldb::OpenMode mode)
+{
     DBOpenResult result;
     try {
-        db = vldb::Database::open(path, vldb::AlbumDatabasePassword(),
-                                  readOnly ? vldb::OpenMode::ReadOnly : vldb::OpenMode::ReadWrite);
+        db = vldb::Database::open(path, vldb::AlbumDatabasePassword(), mode);
         result.Ok = true;
     } catch (const VLError& e) {
         result.ErrNumber = e.number;
@@ -255,41 +291,75 @@ DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, boo
 
 int32_t VLDBOpenReopen(vldb::Database& db, const std::string& path, bool allowReadOnly)
 {
+    return VLDBOpen(db, path, allowReadOnly ? OpenFor::WritingOrReading : OpenFor::Writing);
+}
+
+int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose)
+{
     return Traced("modVLUtilities.VLDBOpenReopen", [&] {
-        // A file that opens is still refused when it is damaged or made elsewhere, or, once the
-        // program's own database is brought up to date, lacks what the tools read and write. The
-        // template is brought up to date by the start-up right after this opening, so only its
-        // damage is checked here.
-        const auto refused = [&]() {
-            std::string reason = DamagedOrForeignFile(db);
-            if (reason.empty()) {
-                UpgradeWhenProgramDatabase(db);
-                if (!SameFile(path, gTemplateDBPath))
-                    if (const std::string gap = CopySchemaGap(db); !gap.empty())
-                        reason = "The file lacks " + gap + ", which every album database has.";
-            }
-            if (reason.empty())
-                return false;
+        const auto box = [&](const std::string& reason) {
+            ShowMessageBox("Failed to open the database file", path + CRLF + CRLF + reason);
+            return 0;
+        };
+        const auto failed = [&](const std::string& reason) {
             if (IsProgramDatabase(db))
                 CloseDatabaseDB(db);
             db.close();
-            ShowMessageBox("Failed to open the database file", path + CRLF + CRLF + reason);
-            return true;
+            return box(reason);
         };
-        DBOpenResult result = DBOpenWithPassword(db, path, false);
+        // Once the program's own database is brought up to date, a file still has to hold what
+        // the tools read and write. The template is brought up to date by the start-up right
+        // after this opening, so only its damage is checked.
+        const auto schemaGap = [&]() -> std::string {
+            if (SameFile(path, gTemplateDBPath))
+                return {};
+            const std::string gap = CopySchemaGap(db);
+            return gap.empty() ? gap : "The file lacks " + gap + ", which every album database has.";
+        };
+        const auto openFailed = [&](const DBOpenResult& result) {
+            std::string text = result.Message;
+            if (!FailureIsTheFileItself(result.ErrNumber))
+                text += std::string(CRLF) + CRLF + "This database file may opened exclusively by Velmoras Velmora." +
+                        CRLF + "Please close Velmoras Velmora if it is open.";
+            return box(text);
+        };
+        // The file is looked at read-only first: one that is damaged, made elsewhere or lacking
+        // what the tools use is refused and left byte for byte as it was. Only the program's own
+        // database is brought up to date, so only its gaps wait for the upgrade.
+        DBOpenResult result = DBOpenWithPassword(db, path, true);
+        if (!result.Ok)
+            return openFailed(result);
+        const bool upgraded = IsProgramDatabase(db);
+        std::string reason = DamagedOrForeignFile(db);
+        if (reason.empty() && !upgraded)
+            reason = schemaGap();
+        if (!reason.empty())
+            return failed(reason);
+        // The program's own database gets its record modules (and the upgrade, when it may be
+        // written) however it was opened.
+        const auto opened = [&](int32_t answer) {
+            if (!upgraded)
+                return answer;
+            UpgradeWhenProgramDatabase(db);
+            if (std::string gap = schemaGap(); !gap.empty())
+                return failed(gap);
+            return answer;
+        };
+        if (purpose == OpenFor::Reading)
+            return opened(1);
+        db.close();
+
+        result = DBOpenWithPassword(db, path,
+                                    purpose == OpenFor::WritingSelfContained ? vldb::OpenMode::ReadWriteRollback
+                                                                             : vldb::OpenMode::ReadWrite);
         if (result.Ok)
-            return refused() ? 0 : -1;
-        if (result.ErrNumber == vldb::kErrNoPermission && allowReadOnly) {
+            return opened(-1);
+        if (result.ErrNumber == vldb::kErrNoPermission && purpose == OpenFor::WritingOrReading) {
             result = DBOpenWithPassword(db, path, true);
             if (result.Ok)
-                return refused() ? 0 : 1;
+                return opened(1);
         }
-        std::string text = path + CRLF + CRLF + result.Message;
-        if (!FailureIsTheFileItself(result.ErrNumber))
-            text += std::string(CRLF) + CRLF + "This database file may opened exclusively by Velmoras Velmora." +
-                    CRLF + "Please close Velmoras Velmora if it is open.";
-        ShowMessageBox("Failed to open the database file", text);
-        return 0;
+        return openFailed(result);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "database/AlbumDatabase.h"
 #include "frame/modCommonDB.h"
@@ -50,16 +51,32 @@ void U_Main();
 // Builds the paths above from the program folder.
 void SetUtilitiesPaths();
 
+// Removes what a run that was cut off left in the program folder and its folders "SavedDB",
+// "ExportDB" and "CDBundle": files and folders under a temporary name whose writing process
+// has ended (platform/WholeFile.h), bundle staging folders, the scratch database of the bundle
+// check, and the compacted copy "CMPQ.mdb" beside an album database that is there. Each is named
+// in the error log. Answers the paths removed.
+std::vector<std::string> RemoveUnfinishedFiles();
+
+// What a file is opened for: writing; writing, else reading when it may not be written;
+// reading only (the file is never written); writing through a rollback journal, so that the
+// file alone is the database at every moment (a bundle's).
+enum class OpenFor { Writing, WritingOrReading, Reading, WritingSelfContained };
+
 // One attempt to open an album database exclusively with the album database password.
 // Never raises: a failure comes back in the record, with the user text in Message.
 DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, bool readOnly);
+DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, vldb::OpenMode mode);
 
 // The one road by which the utilities open an album database file. Answers -1 opened for
 // writing, 1 opened read-only (only when allowReadOnly and the file may not be written),
 // 0 not opened, after the "Failed to open the database file" box. The program folder's own
 // "VLPA.mdb" is brought up to the schema and its record modules opened on it; no other file
 // is ever upgraded.
+// A file that is damaged or made elsewhere is found so while it is open read-only, and is left
+// byte for byte as it was.
 int32_t VLDBOpenReopen(vldb::Database& db, const std::string& path, bool allowReadOnly);
+int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose);
 
 // True when the database is open and answers for its name.
 bool IsDatabaseOpen(const vldb::Database& db);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <string>
 
 #include "common/ErrorOf.h"
@@ -55,6 +57,16 @@ inline void StartChildTest(QProcess& child, const char* name, const std::string&
     env.insert(name, QString::fromStdString(value));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), QStringList{"--gtest_filter=" + filter} + extraArgs);
+}
+
+// Runs SQL on a closed database file past the engine, as another program could (to make
+// what the engine would refuse to write).
+inline void RunSqlOnFile(const std::string& path, const std::string& sql)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
 }
 
 class DbTest : public ::testing::Test {

@@ -15,8 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -239,6 +242,11 @@ TEST_F(CDBundleTest, RoundTripBetweenTwoInstallations)
     EXPECT_EQ(ReadBytes(folder + "/beach.jpg"), ReadBytes(outside_ + "/beach.jpg"));
     EXPECT_EQ(ReadBytes(folder + "/0001-beach.jpg"), ReadBytes(a_ + "/SamplePictures/beach.jpg"));
     EXPECT_EQ(MainDump(), mainBefore);
+    // Written through a rollback journal: the file alone is the database, readable where no
+    // log could be made beside it.
+    const QByteArray header = ReadBytes(bundleDB).left(20);
+    EXPECT_EQ(header[18], 1);
+    EXPECT_EQ(header[19], 1);
     {
         vldb::Database bundle = vldb::Database::open(bundleDB, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly);
         std::vector<std::string> rows;
@@ -308,7 +316,11 @@ TEST_F(CDBundleTest, RoundTripBetweenTwoInstallations)
     ASSERT_TRUE(QDir().mkpath(Q(b_ + "/CDBundle/" + kBundleName)));
     for (const std::string& name : Entries(folder))
         ASSERT_TRUE(QFile::copy(Q(folder + "/" + name), Q(b_ + "/CDBundle/" + kBundleName + "/" + name)));
-    auto own = Import(b_ + "/CDBundle/" + kBundleName + "/" + kBundleName + ".mdb");
+    const std::string ownFolder = b_ + "/CDBundle/" + kBundleName;
+    std::vector<QByteArray> ownBytes;
+    for (const std::string& name : Entries(ownFolder))
+        ownBytes.push_back(ReadBytes(ownFolder + "/" + name));
+    auto own = Import(ownFolder + "/" + kBundleName + ".mdb");
     EXPECT_EQ(own->txtDestinationAlbum->text(), "X-000002-Import Holiday");
     EXPECT_FALSE(own->Bundle().isOpen());
     EXPECT_EQ(Text(gDatabase,
@@ -317,6 +329,11 @@ TEST_F(CDBundleTest, RoundTripBetweenTwoInstallations)
                    "JOIN tblAlbum a ON a.ID = p.AlbumID WHERE a.Name = 'X-000002-Import Holiday'"),
               std::string("CDBundle/") + kBundleName);
     own.reset();
+    // A bundle that could be written is only read all the same.
+    std::vector<QByteArray> ownAfter;
+    for (const std::string& name : Entries(ownFolder))
+        ownAfter.push_back(ReadBytes(ownFolder + "/" + name));
+    EXPECT_TRUE(ownAfter == ownBytes);
     chmod(cd.c_str(), 0755);
 }
 
@@ -478,6 +495,100 @@ TEST_F(CDBundleTest, AFullDiskOrAKillPublishesNoBundleAndLeavesTheMainDatabase)
     ASSERT_EQ(VLDBOpenReopen(gDatabase, gMainDBPath, false), -1);
 }
 
+// The importing half of the read-only test: makes the bundle's folder read-only in a way that
+// holds for the super-user too (a read-only bind mount in the mount namespace that `unshare`
+// gave this process, or the user nobody), shows that nothing can be made there, and imports
+// the bundle into the program folder given. Exit code 0 when imported, 77 when the folder
+// could not be made read-only, 78 when it could still be written.
+TEST_F(BundleChild, ImportsFromAFolderThatCannotBeWritten)
+{
+    const QByteArray args = qgetenv("VL_BUNDLE_READONLY");
+    if (args.isEmpty())
+        GTEST_SKIP() << "runs as the child of ABundleInAFolderThatCannotBeWrittenImportsAndStaysAsItWas";
+    const QList<QByteArray> parts = args.split('|');
+    ASSERT_EQ(parts.size(), 3);
+    const std::string bundleDB = parts[1].toStdString();
+    const std::string folder = QFileInfo(Q(bundleDB)).path().toStdString();
+    if (parts[2] == "mount" && (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                                mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0))
+        std::_Exit(77);
+    if (parts[2] == "user" && (setgid(65534) != 0 || setuid(65534) != 0))
+        std::_Exit(77);
+    const std::string probe = folder + "/probe";
+    if (const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644); fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        std::_Exit(78);
+    }
+    SwitchToProgram(parts[0].toStdString());
+    SetQuestionSink([](const std::string&, const std::string&) { return true; });
+    frmCDIn in;
+    in.PrepareFromButtonBar();
+    SetFilePicker([&](const std::string&, const std::string&) { return bundleDB; });
+    in.pbuFindSourceMDB_Click();
+    const bool readOnly = in.Bundle().isOpen() && in.Bundle().readOnly();
+    in.cmdBundle_Click();
+    std::cout << Status(in) << std::endl;
+    std::_Exit(readOnly && in.txtDestinationAlbum->text() == "Import Holiday" ? 0 : 1);
+}
+
+// A bundle on a medium that cannot be written (a CD) is read where it is and imports; no file
+// of the bundle changes and nothing is made beside them.
+TEST_F(CDBundleTest, ABundleInAFolderThatCannotBeWrittenImportsAndStaysAsItWas)
+{
+    SwitchToProgram(a_);
+    MakeHoliday();
+    Bundle("Holiday").reset();
+    const std::string cd = BurnCD(a_ + "/CDBundle/" + kBundleName, Folder() + "/cd");
+    const auto files = [&] {
+        std::vector<std::pair<std::string, QByteArray>> all;
+        for (const std::string& name : Entries(cd))
+            all.emplace_back(name, ReadBytes(cd + "/" + name));
+        return all;
+    };
+    const auto before = files();
+    CloseDatabaseDB(gDatabase);
+
+    // As the super-user only a read-only mount, or another user, keeps a folder from being written.
+    std::string mode = "plain";
+    if (geteuid() == 0) {
+        mode = QProcess::execute("unshare", {"--mount", "--propagation", "private", "true"}) == 0 ? "mount" : "user";
+        if (mode == "user") {
+            // Nobody may pass through the folders above the test's and write in B.
+            for (QDir up(Q(Folder())); !up.isRoot(); up.cdUp()) {
+                struct stat st {};
+                if (stat(up.path().toLocal8Bit().constData(), &st) == 0)
+                    chmod(up.path().toLocal8Bit().constData(), st.st_mode | S_IXGRP | S_IXOTH);
+            }
+            for (QDirIterator it(Q(b_), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext();)
+                ASSERT_EQ(chown(it.next().toLocal8Bit().constData(), 65534, 65534), 0);
+            ASSERT_EQ(chown(b_.c_str(), 65534, 65534), 0);
+        }
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VL_BUNDLE_READONLY", Q(b_ + "|" + cd + "/" + kBundleName + ".mdb|" + mode));
+    child.setProcessEnvironment(env);
+    const QStringList test = {"--gtest_filter=BundleChild.ImportsFromAFolderThatCannotBeWritten"};
+    if (mode == "mount")
+        child.start("unshare", QStringList{"--mount", "--propagation", "private", QCoreApplication::applicationFilePath()} +
+                                   test);
+    else
+        child.start(QCoreApplication::applicationFilePath(), test);
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string out = child.readAllStandardOutput().toStdString();
+    if (child.exitCode() == 77)
+        GTEST_SKIP() << "no way to make a folder read-only here (" << mode << ")";
+    ASSERT_NE(child.exitCode(), 78) << "the folder could still be written (" << mode << ")";
+    EXPECT_EQ(child.exitCode(), 0) << mode << "\n" << out;
+    EXPECT_EQ(files(), before);
+
+    SwitchToProgram(b_);
+    EXPECT_EQ(Text(gDatabase, "SELECT COUNT(*) FROM tblAlbum WHERE Name = 'Import Holiday'"), "1");
+}
+
 TEST_F(CDBundleTest, CraftedAndDamagedBundlesAreRefusedWithTheMainDatabaseUnchanged)
 {
     const std::string crafted = Folder() + "/crafted/VLPA_CD_x";
@@ -509,6 +620,24 @@ TEST_F(CDBundleTest, CraftedAndDamagedBundlesAreRefusedWithTheMainDatabaseUnchan
     w.reset();
     EXPECT_EQ(MainDump(), before);
     EXPECT_EQ(Entries(Folder() + "/crafted"), around);
+
+    // A picture whose file name is longer than the field holds is named with the field.
+    const std::string longName = std::string(70, 'l') + ".jpg";
+    dbtest::RunSqlOnFile(craftedDB, "DELETE FROM tblSourceImage WHERE FileName <> 'fine.jpg'; "
+                                    "UPDATE tblSourceImage SET FileName = '" + longName + "'");
+    WriteBytes(crafted + "/" + longName, "long");
+    std::unique_ptr<frmCDIn, Closer<frmCDIn>> overlong(new frmCDIn);
+    overlong->PrepareFromButtonBar();
+    QTest::mouseClick(overlong->pbuFindSourceMDB, Qt::LeftButton);
+    overlong->cboSourceAlbum->setCurrentIndex(overlong->cboSourceAlbum->findText("Evil"));
+    QTest::mouseClick(overlong->cmdBundle, Qt::LeftButton);
+    const std::string refused = Status(*overlong);
+    EXPECT_NE(refused.find("The picture \"" + longName + "\" (picture "), std::string::npos) << refused;
+    EXPECT_NE(refused.find(") does not fit the field FileName of tblSourceImage: "), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Nothing was imported."), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("Album ID is wrong"), std::string::npos) << refused;
+    overlong.reset();
+    EXPECT_EQ(MainDump(), before);
 
     // A truncated bundle database is refused when it is opened.
     {

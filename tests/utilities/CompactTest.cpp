@@ -13,14 +13,17 @@
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "common/CopyTestSupport.h"
+#include "platform/WholeFile.h"
 #include "utilities/MyCompactDatabase.h"
+#include "utilities/modVLUtilities.h"
 
 namespace {
 
 using copytest::RecordingWindow;
 
 const std::vector<CompactStep> kSteps = {CompactStep::RemoveOldTemporary, CompactStep::Compact,
-                                         CompactStep::CheckCompacted,     CompactStep::SavedCopy,
+                                         CompactStep::CheckCompacted,     CompactStep::PublishCompacted,
+                                         CompactStep::SavedCopy,          CompactStep::PublishSavedCopy,
                                          CompactStep::Replace,            CompactStep::Reopen};
 
 class CompactTest : public dbtest::DatabaseTest {
@@ -167,20 +170,20 @@ TEST_F(CompactTest, FailureAtEachStepLeavesTheDatabaseOpenWithEveryRow)
          [&] { QDir().mkpath(QString::fromStdString(temp + "/busy")); }, "red: Can't Delete " + temp},
         {"the compacted copy is damaged", CompactStep::CheckCompacted,
          [&] {
-             QFile f(QString::fromStdString(temp));
+             QFile f(QString::fromStdString(TemporaryPathFor(temp)));
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.seek(f.size() / 2);
              f.write(QByteArray(16384, char(0x5A)));
          },
-         "red: The compacted copy failed its check"},
+         "red: The database could not be compacted (the copy failed its check: "},
         {"the compacted copy lost rows", CompactStep::CheckCompacted,
          [&] {
-             vldb::Database copy = vldb::Database::open(temp, copytest::Password());
+             vldb::Database copy = vldb::Database::open(TemporaryPathFor(temp), copytest::Password());
              vldb::TableCursor t = copy.openTable("tblCaption");
              t.moveLast();
              t.deleteRow();
          },
-         "red: The compacted copy failed its check (the rows of tblCaption differ)"},
+         "red: The database could not be compacted (the copy failed its check: the rows of tblCaption differ)"},
         {"SavedDB cannot be written", CompactStep::SavedCopy,
          [&] {
              QDir(QString::fromStdString(SavedDBFolder())).removeRecursively();
@@ -229,7 +232,9 @@ TEST_F(CompactTest, ASecondOpenerAtAnyStepIsRefusedOrHoldsTheCompactedFile)
         }
     };
     MyCompactDatabase(window, hooks);
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"3045", "3045", "3045", "3045", "3045", "holds 200"}));
+    std::vector<std::string> expected(kSteps.size() - 1, "3045");
+    expected.push_back("holds 200");
+    EXPECT_EQ(outcomes, expected);
     EXPECT_EQ(window.Lines().back().rfind("red: Could not initialize", 0), 0u);
     EXPECT_EQ(second.checkIntegrity(), "ok");
     second.close();
@@ -260,13 +265,17 @@ TEST(CompactKilled, EndsBeforeAStep)
     std::_Exit(killAt == 99 ? 42 : 3);
 }
 
-TEST_F(CompactTest, AProcessEndedAtAnyStepLeavesEveryRow)
+// A process ended at any step leaves the database whole with every row, and no part of a copy
+// under a copy's name; the next start removes what it left and names it in the log.
+TEST_F(CompactTest, AProcessEndedAtAnyStepLeavesEveryRowAndNoPartOfACopy)
 {
     CloseDatabaseDB(gDatabase);
     std::vector<int> kills;
     for (CompactStep s : kSteps)
         kills.push_back(static_cast<int>(s));
     kills.push_back(99);  // after the last step, without closing
+    const QString saved = QString::fromStdString(SavedDBFolder());
+    std::map<int, size_t> leftAt;
     for (int killAt : kills) {
         SCOPED_TRACE(killAt);
         QProcess child;
@@ -276,9 +285,38 @@ TEST_F(CompactTest, AProcessEndedAtAnyStepLeavesEveryRow)
         {
             vldb::Database reopened = vldb::Database::open(DatabasePath(), copytest::Password());
             EXPECT_EQ(reopened.checkIntegrity(), "ok");
+            // Every file under a copy's name is a whole, sound copy.
+            std::vector<std::string> named = {CompactTemporaryPath()};
+            for (const QString& name : QDir(saved).entryList({"VLPA_SBR_*"}, QDir::Files))
+                named.push_back((saved + "/" + name).toStdString());
+            for (const std::string& copy : named) {
+                if (QFile::exists(QString::fromStdString(copy))) {
+                    EXPECT_EQ(CopyCheckFailure(copy, reopened), "") << copy;
+                }
+            }
         }
         EXPECT_EQ(dbtest::DumpFile(DatabasePath()), rows);
+
+        std::vector<std::string> left;
+        for (const QString& folder : {QString::fromStdString(Folder()), saved})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (IsTemporaryName(name.toStdString()) || name == "CMPQ.mdb")
+                    left.push_back((folder + "/" + name).toStdString());
+        QFile::remove(QString::fromStdString(ErrorLogPath()));
+        std::vector<std::string> removed = RemoveUnfinishedFiles();
+        leftAt[killAt] = left.size();
+        std::sort(left.begin(), left.end());
+        std::sort(removed.begin(), removed.end());
+        EXPECT_EQ(removed, left);
+        QFile log(QString::fromStdString(ErrorLogPath()));
+        const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        for (const std::string& path : left)
+            EXPECT_TRUE(logText.contains(QString::fromStdString("Removed " + path + ", left unfinished")))
+                << path;
     }
+    // A copy written but not yet checked and named is there only under its temporary name.
+    EXPECT_EQ(leftAt[static_cast<int>(CompactStep::CheckCompacted)], 1u);
+    EXPECT_EQ(leftAt[static_cast<int>(CompactStep::PublishSavedCopy)], 2u);  // with CMPQ.mdb
     gDatabase = vldb::Database::open(DatabasePath(), copytest::Password());
 }
 

@@ -12,15 +12,21 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QProcess>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include "common/AlbumFixture.h"
 #include "common/CopyTestSupport.h"
 #include "frame/MessageBox.h"
+#include "common/DbTestSupport.h"
 #include "common/UtilitiesTestSupport.h"
+#include "platform/WholeFile.h"
 #include "utilities/frmImportExport.h"
 #include "utilities/frmRepairs.h"
 #include "utilities/frmTools.h"
@@ -220,6 +226,84 @@ TEST_F(CopyWindowsTest, ExportTwiceGivesNumbersOneAndTwoEachWithTheTemplatesAlbu
     vldb::Recordset names = exported.openRecordset("SELECT Name FROM tblAlbum ORDER BY ID");
     ASSERT_EQ(names.recordCount(), 2);
     EXPECT_EQ(names.field(0).toString(), "First album");
+}
+
+// The exporting half of the kill test: in the program folder given, exports its album and
+// ends the process at once at the given step of the copy (its BumpIt), or at 0 after the
+// whole export and the window's close.
+class ExportChild : public utiltest::UtilitiesTest {
+protected:
+    bool OpenNewDatabase() const override { return false; }
+};
+
+class ExportKilledAt : public frmImportExport {
+public:
+    explicit ExportKilledAt(int at) : at_(at) {}
+    void BumpIt() override
+    {
+        if (++bumps_ == at_)
+            std::_Exit(42);
+        frmImportExport::BumpIt();
+    }
+    int bumps_ = 0;
+
+private:
+    int at_;
+};
+
+TEST_F(ExportChild, ExportsUntilKilled)
+{
+    const QByteArray args = qgetenv("VL_EXPORT_KILL");
+    if (args.isEmpty())
+        GTEST_SKIP() << "runs as the child of AnExportCutOffLeavesNoExportAndTheNextStartRemovesIt";
+    const QList<QByteArray> parts = args.split('|');
+    OverrideProgramFolder(parts[0].toStdString());
+    SetUtilitiesPaths();
+    ASSERT_EQ(VLDBOpenReopen(gDatabase, gMainDBPath, false), -1);
+    ExportKilledAt w(parts[1].toInt());
+    w.cmdExport_Click();
+    w.close();
+    std::cout << "bumps " << w.bumps_ << std::endl;
+    std::_Exit(parts[1].toInt() == 0 ? 42 : 3);
+}
+
+TEST_F(CopyWindowsTest, AnExportCutOffLeavesNoExportAndTheNextStartRemovesIt)
+{
+    QDir().mkpath(QString::fromStdString(Folder() + "/MasterDB"));
+    copytest::MakeAlbumDatabase(Folder() + "/MasterDB/VLPA.mdb").close();
+    SetLastAlbum(Album("Holiday", 30));
+    CloseDatabaseDB(gDatabase);
+    const QDir exports(QString::fromStdString(Folder() + "/ExportDB"));
+    const auto run = [&](int at) {
+        QProcess child;
+        dbtest::StartChildTest(child, "VL_EXPORT_KILL", Folder() + "|" + std::to_string(at), "ExportChild.*");
+        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 42);
+        return child.readAllStandardOutput().toStdString();
+    };
+    // The whole export, to learn its steps.
+    const std::string out = run(0);
+    const int bumps = std::atoi(out.c_str() + out.find("bumps ") + 6);
+    ASSERT_GT(bumps, 5) << out;
+    ASSERT_EQ(exports.entryList(QDir::Files | QDir::Hidden),
+              QStringList{QString::fromStdString(MakeDBName("EX", UtilitiesNow()) + "0001.mdb")});
+    ASSERT_TRUE(QFile::remove(exports.filePath(exports.entryList(QDir::Files)[0])));
+    for (int at : {1, bumps / 2, bumps}) {
+        SCOPED_TRACE(at);
+        run(at);
+        // Only a temporary, and the next start removes it and names it in the log.
+        const QStringList left = exports.entryList(QDir::Files | QDir::Hidden);
+        ASSERT_FALSE(left.isEmpty());
+        for (const QString& name : left)
+            EXPECT_TRUE(IsTemporaryName(name.toStdString())) << name.toStdString();
+        QFile::remove(QString::fromStdString(ErrorLogPath()));
+        EXPECT_EQ(RemoveUnfinishedFiles().size(), size_t(left.size()));
+        EXPECT_TRUE(exports.entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QFile log(QString::fromStdString(ErrorLogPath()));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(("Removed " + exports.filePath(left[0]) + ", left unfinished").toUtf8()));
+    }
+    gDatabase = vldb::Database::open(gMainDBPath, copytest::Password());
 }
 
 TEST_F(CopyWindowsTest, CopyAlbumsRefusesTheTemplateTheBackupABundleAndAForeignFile)
