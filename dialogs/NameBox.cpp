@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include "frame/modCallStack.h"
 
@@ -35,6 +36,11 @@ void DialogBeep()
         QApplication::beep();
 }
 
+QString NameBox::LimitText()
+{
+    return QString("A name has at most %1 characters.").arg(kNameLengthLimit);
+}
+
 NameBox::NameBox(QLineEdit* box, std::string traceName)
     : QObject(box), box_(box), traceName_(std::move(traceName)), lastAccepted_(box->text())
 {
@@ -59,6 +65,8 @@ void NameBox::Changed()
             box_->setText(lastAccepted_);
             settingUp_ = false;
             DialogBeep();
+            // A beep alone goes unheard on many desktops: the box says why it took nothing.
+            QToolTip::showText(box_->mapToGlobal(QPoint(0, box_->height())), LimitText(), box_);
         } else {
             lastAccepted_ = box_->text();
         }

@@ -1,8 +1,8 @@
 #pragma once
 // The name boxes of the dialogs that ask for a name (album names, caption-format names):
 // a name has at most 128 characters. Typing or pasting past that puts back the text the box
-// last held within the limit, with a beep. Changes the dialog makes itself while it fills
-// the box (Fill) are not checked.
+// last held within the limit, with a beep and a tip under the box that says the limit.
+// Changes the dialog makes itself while it fills the box (Fill) are not checked.
 
 #include <QObject>
 #include <QString>
@@ -21,6 +21,8 @@ public:
     // Writes the text into the box unchecked; it becomes the last accepted text.
     void Fill(const QString& text);
     const QString& LastAccepted() const { return lastAccepted_; }
+    // The tip shown when a change is refused.
+    static QString LimitText();
     QLineEdit* Box() const { return box_; }
 
 private:

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScreen>
+#include <QToolTip>
 
 #include "DialogTestSupport.h"
 #include "database/tblAlbum.h"
@@ -133,16 +134,18 @@ const AnswerCase kAnswers[] = {
 INSTANTIATE_TEST_SUITE_P(Table, AlbumNameAnswer, ::testing::ValuesIn(kAnswers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AlbumNameTest, NamesKeep128CharactersTheNextRestoresWithABeep)
+TEST_F(AlbumNameTest, NamesKeep128CharactersTheNextRestoresWithABeepAndSaysTheLimit)
 {
     frmAlbumName& form = FormInstance<frmAlbumName>::Get();
     const QString full(128, u'a');
     Script script(&form, {[&] {
         form.InputBox()->clear();
         QTest::keyClicks(form.InputBox(), full);
+        EXPECT_TRUE(QToolTip::text().isEmpty());
         QTest::keyClicks(form.InputBox(), "b");
         EXPECT_EQ(form.InputBox()->text(), full);
         EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(QToolTip::text(), "A name has at most 128 characters.");
         // Pasting past the limit as well.
         form.InputBox()->setText("short");
         QApplication::clipboard()->setText(QString(130, u'c'));
