@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "platform/VLError.h"
@@ -128,14 +129,12 @@ bool IsTemporaryName(const std::string& name)
     return WriterOf(name) != 0;
 }
 
-std::vector<std::string> RemoveLeftTemporaries(const std::string& folder)
+std::vector<std::string> RemoveEntries(const std::string& folder, const std::function<bool(const std::string&)>& taken)
 {
     std::vector<std::string> removed;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const pid_t writer = WriterOf(name);
-        if (writer == 0 || ProcessRuns(writer))
+        if (!taken(it->path().filename().string()))
             continue;
         std::error_code removeError;
         fs::remove_all(it->path(), removeError);
@@ -143,6 +142,14 @@ std::vector<std::string> RemoveLeftTemporaries(const std::string& folder)
             removed.push_back(it->path().string());
     }
     return removed;
+}
+
+std::vector<std::string> RemoveLeftTemporaries(const std::string& folder)
+{
+    return RemoveEntries(folder, [](const std::string& name) {
+        const pid_t writer = WriterOf(name);
+        return writer != 0 && !ProcessRuns(writer);
+    });
 }
 
 void FlushToDisk(const std::string& path, const std::string& source)

@@ -13,6 +13,7 @@
 // Failures raise VLError with a file error number (vlerr::FileError) and a description that
 // names the file and says the cause in plain words ("the disk is full").
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ bool IsTemporaryName(const std::string& name);
 // companions, folders with everything in them. Answers the paths removed; one that could not be
 // removed is left and not named.
 std::vector<std::string> RemoveLeftTemporaries(const std::string& folder);
+
+// Removes the entries of the folder (files, and folders with everything in them) whose name
+// taken answers true for; answers the paths removed.
+std::vector<std::string> RemoveEntries(const std::string& folder, const std::function<bool(const std::string&)>& taken);
 
 // Flushes a file, or a folder's list of entries, to the disk.
 void FlushToDisk(const std::string& path, const std::string& source);

@@ -245,15 +245,9 @@ bool IsStagingFolder(const std::string& folder)
 std::vector<std::string> RemoveStaleStagingFolders(const std::string& bundleRoot)
 {
     std::vector<std::string> removed = RemoveLeftTemporaries(bundleRoot);
-    std::error_code ec;
-    for (fs::directory_iterator it(bundleRoot, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().rfind(kLegacyStagingPrefix, 0) != 0)
-            continue;
-        std::error_code removeError;
-        fs::remove_all(it->path(), removeError);
-        if (!removeError)
-            removed.push_back(it->path().string());
-    }
+    const std::vector<std::string> legacy = RemoveEntries(
+        bundleRoot, [](const std::string& name) { return name.rfind(kLegacyStagingPrefix, 0) == 0; });
+    removed.insert(removed.end(), legacy.begin(), legacy.end());
     return removed;
 }
 
