@@ -32,6 +32,7 @@
 #include "common/UtilitiesTestSupport.h"
 #include "database/tblSourceImage.h"
 #include "frame/MessageBox.h"
+#include "platform/WholeFile.h"
 #include "utilities/BundleFiles.h"
 #include "utilities/frmCD.h"
 #include "utilities/frmCDIn.h"
@@ -481,13 +482,25 @@ TEST_F(CDBundleTest, AFullDiskOrAKillPublishesNoBundleAndLeavesTheMainDatabase)
     EXPECT_TRUE(Entries(a_ + "/CDBundle").empty());
     EXPECT_EQ(dbtest::DumpFile(gMainDBPath), before);
 
+    size_t removed = 0;
     for (int at : {3, bumps / 2, bumps - 3, bumps}) {
         SCOPED_TRACE(at);
         auto [killCode, killOut, killPublished] = run("kill", at);
         EXPECT_EQ(killCode, 42) << killOut;
         EXPECT_TRUE(killPublished.empty());
         EXPECT_EQ(dbtest::DumpFile(gMainDBPath), before);
+        // The next start removes what the killed run left, and names it in the log.
+        QFile::remove(Q(ErrorLogPath()));
+        const std::vector<std::string> gone = RemoveUnfinishedFiles();
+        removed += gone.size();
+        const QByteArray log = ReadBytes(ErrorLogPath());
+        for (const std::string& path : gone)
+            EXPECT_TRUE(log.contains(QByteArray::fromStdString("Removed " + path + ", left unfinished"))) << path;
+        for (const std::string& folder : {a_ + "/CDBundle", a_ + "/SavedDB"})
+            for (const std::string& name : Entries(folder))
+                EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
+    EXPECT_GE(removed, 3u) << "the scratch database and the staging folders of the later kills";
     // The next run clears what a killed one left, and bundles.
     auto [againCode, againOut, againPublished] = run("none", 0);
     EXPECT_EQ(againPublished, std::vector<std::string>{kBundleName}) << againOut;
