@@ -37,7 +37,8 @@ void LetEventsRun()
         QCoreApplication::processEvents();
 }
 
-// The row's file as the status box names it, whether or not it may be read.
+}  // namespace
+
 std::string NamedFile(const std::string& path, const std::string& fileName)
 {
     const std::optional<std::string> folder = SourceImageFolder(path);
@@ -48,6 +49,8 @@ std::string NamedFile(const std::string& path, const std::string& fileName)
         return shown + " (outside the program folder)";
     return shown;
 }
+
+namespace {
 
 bool EntryExists(const std::string& path)
 {

@@ -25,6 +25,10 @@
 // file name. Empty when the file name is not a bare name or the folder would leave the
 // program folder.
 std::optional<std::string> PictureFileOf(const std::string& storedPath, const std::string& fileName);
+// The same file as the windows name it, whether or not it may be read: the folder resolved as
+// above (the stored Path where it would leave the program folder), "/" and the file name, with
+// the reason it is never read in brackets.
+std::string NamedFile(const std::string& storedPath, const std::string& fileName);
 
 // A picture file of an album database that is present where its row says.
 struct BundlePicture {

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <cmath>
+#include <optional>
 
 #include "frame/modCallStack.h"
+#include "utilities/BundleFiles.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/VLCopyAlbum.h"
 
@@ -130,10 +132,12 @@ std::string PEDetails(Database& db, int32_t elementID, bool deleteRows)
             } else {
                 const std::string folder = Text(source.field(0));
                 const std::string file = Text(source.field(1));
-                const std::string full = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + file;
-                text = full + " ";
-                if (IsBareFileName(file) && FileExistsNotBlank(full))
-                    text += " Size=" + std::to_string(FileSizeInKB(full)) + "KB ";
+                // The folder as the album program resolves it: blank is the program folder, a
+                // relative one lies under it.
+                const std::optional<std::string> picture = PictureFileOf(folder, file);
+                text = NamedFile(folder, file) + " ";
+                if (picture && FileExistsNotBlank(*picture))
+                    text += " Size=" + std::to_string(FileSizeInKB(*picture)) + "KB ";
                 else
                     text += "** Missing File";
             }

@@ -144,10 +144,11 @@ TEST_F(CopyTest, ElementDetailsNameWhatIsMissing)
 {
     const std::string folder = Folder() + "/pics";
     QDir().mkpath(QString::fromStdString(folder));
-    QFile file(QString::fromStdString(folder + "/here.jpg"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(2560, 'x'));
-    file.close();
+    for (const std::string& path : {folder + "/here.jpg", Folder() + "/top.jpg"}) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2560, 'x'));
+    }
     const std::string seventy(70, 'w');
     Writer w(db);
     const int32_t page = w.page(w.album("Details"), 1);
@@ -165,7 +166,8 @@ TEST_F(CopyTest, ElementDetailsNameWhatIsMissing)
     const std::vector<Case> cases = {
         {"picture with its file", w.picture(page, 1, w.image(folder, "here.jpg")), folder + "/here.jpg  Size=2KB "},
         {"picture whose file is gone", w.picture(page, 2, w.image(folder, "gone.jpg")), folder + "/gone.jpg ** Missing File"},
-        {"crafted file name", w.picture(page, 3, w.image(folder, "../here.jpg")), folder + "/../here.jpg ** Missing File"},
+        {"crafted file name", w.picture(page, 3, w.image(folder, "../here.jpg")),
+         folder + "/../here.jpg (not a plain file name) ** Missing File"},
         {"picture-file row missing", w.picture(page, 4, 4711), "**Missing Source"},
         {"clip missing", w.element(page, 5, 1), "** Missing Clip"},
         {"frame missing", clipOnly, folder + "/here.jpg  Size=2KB **Missing Frame"},
@@ -174,6 +176,14 @@ TEST_F(CopyTest, ElementDetailsNameWhatIsMissing)
         {"caption without format", captionOnly, "alone** Missing Extra"},
         {"caption missing", w.element(page, 10, 2), "** Missing Caption"},
         {"other type", w.element(page, 11, 7), ""},
+        // The folder is read as the album program reads it: blank is the program folder, a
+        // relative one lies under it, one that would leave it names no file.
+        {"blank folder", w.picture(page, 12, w.image(" ", "top.jpg")), Folder() + "/top.jpg  Size=2KB "},
+        {"relative folder", w.picture(page, 13, w.image("pics", "here.jpg")), folder + "/here.jpg  Size=2KB "},
+        {"relative folder, file gone", w.picture(page, 14, w.image("pics", "gone.jpg")),
+         folder + "/gone.jpg ** Missing File"},
+        {"folder leaving the program folder", w.picture(page, 15, w.image("../pics", "here.jpg")),
+         "../pics/here.jpg (outside the program folder) ** Missing File"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
