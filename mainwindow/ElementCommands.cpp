@@ -43,8 +43,11 @@ void End()
 void DuplicatePageElement(int32_t clickIndex)
 {
     Traced("frmMain.DuplicatePageElement", [&] {
-        Begin("Duplicating Page Element");
         const auto element = Clicked(clickIndex);
+        // A copy of a picture is one more picture on the page; captions do not count.
+        if (element->IsPicture() && !RoomForPictures(Page()))
+            return;
+        Begin("Duplicating Page Element");
         element->UnSelectIt();
         const int32_t newID = Page().DuplicatePageElementByID(element->ID());
         Page().UnSelectAll();

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// Copies the element as the new top element and selects only the copy.
+// Copies the element as the new top element and selects only the copy; a picture only while
+// the page holds fewer than the most pictures a page may hold (else the limit is explained).
 void DuplicatePageElement(int32_t clickIndex);
 // Deletes the element without a question.
 void DeleteRightClickedElement(int32_t clickIndex);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/ElementCommands.h"
+#include "mainwindow/PictureAdding.h"
 #include "model/PageTestSupport.h"
 #include "output/clsCommonDialog.h"
 
@@ -50,6 +51,48 @@ TEST_F(ElementCommandsTest, DuplicateSelectsOnlyTheCopy)
     EXPECT_FALSE(first->IsSelected());
     EXPECT_FALSE(second->IsSelected());
     EXPECT_FALSE(GetLeastWindows().progressVisible);
+}
+
+// A copy of a picture counts against the pictures a page may hold, as an added one does;
+// a caption's copy does not.
+TEST_F(ElementCommandsTest, DuplicateKeepsThePictureLimit)
+{
+    const std::string file = PictureFile("Pictures/a.png", 40, 30);
+    const struct {
+        const char* what;
+        int32_t pictures;
+        bool copyPicture;
+        int32_t picturesAfter;
+    } cases[] = {
+        {"a picture onto a full page", kMaxPicturesPerPage, true, kMaxPicturesPerPage},
+        {"a caption onto a full page", kMaxPicturesPerPage, false, kMaxPicturesPerPage},
+        {"a picture onto the last free place", kMaxPicturesPerPage - 1, true, kMaxPicturesPerPage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (page->PageElementCount() > 0)
+            page->DeletePageElementByID(page->PageElementByZOrder(1)->ID());
+        messages.clear();
+        for (int32_t i = 0; i < c.pictures; ++i)
+            AddPicture(file);
+        const auto caption = AddCaption("Words");
+        const int32_t elements = page->PageElementCount();
+        const auto clicked = c.copyPicture ? page->PageElementByZOrder(1) : caption;
+        DuplicatePageElement(clicked->ClickerIndex());
+        EXPECT_EQ(page->CountPictures(), c.picturesAfter);
+        const bool refused = c.copyPicture && c.pictures == kMaxPicturesPerPage;
+        EXPECT_EQ(page->PageElementCount(), elements + (refused ? 0 : 1));
+        if (refused) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].first, "Velmora Explanation");
+            EXPECT_EQ(messages[0].second, "There is a limit of 64 Photos per page. No more Photos may be added to "
+                                          "this page. Add these Photos to a different page, or move some of the "
+                                          "Photos on this page to other pages, then try again.");
+            EXPECT_FALSE(GetLeastWindows().progressVisible);
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+    }
 }
 
 TEST_F(ElementCommandsTest, DeleteTakesTheRightClickedElement)
