@@ -275,26 +275,32 @@ void clsImageClip::Rotation(int32_t v)
 
 void clsImageClip::FlipH(bool v)
 {
-    LetField("clsImageClip.Let FlipH", flipH_, v, [&] {
-        GoToMe();
-        tblImageClipPutFlipH(flipH_);
-        if (IsCropped()) {
-            cropLeft_ = SourcePixelsWide() - cropLeft_ - cropWidth_;
-            GoToMe();
-            tblImageClipPutCropLeft(cropLeft_);
-        }
-    });
+    Flip(false, v);
 }
 
 void clsImageClip::FlipV(bool v)
 {
-    LetField("clsImageClip.Let FlipV", flipV_, v, [&] {
+    Flip(true, v);
+}
+
+void clsImageClip::Flip(bool vertical, bool v)
+{
+    bool& held = vertical ? flipV_ : flipH_;
+    Traced(vertical ? "clsImageClip.Let FlipV" : "clsImageClip.Let FlipH", [&] {
+        if (v == held)
+            return;
+        // The mirrored edge is measured on the picture's width or height: without the picture
+        // it would leave the picture.
+        if (!SourceImageUsable() || !loaded_)
+            ErrorHandler(-1, "No Image Available", vertical ? "Let FlipV" : "Let FlipH");
+        held = v;
         GoToMe();
-        tblImageClipPutFlipV(flipV_);
+        (vertical ? tblImageClipPutFlipV : tblImageClipPutFlipH)(held);
         if (IsCropped()) {
-            cropTop_ = SourcePixelsHigh() - cropTop_ - cropHeight_;
+            int32_t& edge = vertical ? cropTop_ : cropLeft_;
+            edge = (vertical ? SourcePixelsHigh() - cropHeight_ : SourcePixelsWide() - cropWidth_) - edge;
             GoToMe();
-            tblImageClipPutCropTop(cropTop_);
+            (vertical ? tblImageClipPutCropTop : tblImageClipPutCropLeft)(edge);
         }
     });
 }

@@ -67,7 +67,8 @@ public:
     // Turns a usable, loaded picture (quarter turns clockwise): the crop follows the same part
     // of the picture and a quarter turn makes the old printed height the printed width.
     void Rotation(int32_t value);
-    // A flip of a cropped picture mirrors the crop's edge so the same part stays shown.
+    // A flip of a cropped picture mirrors the crop's edge so the same part stays shown; like a
+    // turn, only of a usable, loaded picture.
     bool FlipH() const { return flipH_; }
     void FlipH(bool value);
     bool FlipV() const { return flipV_; }
@@ -148,6 +149,8 @@ public:
 
 private:
     void GoToMe();
+    // The setter of FlipV (vertical) or FlipH.
+    void Flip(bool vertical, bool value);
     void LoadFrame();
     void UpdateRenderHeight();
     void WriteSizes();

@@ -479,14 +479,23 @@ void ctlFXTool::Rotate(int32_t quarterTurns)
             ShowRotation();
             return;
         }
-        // Only a picture read from its file can be turned.
-        if (!currentClip_->SourceImageIsLoaded() || !currentClip_->SourceImageUsable()) {
+        if (!PictureReadForTurning()) {
             ShowRotation();
             return;
         }
         currentClip_->Rotation(quarterTurns);
         RenderAndHandBack();
     });
+}
+
+bool ctlFXTool::PictureReadForTurning() const
+{
+    // A turn or a flip remaps the crop on the picture's size, which only its file gives.
+    if (currentClip_->SourceImageIsLoaded() && currentClip_->SourceImageUsable())
+        return true;
+    ShowMessageBox("Velmora Explanation", "Only Photos whose file can be read may be rotated or flipped.\n"
+                                          "The file of this Photo is missing or cannot be read.");
+    return false;
 }
 
 void ctlFXTool::ShowRotation()
@@ -511,6 +520,10 @@ void ctlFXTool::SetFlip(bool vertical)
     const bool pressed = BiState(vertical ? "FXFlipVertical" : "FXFlipHorizontal").Pressed();
     if ((vertical ? currentClip_->FlipV() : currentClip_->FlipH()) == pressed)
         return;
+    if (!PictureReadForTurning()) {
+        ShowFlips();
+        return;
+    }
     if (vertical)
         currentClip_->FlipV(pressed);
     else

@@ -126,6 +126,9 @@ private:
     // back to the picture panel.
     void RenderAndHandBack();
     void SetFlip(bool vertical);
+    // True when the picture was read from its file; else the refusal to turn or flip it is
+    // explained.
+    bool PictureReadForTurning() const;
     void MattingChanged();
     void SetWindowsEnabled(bool enabled);
 

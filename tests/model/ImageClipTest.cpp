@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "database/tblImageClip.h"
 #include "imaging/ImgX.h"
@@ -164,13 +165,40 @@ TEST_F(ImageClipTest, RotationKeepsThePartOfThePictureInTheCrop)
     EXPECT_EQ(CropOf(other), (Crop{10, 20, 100, 50}));
 }
 
-TEST_F(ImageClipTest, RotationOfAPictureNotReadIsFatal)
+// A turn or a flip remaps the crop on the picture's size: without the picture read from its
+// file (not read yet, or its file gone) it is refused and nothing is stored.
+TEST_F(ImageClipTest, TurnOrFlipOfAPictureNotReadIsFatal)
 {
-    clsImageClip& clip = AddPicture("unread.png", 400, 300);
-    const dbtest::Fatal fatal = FatalOf([&] { clip.Rotation(1); });
-    EXPECT_TRUE(fatal.reached);
-    EXPECT_EQ(fatal.description, "No Image Available");
-    EXPECT_EQ(fatal.source, "Let Rotation");
+    const struct {
+        const char* source;
+        std::function<void(clsImageClip&)> change;
+    } changes[] = {
+        {"Let Rotation", [](clsImageClip& c) { c.Rotation(1); }},
+        {"Let FlipH", [](clsImageClip& c) { c.FlipH(true); }},
+        {"Let FlipV", [](clsImageClip& c) { c.FlipV(true); }},
+    };
+    for (const bool fileGone : {false, true}) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(change.source) + (fileGone ? ", file gone" : ", not read"));
+            const std::string name = std::string(fileGone ? "gone" : "unread") + change.source + ".png";
+            clsImageClip& clip = AddPicture(name, 400, 300);
+            clip.AdjustCropping(10, 20, 100, 50);
+            if (fileGone) {
+                QFile::remove(QString::fromStdString(PicturePath(name)));
+                clip.LoadImage();
+                ASSERT_TRUE(clip.SourceImageMissing());
+            }
+            const dbtest::Fatal fatal = FatalOf([&] { change.change(clip); });
+            EXPECT_TRUE(fatal.reached);
+            EXPECT_EQ(fatal.description, "No Image Available");
+            EXPECT_EQ(fatal.source, change.source);
+            for (const char* field : {"FlipH", "FlipV"})
+                EXPECT_FALSE(Raw("tblImageClip", clip.ID(), field).toBool()) << field;
+            EXPECT_EQ(Raw("tblImageClip", clip.ID(), "Rotate").toInt32(), 0);
+            EXPECT_EQ(Raw("tblImageClip", clip.ID(), "CropLeft").toInt32(), 10);
+            EXPECT_EQ(Raw("tblImageClip", clip.ID(), "CropTop").toInt32(), 20);
+        }
+    }
 }
 
 TEST_F(ImageClipTest, FlipsMirrorOnlyACroppedRectangle)

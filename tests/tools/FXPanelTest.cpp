@@ -399,24 +399,51 @@ TEST_F(FXPanelTest, AFlippedPictureIsNotTurnedAndTheStoredTurnShowsAgain)
     EXPECT_FALSE(RotationPressed(0));
 }
 
-TEST_F(FXPanelTest, APictureWithoutItsFileIsNotTurned)
+// A turn and a flip remap the crop on the picture's size: both are refused, with one
+// explanation, for a picture whose file is missing or cannot be read.
+TEST_F(FXPanelTest, APictureWithoutItsFileIsNeitherTurnedNorFlipped)
 {
-    const std::string path = PictureFile("Pictures/gone.png", 80, 60);
-    auto e = AddPicture(path);
-    QFile::remove(QString::fromStdString(path));
-    e->ImageClip()->LoadImage();
-    Panel()->SetImageClip(e->ImageClip().get());
-    Click("Fx180", Panel());
-    EXPECT_EQ(e->ImageClip()->Rotation(), 0);
-    EXPECT_EQ(Raw("tblImageClip", e->ImageClip()->ID(), "Rotate").toInt32(), 0);
-    EXPECT_TRUE(RotationPressed(0));
-    EXPECT_FALSE(RotationPressed(2));
-    EXPECT_EQ(renders, 0);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(tools->isEnabled());
+    const std::string missing = PictureFile("Pictures/gone.png", 400, 300);
+    const std::string broken = Folder() + "/Pictures/broken.png";
+    {
+        QFile file(QString::fromStdString(broken));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(600, 'x'));
+    }
+    const char* const buttons[] = {"Fx180", "FXFlipHorizontal", "FXFlipVertical"};
+    for (const std::string& path : {missing, broken}) {
+        for (const char* button : buttons) {
+            SCOPED_TRACE(path + " " + button);
+            auto e = AddPicture(path == missing ? PictureFile("Pictures/gone.png", 400, 300) : path);
+            clsImageClip& clip = *e->ImageClip();
+            clip.AdjustCropping(10, 20, 100, 50);
+            if (path == missing)
+                QFile::remove(QString::fromStdString(missing));
+            clip.LoadImage();
+            ASSERT_FALSE(clip.SourceImageUsable());
+            Panel()->SetImageClip(&clip);
+            messages.clear();
+            Click(button, Panel());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], "Velmora Explanation: Only Photos whose file can be read may be rotated or "
+                                   "flipped.\nThe file of this Photo is missing or cannot be read.");
+            EXPECT_EQ(clip.Rotation(), 0);
+            EXPECT_FALSE(clip.FlipH() || clip.FlipV());
+            for (const char* field : {"Rotate", "FlipH", "FlipV"})
+                EXPECT_EQ(Raw("tblImageClip", clip.ID(), field).toInt32(), 0) << field;
+            EXPECT_EQ(Raw("tblImageClip", clip.ID(), "CropLeft").toInt32(), 10);
+            EXPECT_EQ(Raw("tblImageClip", clip.ID(), "CropTop").toInt32(), 20);
+            EXPECT_TRUE(RotationPressed(0));
+            EXPECT_FALSE(RotationPressed(2));
+            EXPECT_FALSE(Panel()->BiState("FXFlipHorizontal").Pressed());
+            EXPECT_FALSE(Panel()->BiState("FXFlipVertical").Pressed());
+            EXPECT_EQ(renders, 0);
+            EXPECT_TRUE(tools->isEnabled());
+        }
+    }
     // Its other values are taken as for any picture.
     Panel()->SetContrast(30);
-    EXPECT_EQ(Stored(*e->ImageClip(), "Contrast"), 30);
+    EXPECT_EQ(Stored(*Panel()->CurrentClip(), "Contrast"), 30);
 }
 
 TEST_F(FXPanelTest, AStoredToneBeyondItsRangeShowsAsStoredWithTheThumbAtTheEnd)
