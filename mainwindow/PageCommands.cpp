@@ -72,7 +72,7 @@ void AddNewPages(int32_t ordinal, int32_t count)
         if (gUniqueInfo.GoToNewPage())
             Services().pictureWindow.setPagePlus(ordinal);
         else
-            Services().pictureWindow.fillTabStrip();
+            Services().pictureWindow.rebuildTabStrip();
         Finish();
     });
 }

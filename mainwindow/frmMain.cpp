@@ -491,9 +491,14 @@ void frmMain::ShowProgressMessage(const std::string& message)
 void frmMain::SetPagePlus(int32_t ordinal)
 {
     SetScreenPage(ordinal);
+    RebuildTabStrip();
+    RenderPage();
+}
+
+void frmMain::RebuildTabStrip()
+{
     SizeTabStrip();
     FillTabStrip();
-    RenderPage();
 }
 
 void frmMain::SetScreenPage(int32_t ordinal)
@@ -658,6 +663,14 @@ void frmMain::LockPage()
     lblLocked->setGeometry(0, 0, picCanvas->width(), picCanvas->height());
     lblLocked->show();
     lblLocked->raise();
+    // The handles would lie above the notice and resize what the lock keeps.
+    if (objImageSizer)
+        objImageSizer->DeActivate();
+}
+
+bool frmMain::CanvasLocked() const
+{
+    return !lblLocked->isHidden();
 }
 
 void frmMain::UnlockPage()
@@ -876,7 +889,8 @@ void frmMain::PlaceSizer()
 {
     objImageSizer->DeActivate();
     QLabel* label = Clicker(SizerClickerIndex);
-    if (!label)
+    // A locked page keeps its element the handles are meant for; they come back once unlocked.
+    if (!label || CanvasLocked())
         return;
     objImageSizer->PlaceAllShapes(label->x(), label->y(), label->width(), label->height());
     objImageSizer->PlaceAllGrabbers();
@@ -1015,6 +1029,8 @@ void frmMain::CaptionsToTop()
 void frmMain::DeleteAllSelected()
 {
     Traced("frmMain.DeleteAllSelected", [&] {
+        if (CanvasLocked())
+            return;
         const int32_t n = objCurrentPage->CountSelected();
         if (n == 0)
             return;
@@ -1189,7 +1205,7 @@ void frmMain::RegisterServices()
     pw.currentSize = [this] { return CurrentSize(); };
     pw.pageTopPix = [this] { return PageTopPix(); };
     pw.setPagePlus = [this](int32_t ordinal) { SetPagePlus(ordinal); };
-    pw.fillTabStrip = [this] { FillTabStrip(); };
+    pw.rebuildTabStrip = [this] { RebuildTabStrip(); };
     pw.switchToAlbum = [this](int32_t id) { SwitchToAlbum(id); };
     pw.refreshName = [this] { RefreshName(); };
     pw.calcSizesFromPrinter = [this] { CalcSizesFromPrinter(); };

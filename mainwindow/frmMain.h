@@ -118,6 +118,8 @@ public:
 
     // Screen page and tab strip.
     void SetPagePlus(int32_t ordinal);
+    // Sizes the tab strip to the album's page count, then fills it around the screen page.
+    void RebuildTabStrip();
     void FillTabStrip();
     clsPage* CurrentPage() const { return objCurrentPage.get(); }
     const clsWindowSize* CurrentSize() const { return objCurrentSize.get(); }
@@ -210,8 +212,11 @@ public:
     QLineF LineDrop() const { return lineDrop_; }
     const clsWindowSize* Layout(bool big, bool portrait) const;
     // Locks or unlocks the canvas (the locked notice); the page's own flag is the caller's.
+    // While the screen page is locked the canvas places no sizing handles and the Delete key
+    // deletes nothing.
     void LockPage();
     void UnlockPage();
+    bool CanvasLocked() const;
 
     // The four right-click menus (built by Form_Load), and the presses they pop up at and
     // act on: the last press on the empty canvas, the last on a hit label (canvas pixels),

@@ -78,7 +78,7 @@ WindowServices LeastServices()
     pw.refreshCanvas = [] { ++GetLeastWindows().canvasRefreshes; };
     pw.currentSize = []() -> const clsWindowSize* { return nullptr; };
     pw.pageTopPix = [] { return GetLeastWindows().pageTopPix; };
-    for (auto* member : {&pw.fillTabStrip, &pw.refreshName, &pw.calcSizesFromPrinter, &pw.setSelectOption,
+    for (auto* member : {&pw.rebuildTabStrip, &pw.refreshName, &pw.calcSizesFromPrinter, &pw.setSelectOption,
                          &pw.pageUnSelectAll, &pw.pageSelectPictures, &pw.pageSelectCaptions, &pw.pageSelectAll,
                          &pw.deleteAllSelected, &pw.captionsToTop, &pw.removeSizer, &pw.show, &pw.hide,
                          &pw.minimizeApp})

@@ -73,7 +73,8 @@ struct PictureWindowServices {
     std::function<int32_t()> pageTopPix;
     // Makes the page of the ordinal the screen page and redraws (clamped to the album).
     std::function<void(int32_t)> setPagePlus;
-    std::function<void()> fillTabStrip;
+    // Sizes the page tab strip to the album's page count and fills it around the screen page.
+    std::function<void()> rebuildTabStrip;
     std::function<void(int32_t)> switchToAlbum;
     std::function<void()> refreshName;
     std::function<void()> calcSizesFromPrinter;

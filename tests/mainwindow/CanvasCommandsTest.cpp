@@ -15,7 +15,10 @@
 #include "mainwindow/frmPreview.h"
 #include "model/clsImageClip.h"
 #include "model/clsPageElement.h"
+#include "model/clsAlbum.h"
 #include "model/clsSourceImage.h"
+#include "model/clsUniqueInfo.h"
+#include "platform/SSPage.h"
 
 namespace mainwindowtest {
 namespace {
@@ -25,6 +28,8 @@ protected:
     void SetUp() override
     {
         PictureWindowTest::SetUp();
+        // The process's picture window, as the page commands reach it; the test keeps owning it.
+        SetPictureWindow(std::unique_ptr<frmMain>(window.get()));
         InstallCanvasCommands(*window);
         Load();
         previousQuestion_ = SetQuestionSink([this](const std::string&, const std::string& text) {
@@ -36,6 +41,7 @@ protected:
     {
         SetQuestionSink(previousQuestion_);
         UnloadPreview();
+        (void)TakePictureWindow().release();
         PictureWindowTest::TearDown();
     }
 
@@ -97,12 +103,100 @@ TEST_F(CanvasCommandsTest, HotKeysReachTheirActions)
     EXPECT_EQ(messages.back().second, "This page is blank, there is nothing to preview.");
 }
 
+// On a locked page no sizing handles are placed, whichever road selects its picture (Ctrl+A,
+// the picture panel taking the picture, a redraw), and the Delete key deletes nothing; once
+// unlocked, the same roads place the handles and the key deletes.
+TEST_F(CanvasCommandsTest, ALockedPageTakesNoSizingHandlesAndNoDeleteKey)
+{
+    const std::string path = Folder() + "/kept.png";
+    pictest::WritePicture(path, 200, 150);
+    Page().AddPageElement(1, 1440, 1440, path, "");
+    window->SetPagePlus(1);
+    // As the picture panel does with the picture it is given.
+    GetWindowServices().panels.setImageClip = [](clsImageClip* clip, bool) {
+        GetWindowServices().pictureWindow.setSizerToImage(clip->ClickerIndex());
+    };
+    const int32_t index = Page().PageElementByZOrder(1)->ClickerIndex();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        if (locked)
+            GetWindowServices().pictureWindow.lockPage();
+        else
+            GetWindowServices().pictureWindow.unlockPage();
+        ASSERT_EQ(Page().Locked(), locked);
+        GetWindowServices().pictureWindow.pageUnSelectAll();
+        GetWindowServices().pictureWindow.removeSizer();
+
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(Page().PageElementByZOrder(1)->IsSelected());
+        EXPECT_EQ(window->Sizer().Active(), !locked) << "Ctrl+A";
+        window->RenderPage();
+        EXPECT_EQ(window->Sizer().Active(), !locked) << "redraw";
+        GetWindowServices().pictureWindow.setSizerToImage(index);
+        EXPECT_EQ(window->Sizer().Active(), !locked) << "picture panel";
+        EXPECT_EQ(window->LockedNotice().isVisible(), locked);
+
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+        EXPECT_EQ(Page().PageElementCount(), locked ? 1 : 0);
+    }
+}
+
+// Locking the page takes away the handles already on it.
+TEST_F(CanvasCommandsTest, LockingThePageTakesItsHandlesAway)
+{
+    const std::string path = Folder() + "/held.png";
+    pictest::WritePicture(path, 200, 150);
+    Page().AddPageElement(1, 1440, 1440, path, "");
+    window->SetPagePlus(1);
+    window->SetSizerToImage(Page().PageElementByZOrder(1)->ClickerIndex());
+    ASSERT_TRUE(window->Sizer().Active());
+    GetWindowServices().pictureWindow.lockPage();
+    EXPECT_FALSE(window->Sizer().Active());
+}
+
+// New pages show their tabs at once, whether the window goes to them or stays on its page.
+TEST_F(CanvasCommandsTest, NewPagesShowTheirTabsAtOnce)
+{
+    const struct {
+        const char* what;
+        bool goToNewPage;
+        int32_t at, count;
+        int32_t pages, shown;
+    } cases[] = {
+        {"one page after the screen page", false, 2, 1, 2, 1},
+        {"five pages after it", false, 3, 5, 7, 1},
+        {"one page before it", false, 1, 1, 8, 2},
+        {"five pages, going to them", true, 4, 5, 13, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gUniqueInfo.GoToNewPage(c.goToNewPage);
+        GetWindowServices().pictureWindow.addNewPages(c.at, c.count);
+        ASSERT_EQ(gCurrentAlbum->PageCount(), c.pages);
+        EXPECT_EQ(Page().Ordinal(), c.shown);
+        const SSPage& strip = window->TabStrip();
+        // Two navigation tabs either side of one tab a page.
+        ASSERT_EQ(strip.Tabs(), c.pages + 4);
+        for (int32_t ordinal = 1; ordinal <= c.pages; ++ordinal)
+            EXPECT_EQ(strip.TabCaption(ordinal + 1), QString::number(ordinal));
+        EXPECT_EQ(strip.CurrentTab(), c.shown + 1);
+    }
+}
+
 TEST_F(CanvasCommandsTest, LockedNoticeAsksAndNoKeepsTheLock)
 {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     GetWindowServices().pictureWindow.lockPage();
     EXPECT_TRUE(Page().Locked());
-    EXPECT_TRUE(window->LockedNotice().isVisible() || !window->isVisible());
-    QTest::mouseClick(&window->LockedNotice(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(window->LockedNotice().isVisible());
+    // The press reaches the notice where it lies over the canvas.
+    QWidget& canvas = window->CanvasWidget();
+    const QPoint middle = canvas.rect().center();
+    EXPECT_EQ(canvas.childAt(middle), &window->LockedNotice());
+    QTest::mouseClick(canvas.childAt(middle), Qt::LeftButton, {}, window->LockedNotice().mapFrom(&canvas, middle));
     EXPECT_EQ(questions, std::vector<std::string>{"This Page is Locked. Would you like to unlock it?"});
     EXPECT_TRUE(Page().Locked());
 }

@@ -23,7 +23,6 @@ protected:
             shownPages.push_back(ordinal);
             ShowPage(ordinal);
         };
-        pw.fillTabStrip = [this] { ++tabFills; };
         previousQuestion_ = SetQuestionSink([this](const std::string&, const std::string& text) {
             questions.push_back(text);
             return yes;
@@ -63,7 +62,6 @@ protected:
     std::shared_ptr<clsPage> shown;
     std::vector<int32_t> shownPages;
     std::vector<std::string> questions;
-    int tabFills = 0;
     bool yes = true;
 
 private:
@@ -89,7 +87,6 @@ TEST_F(PageCommandsTest, FivePagesAtThree)
     gUniqueInfo.GoToNewPage(false);
     AddNewPages(1, 1);
     EXPECT_EQ(shownPages, std::vector<int32_t>{3});
-    EXPECT_EQ(tabFills, 1);
 }
 
 TEST_F(PageCommandsTest, DeletingAPageShowsTheNextOrThePrevious)
