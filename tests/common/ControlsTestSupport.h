@@ -1,9 +1,10 @@
 #pragma once
-// Support of the control and dialog tests: the frame's fakes (common/FrameFakes.h) with the
-// staged program folder as the program folder, the owner click host replaced by one the
-// test ticks, the tool window's place for the windows placed from it, and a paint host that
-// watches which face each button shows.
+// Support of the control and dialog tests: the frame's fakes (common/FrameFakes.h) with a
+// program folder of the test's own that reads the staged graphics and help, the owner click
+// host replaced by one the test ticks, the tool window's place for the windows placed from
+// it, and a paint host that watches which face each button shows.
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -105,7 +106,13 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        OverrideProgramFolder(StagedProgramFolder());
+        // The program folder is the fixture's own: what the code writes there (the error log,
+        // the debug log) stays out of the staged program folder, whose graphics and help it
+        // reads through links.
+        for (const char* shared : {"ProgramGraphics", "Help"})
+            ASSERT_TRUE(QFile::link(QString::fromStdString(StagedProgramFolder() + "/" + shared),
+                                    QString::fromStdString(Folder() + "/" + shared)))
+                << shared;
         RegisterProgramGraphicLoader();
         savedHosts_ = GetControlHosts();
         savedToolWindow_ = GetWindowServices().toolWindow;

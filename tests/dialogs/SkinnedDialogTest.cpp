@@ -147,7 +147,12 @@ TEST_F(ControlsFixture, TextBoxLiesThreePixelsInsideItsFrame)
     EXPECT_EQ(dialog.InputBox()->geometry(), QRect(69, 63, 82, 17));
     EXPECT_EQ(dialog.InputBox()->text(), "");
     dialog.show();
-    EXPECT_TRUE(dialog.InputBox()->hasFocus() || !QGuiApplication::focusWindow());
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // The shown dialog's keys go to its text box.
+    EXPECT_TRUE(dialog.InputBox()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "42");
+    EXPECT_EQ(dialog.InputBox()->text(), "42");
 }
 
 // The program's dialogs: background, buttons (caption, top, left).

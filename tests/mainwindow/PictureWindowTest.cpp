@@ -257,32 +257,52 @@ TEST_F(PictureWindowTest, BlueLineIsOnePixelOutsideTheCanvas)
 {
     Load();
     const QWidget& canvas = window->CanvasWidget();
-    auto edge = [&](int dx, int dy) {
-        return QColor(window->FaceImage().pixel(canvas.x() + dx, canvas.y() + dy));
+    struct Ring {
+        int blue = 0, white = 0, all = 0;
     };
-    auto blueOnEdges = [&] {
-        int blue = 0, white = 0;
-        for (int x = 0; x < canvas.width(); ++x)
-            for (int y : {-1, canvas.height()}) {
-                const QColor c = edge(x, y);
-                blue += c == QColor(0, 0, 255);
-                white += c == QColor(Qt::white);
-            }
-        return std::pair(blue, white);
+    // The pixels of the window's face on the rectangle `out` pixels outside the canvas, on all
+    // four sides.
+    auto ring = [&](int out) {
+        Ring r;
+        const int left = -out, top = -out, right = canvas.width() - 1 + out, bottom = canvas.height() - 1 + out;
+        auto count = [&](int x, int y) {
+            const QColor c(window->FaceImage().pixel(canvas.x() + x, canvas.y() + y));
+            r.blue += c == QColor(0, 0, 255);
+            r.white += c == QColor(Qt::white);
+            ++r.all;
+        };
+        for (int x = left; x <= right; ++x) {
+            count(x, top);
+            count(x, bottom);
+        }
+        for (int y = top + 1; y < bottom; ++y) {
+            count(left, y);
+            count(right, y);
+        }
+        return r;
     };
     gUniqueInfo.BlueLine(true);
     window->RenderPage();
-    auto [blue, white] = blueOnEdges();
-    EXPECT_GT(blue, canvas.width());          // dash-dot-dot: mostly drawn
-    EXPECT_GT(white, 0);                      // with gaps
-    EXPECT_EQ(edge(-1, 10), edge(-1, 10));
+    const Ring on = ring(1);
+    EXPECT_GT(on.blue, on.all / 2);   // dash-dot-dot: mostly drawn, on every side
+    EXPECT_GT(on.white, 0);           // with gaps
+    for (int side = 0; side < 4; ++side) {
+        const bool across = side < 2;
+        const int x = across ? canvas.width() / 2 : (side == 2 ? -1 : canvas.width());
+        const int y = across ? (side == 0 ? -1 : canvas.height()) : canvas.height() / 2;
+        int blue = 0;
+        for (int step = -6; step <= 6; ++step) {
+            const QPoint at(canvas.x() + x + (across ? step : 0), canvas.y() + y + (across ? 0 : step));
+            blue += QColor(window->FaceImage().pixel(at)) == QColor(0, 0, 255);
+        }
+        EXPECT_GT(blue, 0) << "side " << side;
+    }
+    EXPECT_EQ(ring(2).blue, 0) << "not two pixels out";
     gUniqueInfo.BlueLine(false);
     window->RenderPage();
-    std::tie(blue, white) = blueOnEdges();
-    EXPECT_EQ(blue, 0);
-    EXPECT_EQ(white, 2 * canvas.width());
-    EXPECT_EQ(edge(-1, canvas.height() / 2), QColor(Qt::white));
-    EXPECT_EQ(edge(canvas.width(), canvas.height() / 2), QColor(Qt::white));
+    const Ring off = ring(1);
+    EXPECT_EQ(off.blue, 0);
+    EXPECT_EQ(off.white, off.all);
 }
 
 TEST_F(PictureWindowTest, PageWithBackgroundPictureAndCaptionIsDrawn)

@@ -222,6 +222,8 @@ TEST_F(PageTest, MovesInTheZOrderWriteIntoThePositionFreedJustBefore)
     EXPECT_TRUE(TakeOrderLog().empty());
 
     page->ElementToBotByClickerIndex(page->PageElementByZOrder(4)->ClickerIndex());
+    EXPECT_EQ(TakeOrderLog(), (std::vector<std::string>{element(5, 0), element(4, 4), element(3, 3), element(1, 2),
+                                                        element(5, 1)}));
     EXPECT_EQ(Order(), (std::vector<int32_t>{ids[4], ids[0], ids[2], ids[3], ids[1]}));
     page->DeletePageElementByID(ids[1]);  // the top one: nothing moves
     page->DeletePageElementByID(ids[0]);
@@ -237,9 +239,12 @@ TEST_F(PageTest, MovesInTheZOrderWriteIntoThePositionFreedJustBefore)
     EXPECT_EQ(gCurrentAlbum->PageByOrdinal(2)->PageElementByZOrder(1)->Caption()->ParentPage(),
               gCurrentAlbum->PageByOrdinal(2).get());
     ExpectStoredOrder();
-    for (const std::string& line : TakeOrderLog())
+    // The deletion below the top and the move to another page renumbered, never two rows at
+    // one place.
+    const std::vector<std::string> renumbered = TakeOrderLog();
+    EXPECT_FALSE(renumbered.empty());
+    for (const std::string& line : renumbered)
         EXPECT_EQ(line.rfind("twice", 0), std::string::npos) << line;
-    EXPECT_EQ(TakeOrderLog().size(), 0u);
 }
 
 TEST_F(PageTest, SelectionFeedsThePanelsTheTopmostSelectedElement)

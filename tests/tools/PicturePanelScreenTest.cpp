@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "ToolsTestSupport.h"
+#include "frame/modCommon.h"
 #include "model/clsPageElement.h"
 #include "tools/ctlPictureTool.h"
 
@@ -72,7 +73,15 @@ TEST_F(PicturePanelOnScreen, ACroppedShapedPictureAndARubberBand)
     EXPECT_TRUE(panel->BandDrawing());
     Grab("PictureTabCropRubberBand");
     QTest::mouseRelease(panel->pbxImage(), Qt::LeftButton, {}, {120, 90});
-    EXPECT_TRUE(clip.IsCropped());
+    // The released band is the new crop, in picture pixels, framed again.
+    const double s = panel->WidgetScale();
+    EXPECT_EQ(clip.CropLeft(), RoundToLong(20 / s));
+    EXPECT_EQ(clip.CropTop(), RoundToLong(20 / s));
+    EXPECT_EQ(clip.CropLeft() + clip.CropWidth() - 1, RoundToLong(120 / s));
+    EXPECT_EQ(clip.CropTop() + clip.CropHeight() - 1, RoundToLong(90 / s));
+    EXPECT_FALSE(panel->BandDrawing());
+    EXPECT_FALSE(panel->shpCropper().Visible());
+    EXPECT_TRUE(panel->objCropSizer().Active());
 }
 
 }  // namespace
