@@ -1,6 +1,7 @@
 // A page of 20 captions of 200 characters (four lines of 50) drawn on the canvas, the
-// preview and a page image: milliseconds a pass (layout on the printer, fitted fonts, one
-// cell a character), beside drawing the same lines whole with the same fonts in the same run.
+// preview and a page image: milliseconds a pass (layout on the printer, fitted fonts, each
+// character at the printer's width of the text before it), beside drawing the same lines
+// whole with the same fonts in the same run. The last line gives the canvas's ratio.
 // Then the printer measurements a pass makes: every line's prefixes with one font a line,
 // beside one font made for each prefix.
 
@@ -136,6 +137,7 @@ int main()
     std::printf("Captions: %d of %d characters (%d lines), Liberation Sans 10 pt, a pass draws them all\n", kCaptions,
                 kLines * kLineLength, kLines);
     std::printf("  %-8s %13s %17s %11s\n", "surface", "captions", "lines whole", "ratio");
+    double canvasDrawn = 0.0, canvasWhole = 0.0;
     for (Surface& s : surfaces) {
         const double drawn = bench::TimeBest(7, [&] {
             for (clsCaption* c : captions)
@@ -146,6 +148,10 @@ int main()
                 DrawLinesWhole(*captions[i], s.dc, s.fonts[i], s.sx, s.sy);
         });
         Row(s.name, drawn, whole);
+        if (&s == &surfaces.front()) {
+            canvasDrawn = drawn;
+            canvasWhole = whole;
+        }
     }
 
     // What the measuring of prefixes costs: the widths of every prefix of every shown line.
@@ -165,6 +171,9 @@ int main()
     std::printf("Printer measurements of every prefix of the %d lines\n", kCaptions * kLines);
     std::printf("  one font a line        %10.2f ms\n", oneFont * 1000.0);
     std::printf("  one font a prefix      %10.2f ms   (%.1f x)\n", fontPerPrefix * 1000.0, fontPerPrefix / oneFont);
+
+    std::printf("captions canvas: %d captions of %d characters %.2f ms, the same lines drawn whole %.2f ms, %.2fx\n",
+                kCaptions, kLines * kLineLength, canvasDrawn * 1000.0, canvasWhole * 1000.0, canvasDrawn / canvasWhole);
 
     page.reset();
     gCurrentAlbum.reset();

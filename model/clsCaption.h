@@ -122,10 +122,14 @@ public:
     void RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY);
 
 private:
-    // The printer's cell of "W" and the font's line height, taken once per drawing.
-    struct CharacterCell {
-        double width = 0.0;
-        double height = 0.0;
+    // A shown line as the canvas, the preview and a page image draw it: the printer's widths
+    // of the text before each character (twips) and the characters shaped for the font they
+    // were last drawn with. Kept while the line, the caption's font and the printer's
+    // measurements stay the same; the shaping while the target's font does.
+    struct DrawnLine {
+        std::string text;
+        std::vector<double> prefixTwips;
+        gdi::PolyText characters;
     };
 
     void GoToMe();
@@ -134,8 +138,8 @@ private:
     void MeasureWidestLine();
     void ShortenToWidth(std::string& line) const;
     double AlignmentOffset(int32_t line, double lineTwips) const;
-    void DrawCaptionLine(int32_t line, gdi::DeviceContext& dc, double top, double sx, double sy,
-                         const CharacterCell& cell);
+    DrawnLine& DrawnLineFor(int32_t line, gdi::DeviceContext& dc);
+    void DrawCaptionLine(int32_t line, gdi::DeviceContext& dc, double top, double sx, double sy);
     void FillFrame(gdi::DeviceContext& dc, double sx, double sy) const;
     void RenderNonPrinter(gdi::DeviceContext& dc, const gdi::Font& font, double sx, double sy);
     gdi::Font CreatePrinterFont(gdi::DeviceContext& dc, double pixelsPerInch) const;
@@ -162,6 +166,10 @@ private:
     int32_t widestLineIndex_ = 0;
     double widestLineTwips_ = 0.0;
     std::optional<gdi::Font> screenFont_;
+    // The drawing's lines, measured with drawnFont_ under the printer's drawnStamp_.
+    std::vector<DrawnLine> drawnLines_;
+    clsVLFont drawnFont_;
+    uint64_t drawnStamp_ = 0;
     std::unique_ptr<clsCaptionExtra> format_;
     clsVLFont vlFont_;
     clsPage* page_ = nullptr;

@@ -1,5 +1,6 @@
 // The caption's layout on the printer and its drawing on the four surfaces.
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/modCallStack.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-constexpr uint32_t kCharacterFormat = gdi::DT_NOCLIP | gdi::DT_NOPREFIX;
 
 gdi::COLORREF Colour(int32_t r, int32_t g, int32_t b)
 {
@@ -156,24 +156,42 @@ double clsCaption::AlignmentOffset(int32_t line, double lineTwips) const
     return Alignment() == 2 ? spare / 2 : Alignment() == 3 ? spare : 0.0;
 }
 
-// Each character at the printer's width of the text before it, scaled, so the errors of the
-// target's font never add up along the line. The prefixes are measured with one font.
-void clsCaption::DrawCaptionLine(int32_t line, gdi::DeviceContext& dc, double top, double sx, double sy,
-                                 const CharacterCell& cell)
+// The line's printer measurements and shaped characters, made again only when the line, the
+// caption's font or the printer has changed, and shaped again when the target's font has.
+clsCaption::DrawnLine& clsCaption::DrawnLineFor(int32_t line, gdi::DeviceContext& dc)
 {
-    const std::string& text = lines_[line - 1];
-    const std::vector<double> prefix = gVLPrinter->PrefixWidthsTwips(text, vlFont_);
-    const double x = Margin() + textOffsetX_ + AlignmentOffset(line, prefix.back());
-    const int32_t cellWidth = RoundToLong(cell.width * sx);
-    const int32_t cellHeight = RoundToLong(cell.height * sy);
-    const int32_t cellTop = RoundToLong(top * sy);
-    const int32_t oldMode = dc.setMapMode(gdi::MM_TEXT);
-    const std::vector<std::string> characters = SplitCharacters(text);
-    for (size_t k = 0; k < characters.size(); ++k) {
-        const int32_t cellLeft = RoundToLong((x + prefix[k]) * sx);
-        gdi::Rect rect{cellLeft, cellTop, cellLeft + cellWidth, cellTop + cellHeight};
-        dc.drawText(characters[k], rect, kCharacterFormat);
+    const uint64_t stamp = gVLPrinter->MeasureStamp();
+    if (drawnStamp_ != stamp || !(drawnFont_ == vlFont_)) {
+        drawnLines_.clear();
+        drawnStamp_ = stamp;
+        drawnFont_ = vlFont_;
     }
+    if (drawnLines_.size() < static_cast<size_t>(line))
+        drawnLines_.resize(static_cast<size_t>(line));
+    DrawnLine& drawn = drawnLines_[static_cast<size_t>(line - 1)];
+    const std::string& text = lines_[static_cast<size_t>(line - 1)];
+    if (drawn.text != text || drawn.prefixTwips.empty()) {
+        drawn.text = text;
+        drawn.prefixTwips = gVLPrinter->PrefixWidthsTwips(text, vlFont_);
+        drawn.characters = dc.shapeCharacters(SplitCharacters(text));
+    } else if (!dc.fits(drawn.characters)) {
+        drawn.characters = dc.shapeCharacters(SplitCharacters(text));
+    }
+    return drawn;
+}
+
+// Each character at the printer's width of the text before it, scaled, so the errors of the
+// target's font never add up along the line.
+void clsCaption::DrawCaptionLine(int32_t line, gdi::DeviceContext& dc, double top, double sx, double sy)
+{
+    const DrawnLine& drawn = DrawnLineFor(line, dc);
+    const std::vector<double>& prefix = drawn.prefixTwips;
+    const double x = Margin() + textOffsetX_ + AlignmentOffset(line, prefix.back());
+    std::vector<int32_t> lefts(drawn.characters.size());
+    for (size_t k = 0; k < lefts.size(); ++k)
+        lefts[k] = RoundToLong((x + prefix[std::min(k, prefix.size() - 1)]) * sx);
+    const int32_t oldMode = dc.setMapMode(gdi::MM_TEXT);
+    dc.polyTextOut(drawn.characters, lefts, RoundToLong(top * sy));
     dc.setMapMode(oldMode);
 }
 
@@ -217,10 +235,9 @@ void clsCaption::RenderNonPrinter(gdi::DeviceContext& dc, const gdi::Font& font,
     const gdi::Font old = SelectFont(dc, font, "SelectObject1");
     dc.setBkMode(gdi::TRANSPARENT);
     dc.setTextColor(Colour(FgRed(), FgGreen(), FgBlue()));
-    const CharacterCell cell{gVLPrinter->TextWidthTwips("W", vlFont_), gVLPrinter->TextHeightTwips("W", vlFont_)};
     double y = Margin() + textOffsetY_;
     for (int32_t i = 1; i <= linesShown_; ++i) {
-        DrawCaptionLine(i, dc, y, sx, sy, cell);
+        DrawCaptionLine(i, dc, y, sx, sy);
         y += lineHeight_;
     }
     dc.selectFont(old);

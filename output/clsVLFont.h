@@ -14,6 +14,7 @@ public:
     void Bold(bool value) { bold_ = value; }
     bool Italic() const { return italic_; }
     void Italic(bool value) { italic_ = value; }
+    friend bool operator==(const clsVLFont&, const clsVLFont&) = default;
 
 private:
     std::string name_;

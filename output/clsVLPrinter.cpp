@@ -44,9 +44,15 @@ gdi::DeviceContext* LibraryDC()
     return vlprint::VLPrinterDC();
 }
 
+uint64_t NextMeasureStamp()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
-clsVLPrinter::clsVLPrinter() = default;
+clsVLPrinter::clsVLPrinter() : measureStamp_(NextMeasureStamp()) {}
 
 clsVLPrinter::~clsVLPrinter()
 {
@@ -100,6 +106,7 @@ void clsVLPrinter::SetLandscape()
 
 void clsVLPrinter::GetSizeValues()
 {
+    measureStamp_ = NextMeasureStamp();
     gdi::DeviceContext* dc = LibraryDC();
     if (!dc)
         return;

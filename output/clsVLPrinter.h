@@ -46,6 +46,10 @@ public:
     double TextWidthTwips(const std::string& text, const clsVLFont& font);
     // TextWidthTwips of the first k characters of the text, k = 0..n, with one font.
     std::vector<double> PrefixWidthsTwips(const std::string& text, const clsVLFont& font);
+    // Changes whenever the measurements above may change (another printer object, its
+    // geometry read again), never coming back to an earlier value: a measurement kept under
+    // one stamp holds while the stamp is the same.
+    uint64_t MeasureStamp() const { return measureStamp_; }
     // The printer's device context, in the orientation last set, asked of the library afresh.
     gdi::DeviceContext& DC();
     int32_t GetCopies();
@@ -68,6 +72,7 @@ private:
     double pixPerInchX_ = 1.0, pixPerInchY_ = 1.0;
     std::string docName_;
     bool ready_ = false;
+    uint64_t measureStamp_ = 0;
 };
 
 // The current printer; made anew for every printer readied.

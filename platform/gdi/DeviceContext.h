@@ -26,6 +26,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 
@@ -107,6 +108,31 @@ struct Font {
     bool valid = false;          // false: the context's stock font
     static Font fromLogFont(const LogFont& lf) { return Font{lf, true}; }
     friend bool operator==(const Font&, const Font&) = default;
+};
+
+// Characters to be drawn each at a point of its own (PolyTextOut with one character a string),
+// ready as glyphs: every character is shaped alone, as textOut of that character by itself
+// shapes it, so nothing joins, kerns or forms a ligature across characters. Made by
+// DeviceContext::shapeCharacters for the font, resolution and smoothing of that context, and
+// worth keeping while the contexts it is drawn on resolve their font the same way (fits).
+class PolyText {
+public:
+    size_t size() const { return characters_.size(); }
+
+private:
+    friend class DeviceContext;
+    // Consecutive glyphs of one font, in the order of their characters.
+    struct Stretch {
+        QGlyphRun run;                      // the glyphs and their font; placed at each drawing
+        QList<quint32> glyphs;              // the glyphs while the text is shaped
+        std::vector<uint32_t> character;    // the character each glyph belongs to
+        std::vector<QPointF> offset;        // each glyph from its character's left on the baseline
+    };
+    Font font_;
+    int32_t dpiY_ = 0;
+    bool antialias_ = true;
+    std::vector<std::string> characters_;
+    std::vector<Stretch> stretches_;
 };
 
 struct TextMetrics {
@@ -297,6 +323,14 @@ public:
     bool textOut(int32_t x, int32_t y, const std::string& text);
     // ExtTextOut with ETO_CLIPPED / ETO_OPAQUE and the rectangle (null: none).
     bool extTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, const std::string& text);
+    // The characters (as the caller splits the text) shaped with the selected font for
+    // polyTextOut; fits tells whether a shaped text still suits the context's font.
+    PolyText shapeCharacters(std::vector<std::string> characters) const;
+    bool fits(const PolyText& text) const;
+    // PolyTextOut with one character a string: character k with its reference point (top-left
+    // of its cell) at (lefts[k], top), each drawn as textOut(lefts[k], top, character k) would
+    // draw it, all of one font in one glyph run. A text that does not fit is shaped anew.
+    bool polyTextOut(const PolyText& text, std::span<const int32_t> lefts, int32_t top);
     // DrawText(Ex): lines broken at line breaks (and between words with DT_WORDBREAK),
     // aligned in the rectangle, clipped to it unless DT_NOCLIP. With DT_CALCRECT nothing is
     // drawn and the rectangle becomes the laid-out size. Answers the text height.

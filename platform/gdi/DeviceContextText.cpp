@@ -7,9 +7,11 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gdi {
 
@@ -22,6 +24,9 @@ QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsi
 // The stock font of a context: the default face at a 12-point cell at 96 dpi.
 constexpr int32_t kStockCellHeight = 16;
 const char* const kDefaultFace = "Arial";
+
+// Below the device size from which Qt draws glyphs as filled outlines instead of from its cache.
+constexpr double kLargestCachedGlyph = 56.0;
 
 // Cell height (ascent + descent) of a face per pixel of em height, measured once per face
 // at a large size so that rounding plays no part.
@@ -214,6 +219,105 @@ bool DeviceContext::extTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         painter_->fillRect(qr, toQColor(bkColor_));
     drawTextLine(x, y, text, rect && (options & ETO_CLIPPED) ? &qr : nullptr,
                  bkMode_ == OPAQUE && !(options & ETO_OPAQUE));
+    return true;
+}
+
+PolyText DeviceContext::shapeCharacters(std::vector<std::string> characters) const
+{
+    const ResolvedFont& font = resolvedFont();
+    PolyText text;
+    text.font_ = font.font;
+    text.dpiY_ = font.dpiY;
+    text.antialias_ = font.antialias;
+    // As textOut's drawing would: the font resolved for this device, the painter's direction.
+    QPaintDevice* device = painter_ ? painter_->device() : nullptr;
+    QTextOption option;
+    option.setTextDirection(painter_ ? painter_->layoutDirection() : Qt::LeftToRight);
+    for (size_t k = 0; k < characters.size(); ++k) {
+        QTextLayout layout(toQString(characters[k]), font.qfont, device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            continue;
+        const double baseline = line.y() + line.ascent();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            if (text.stretches_.empty() || text.stretches_.back().run.rawFont() != run.rawFont()) {
+                text.stretches_.emplace_back();
+                text.stretches_.back().run.setRawFont(run.rawFont());
+            }
+            PolyText::Stretch& stretch = text.stretches_.back();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < positions.size(); ++i) {
+                stretch.character.push_back(uint32_t(k));
+                stretch.offset.push_back(positions.at(i) - QPointF(0, baseline));
+            }
+            stretch.glyphs.append(run.glyphIndexes());
+        }
+    }
+    for (PolyText::Stretch& stretch : text.stretches_)
+        stretch.run.setGlyphIndexes(std::exchange(stretch.glyphs, {}));
+    text.characters_ = std::move(characters);
+    return text;
+}
+
+bool DeviceContext::fits(const PolyText& text) const
+{
+    const ResolvedFont& font = resolvedFont();
+    return text.font_ == font.font && text.dpiY_ == font.dpiY && text.antialias_ == font.antialias;
+}
+
+bool DeviceContext::polyTextOut(const PolyText& text, std::span<const int32_t> lefts, int32_t top)
+{
+    if (recording_) {
+        std::vector<Point> points;
+        std::string all;
+        for (size_t k = 0; k < text.characters_.size() && k < lefts.size(); ++k) {
+            points.push_back({lefts[k], top});
+            all += text.characters_[k];
+        }
+        record("PolyTextOut", points, {}, all);
+    }
+    if (shouldFail("PolyTextOut") || lefts.size() < text.size())
+        return false;
+    if (!painter_)
+        return true;
+    const ResolvedFont& font = resolvedFont();
+    // What one glyph run cannot give as the characters' own drawing would: a filled
+    // background, a turned baseline, justification, lines under or through the text, and
+    // glyphs so large on the device that Qt fills their outlines (from 64 pixels), where a
+    // run's positions round otherwise than each character's own.
+    const LogFont& lf = font.font.logFont;
+    const double devicePixels =
+        font.qfont.pixelSize() * std::sqrt(std::abs(painter_->combinedTransform().determinant()));
+    const bool plain = bkMode_ != OPAQUE && (!font.font.valid || lf.escapement % 3600 == 0) && justifyExtra_ == 0 &&
+                       !lf.underline && !lf.strikeOut && devicePixels < kLargestCachedGlyph;
+    if (!plain) {
+        for (size_t k = 0; k < text.size(); ++k)
+            drawTextLine(lefts[k], top, text.characters_[k], nullptr, bkMode_ == OPAQUE);
+        return true;
+    }
+    if (!fits(text)) {
+        const PolyText shaped = shapeCharacters(text.characters_);
+        return polyTextOut(shaped, lefts, top);
+    }
+
+    painter_->save();
+    painter_->setRenderHint(QPainter::TextAntialiasing, textAntialias_);
+    painter_->setRenderHint(QPainter::Antialiasing, textAntialias_);
+    painter_->setFont(font.qfont);
+    painter_->setPen(toQColor(textColor_));
+    const double baseline = top + font.tm.ascent;
+    for (const PolyText::Stretch& stretch : text.stretches_) {
+        QList<QPointF> positions(qsizetype(stretch.offset.size()));
+        for (size_t i = 0; i < stretch.offset.size(); ++i)
+            positions[qsizetype(i)] = QPointF(lefts[stretch.character[i]], baseline) + stretch.offset[i];
+        QGlyphRun run = stretch.run;
+        run.setPositions(positions);
+        painter_->drawGlyphRun(QPointF(0, 0), run);
+    }
+    painter_->restore();
     return true;
 }
 

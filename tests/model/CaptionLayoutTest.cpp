@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include "common/DrawTestSupport.h"
 #include "common/ErrorOf.h"
 #include "database/tblCaption.h"
 #include "database/tblCaptionStyle.h"
@@ -45,7 +46,8 @@ protected:
     double Width(const clsCaption& c, const std::string& text) { return gVLPrinter->TextWidthTwips(text, c.VLFont()); }
 };
 
-// The DrawText calls of a recording, as (left, top, text).
+// The texts a recording drew, as (left, top, text): each DrawText, and each character of a
+// PolyTextOut at its own point.
 struct Drawn {
     int64_t left, top;
     std::string text;
@@ -54,9 +56,16 @@ struct Drawn {
 std::vector<Drawn> DrawnTexts(const gdi::DeviceContext& dc)
 {
     std::vector<Drawn> drawn;
-    for (const gdi::RecordedCall& call : dc.recordedCalls())
+    for (const gdi::RecordedCall& call : dc.recordedCalls()) {
         if (call.name == "DrawText")
             drawn.push_back({call.args[0], call.args[1], call.text});
+        if (call.name != "PolyTextOut")
+            continue;
+        const std::vector<std::string> characters = SplitCharacters(call.text);
+        EXPECT_EQ(characters.size(), call.points.size());
+        for (size_t k = 0; k < characters.size() && k < call.points.size(); ++k)
+            drawn.push_back({call.points[k].x, call.points[k].y, characters[k]});
+    }
     return drawn;
 }
 
@@ -290,10 +299,10 @@ TEST_F(CaptionLayoutTest, EveryCharacterIsPlacedAtThePrintersWidthOfTheTextBefor
                 }
             }
             EXPECT_EQ(n, drawn.size());
-            const gdi::RecordedCall& cell = *std::find_if(s.dc->recordedCalls().begin(), s.dc->recordedCalls().end(),
-                                                         [](const auto& r) { return r.name == "DrawText"; });
-            EXPECT_EQ(cell.args[2] - cell.args[0], RoundToLong(Width(c, "W") * s.sx));
-            EXPECT_EQ(cell.args[4], int64_t(gdi::DT_NOCLIP | gdi::DT_NOPREFIX));
+            // One run a line.
+            EXPECT_EQ(std::count_if(s.dc->recordedCalls().begin(), s.dc->recordedCalls().end(),
+                                    [](const auto& r) { return r.name == "PolyTextOut"; }),
+                      3);
             s.dc->stopRecording();
         }
 
@@ -350,6 +359,121 @@ TEST_F(CaptionLayoutTest, AnOpaqueCaptionFillsExactlyItsFrame)
             EXPECT_EQ(filled, transparent ? 0 : int64_t(right - left) * (bottom - top));
             EXPECT_EQ(outside, 0);
         }
+    }
+}
+
+// The canvas, the preview and page images draw each line as one run, with the pixels of every
+// character drawn by itself in a cell at the printer's width of the text before it, scaled: in
+// each style and alignment, at screen, preview and printing scale, and again after the font,
+// the text or the printer has changed.
+TEST_F(CaptionLayoutTest, EachLineHasThePixelsOfEveryCharacterDrawnInItsOwnCell)
+{
+    clsCaption& c = Caption("", 14, kMargin + 150, kMargin + 120, 60);
+    c.FgRed(30);
+    c.FgGreen(60);
+    c.FgBlue(170);
+    auto& least = GetLeastWindows();
+
+    const auto eachCharacter = [&](QImage image, const gdi::Font& font, double sx, double sy) {
+        auto dc = std::make_unique<gdi::DeviceContext>(image);
+        dc->selectFont(font);
+        dc->setBkMode(gdi::TRANSPARENT);
+        dc->setTextColor(gdi::RGB(30, 60, 170));
+        const int32_t cellWidth = RoundToLong(Width(c, "W") * sx);
+        const int32_t cellHeight = RoundToLong(gVLPrinter->TextHeightTwips("W", c.VLFont()) * sy);
+        for (int32_t i = 1; i <= c.LinesShown(); ++i) {
+            const std::string& line = c.Line(i);
+            const double spare = c.WidestLineTwips() - Width(c, line);
+            const bool unmoved = c.Alignment() == 1 || c.LinesShown() <= 1 || line == c.WidestLineText();
+            const double x = c.Margin() + c.TextOffsetX() + (unmoved ? 0.0 : c.Alignment() == 2 ? spare / 2 : spare);
+            const int32_t top = RoundToLong((c.Margin() + c.TextOffsetY() + (i - 1) * c.LineHeight()) * sy);
+            const std::vector<std::string> characters = SplitCharacters(line);
+            for (size_t k = 0; k < characters.size(); ++k) {
+                const int32_t left = RoundToLong((x + Width(c, LeftCharacters(line, k))) * sx);
+                gdi::Rect cell{left, top, left + cellWidth, top + cellHeight};
+                dc->drawText(characters[k], cell, gdi::DT_NOCLIP | gdi::DT_NOPREFIX);
+            }
+        }
+        dc.reset();
+        return image;
+    };
+    const auto fitted = [&](gdi::DeviceContext& dc, double sx, double sy) {
+        gdi::LogFont lf = VLFontToLogFont(c.VLFont(), sy * 1440.0);
+        FitFontToWidth(dc, c.WidestLineText(), RoundToLong(sx * c.WidestLineTwips()), lf);
+        return gdi::Font::fromLogFont(lf);
+    };
+    const auto white = [](int32_t w, int32_t h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    const auto compare = [&] {
+        // Drawn twice, the second time from what the first drawing kept.
+        GetWindowServices().pictureWindow.screenFontRecalcRequest();
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            least.canvasDC.reset();
+            least.canvas = white(600, 300);
+            least.canvasDC = std::make_unique<gdi::DeviceContext>(least.canvas);
+            c.RenderToViewingWindow();
+        }
+        {
+            SCOPED_TRACE("canvas");
+            const QImage expected = eachCharacter(white(600, 300), *c.ScreenFont(), least.scrPixPerPrnTwipX,
+                                                  least.scrPixPerPrnTwipY);
+            EXPECT_GT(InkCount(expected), 500);
+            EXPECT_EQ(least.canvas, expected);
+        }
+
+        least.previewDC.reset();
+        least.previewCanvas = white(900, 450);
+        least.previewDC = std::make_unique<gdi::DeviceContext>(least.previewCanvas);
+        c.RenderToPreview();
+        {
+            SCOPED_TRACE("preview");
+            const double s = least.previewPixPerTwip;
+            EXPECT_EQ(least.previewCanvas, eachCharacter(white(900, 450), fitted(*least.previewDC, s, s), s, s));
+        }
+
+        // A page image at the printer's scale and one at a scale of its own.
+        for (const double s : {600.0 / 1440.0, 0.09}) {
+            SCOPED_TRACE(s);
+            QImage file = white(RoundToLong(8000 * s), RoundToLong(3000 * s));
+            {
+                gdi::DeviceContext dc(file);
+                c.RenderToFile(dc, s, s);
+            }
+            gdi::DeviceContext measuring(file);
+            const gdi::Font font = fitted(measuring, s, s);
+            EXPECT_EQ(file, eachCharacter(white(file.width(), file.height()), font, s, s));
+        }
+    };
+
+    c.Text("Summer at the lake, Gr\xC3\xBC\xC3\x9F" "e aus dem Caf\xC3\xA9\rAVAWAY fiffi 1234567890 ()[]\rshort");
+    struct Style {
+        bool bold, italic;
+        int32_t alignment;
+    };
+    for (const Style style : {Style{false, false, 1}, Style{true, false, 2}, Style{false, true, 3}, Style{true, true, 2}}) {
+        SCOPED_TRACE(testing::Message() << "bold " << style.bold << " italic " << style.italic << " alignment "
+                                        << style.alignment);
+        c.FontBold(style.bold);
+        c.FontItalic(style.italic);
+        c.Alignment(style.alignment);
+        c.VerifyInPrintableArea();
+        compare();
+    }
+    {
+        SCOPED_TRACE("new text");
+        c.Text("Another first line\rand a second, \xC3\xA9t\xC3\xA9 \xE2\x86\x92 winter");
+        c.VerifyInPrintableArea();
+        compare();
+    }
+    {
+        SCOPED_TRACE("a printer of 300 dpi");
+        vlprint::UseTestPrinters({{"Coarse Printer", "test", 300, true, true}}, "Coarse Printer");
+        ASSERT_TRUE(gVLPrinter->ReadyPrinter(nullptr, "Coarse Printer", "test"));
+        c.VerifyInPrintableArea();
+        compare();
     }
 }
 

@@ -401,3 +401,67 @@ TEST(DeviceContext, APainterOfAPaintEventKeepsItsState)
     EXPECT_TRUE(dc.isReadable());
     EXPECT_EQ(dc.getPixel(1, 1), 0xFFFFFFu);
 }
+
+// Characters drawn as one run each at a point of its own give the pixels of drawing every
+// character by itself there, in every style, with and without smoothing, with fallback faces
+// and characters that overlap; text shaped for another font is shaped again for the selected one.
+TEST(DeviceContext, PolyTextOutDrawsEachCharacterAsItsOwnTextOut)
+{
+    const std::vector<std::string> characters{"W", "a", "v", "e", " ", "\xC3\x9F", "\xC3\xA9", "f", "i", "\xE2\x86\x92",
+                                              "\xE4\xB8\xAD", "j", "\xF0\x9F\x99\x82", "A", "V", "g", "|"};
+    std::vector<int32_t> lefts;
+    for (size_t k = 0; k < characters.size(); ++k)
+        lefts.push_back(int32_t(4 + 43 * k - (k % 3) * 17));
+    struct Style {
+        const char* name;
+        int32_t height, weight;
+        bool italic, underline, strikeOut, opaque, smooth;
+    };
+    const Style styles[] = {
+        {"plain", 20, 400, false, false, false, false, true},  {"small", 9, 400, false, false, false, false, true},
+        {"bold", 20, 700, false, false, false, false, true},   {"italic", 20, 400, true, false, false, false, true},
+        {"bold italic", 27, 700, true, false, false, false, true},
+        {"underline", 20, 400, false, true, false, false, true},
+        {"strike out", 20, 700, false, false, true, false, true},
+        {"opaque", 20, 400, false, false, false, true, true},  {"not smoothed", 20, 400, false, false, false, false, false},
+        {"large", 90, 400, true, false, false, false, true},
+    };
+    for (const Style& style : styles) {
+        SCOPED_TRACE(style.name);
+        LogFont lf;
+        lf.faceName = "Arial";
+        lf.height = style.height;
+        lf.weight = style.weight;
+        lf.italic = style.italic;
+        lf.underline = style.underline;
+        lf.strikeOut = style.strikeOut;
+        auto draw = [&](bool asRun) {
+            Canvas c(760, 110);
+            c.dc->setTextAntialias(style.smooth);
+            c.dc->selectFont(Font::fromLogFont(lf));
+            c.dc->setBkMode(style.opaque ? OPAQUE : TRANSPARENT);
+            c.dc->setBkColor(RGB(250, 230, 120));
+            c.dc->setTextColor(RGB(20, 30, 140));
+            if (asRun)
+                EXPECT_TRUE(c.dc->polyTextOut(c.dc->shapeCharacters(characters), lefts, 7));
+            else
+                for (size_t k = 0; k < characters.size(); ++k)
+                    c.dc->textOut(lefts[k], 7, characters[k]);
+            return c.img.copy();
+        };
+        const QImage each = draw(false);
+        EXPECT_GT(InkCount(each), 200);
+        EXPECT_EQ(draw(true), each);
+    }
+
+    Canvas other(760, 40), reference(760, 40);
+    SelectArial(*other.dc, 14);
+    const PolyText shaped = other.dc->shapeCharacters(characters);
+    SelectArial(*other.dc, 22);
+    EXPECT_FALSE(other.dc->fits(shaped));
+    EXPECT_TRUE(other.dc->polyTextOut(shaped, lefts, 5));
+    SelectArial(*reference.dc, 22);
+    for (size_t k = 0; k < characters.size(); ++k)
+        reference.dc->textOut(lefts[k], 5, characters[k]);
+    EXPECT_EQ(other.img, reference.img);
+}
