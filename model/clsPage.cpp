@@ -21,14 +21,14 @@
 #include "model/clsPageElement.h"
 #include "model/clsUniqueInfo.h"
 #include "model/modQSort.h"
-#include "output/modUtilities.h"
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
+#include "output/modUtilities.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/imglib/codecs/ISFormats.h"
 
 namespace {
 
-constexpr int32_t kMetafileType = 7;
 constexpr int32_t kToolTipCharacters = 20;
 
 }  // namespace
@@ -240,7 +240,7 @@ std::shared_ptr<clsPageElement> clsPage::AddImageClipTypeElement(int32_t newID, 
         int32_t width = 0, height = 0, bitDepth = 0, pages = 0;
         {
             ImgX image;
-            if (image.Support().GetImageInfo(fullPath, width, height, bitDepth, pages) == kMetafileType)
+            if (image.Support().GetImageInfo(fullPath, width, height, bitDepth, pages) == islib::kISMetafileImportType)
                 TestWMFDimensions(fullPath, width, height);
         }
         tblImageClipCreate(newID);

@@ -29,12 +29,12 @@
 #include "output/modWin32api.h"
 #include "platform/VLError.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/imglib/codecs/ISFormats.h"
 #include "platform/print/VLPrint.h"
 
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-constexpr int32_t kJpgSaveType = 1;
 constexpr int32_t kFloatingPointDct = 3;
 
 void LetEventsRun()
@@ -332,7 +332,7 @@ void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
         memory.reset();
         bitmap = QImage();
 
-        if (ImgXSaveType == kJpgSaveType) {
+        if (ImgXSaveType == islib::kISJpegSaveType) {
             image.SetAttrib(ixaJPGDCT, kFloatingPointDct);
             image.SetAttrib(ixaJPGQuality, lngJPGQuality);
         }

@@ -13,10 +13,10 @@
 #include "imaging/ImgX_Support.h"
 #include "output/modUtilities.h"
 #include "platform/VLError.h"
+#include "platform/imglib/codecs/ISFormats.h"
 
 namespace {
 
-constexpr int32_t kMetafileType = 7;
 const char* const kExplanationTitle = "Velmora Explanation";
 
 std::string GifRefusalText(const std::string& path)
@@ -183,7 +183,7 @@ void clsSourceImage::CheckImageFile(const std::string& path)
         } catch (const VLError&) {
             type = 0;
         }
-        if (type == kMetafileType && !TestWMFDimensions(path, width, height))
+        if (type == islib::kISMetafileImportType && !TestWMFDimensions(path, width, height))
             type = 0;
         if (type == 0) {
             ShowMessageBox(kExplanationTitle, UnknownTypeText(path));

@@ -17,22 +17,12 @@
 #include "output/clsCommonDialog.h"
 #include "output/clsPrinterInfo.h"
 #include "platform/VLError.h"
+#include "platform/imglib/codecs/ISFormats.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlPageTool.h"
 
 namespace {
 
-constexpr PageExportType kExportTypes[] = {
-    {"Joint Photographic Experts Group (.jpg) ", "*.jpg", "jpg", 1},
-    {"Windows Bitmap (.bmp) ", "*.bmp", "bmp", 6},
-    {"Portable Network Graphics (.png) ", "*.png", "png", 2},
-    {"Photoshop (.psd) ", "*.psd", "psd", 9},
-    {"Tagged Image File (.tif) ", "*.tif", "tif", 3},
-    {"ZSoft PaintBrush (.pcx) ", "*.pcx", "pcx", 4},
-    {"Truevision Targa (.tga) ", "*.tga", "tga", 5},
-    {"Windows Meta File (.wmf) ", "*.wmf", "wmf", 7},
-    {"Windows Enhanced Meta File (.emf) ", "*.emf", "emf", 8},
-};
 
 // Flags of the save dialog: ask before overwriting, no read-only box, explorer style, long names.
 constexpr int32_t kSaveFlags = 2621446;
@@ -61,17 +51,20 @@ void WritePageImage(clsPage& page, const std::string& file, int32_t width, int32
 
 }  // namespace
 
-const PageExportType* PageExportTypes()
+std::span<const PageExportType> PageExportTypes()
 {
-    return kExportTypes;
+    static const std::vector<PageExportType> types = [] {
+        std::vector<PageExportType> listed;
+        for (const islib::ISImageFormat* f : islib::ISListedFormats())
+            listed.push_back({f->description, f->pattern, f->pattern + 2, f->saveType});  // "*.jpg" -> "jpg"
+        return listed;
+    }();
+    return types;
 }
 
 std::string PageExportFilter()
 {
-    std::string filter;
-    for (const PageExportType& t : kExportTypes)
-        filter += std::string(t.description) + "|" + t.pattern + "|";
-    return filter;
+    return islib::ISFileFilter({.allPictures = false, .allFilesPattern = nullptr, .closingBar = true});
 }
 
 std::string DefaultPageImageName(int32_t ordinal)
@@ -152,7 +145,8 @@ void ctlPageTool::cpbuSaveToFile_Click()
                                                   "which is not writable. Try a different Drive letter.");
             return;
         }
-        const PageExportType& type = kExportTypes[std::clamp(dialog.FilterIndex, 1, 9) - 1];
+        const std::span<const PageExportType> types = PageExportTypes();
+        const PageExportType& type = types[std::clamp<size_t>(dialog.FilterIndex, 1, types.size()) - 1];
         const std::string chosen = WithExtension(fileName, type.extension);
         // The dialog asked about the name as typed; a name the extension made is asked here.
         if (chosen != fileName && QFile::exists(QString::fromStdString(chosen)) &&
@@ -162,7 +156,7 @@ void ctlPageTool::cpbuSaveToFile_Click()
         fileName = chosen;
 
         int32_t quality = 0;
-        if (type.exportType == 1) {
+        if (type.exportType == islib::kISJpegSaveType) {
             const std::optional<int32_t> answer = GetToolDialogs().jpegQuality(jpegQuality_);
             if (!answer)
                 return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "tools/ToolPanel.h"
@@ -19,15 +20,16 @@ class ctlMarkUnMark;
 class ctlPushButton;
 class ctlPushButtonColor;
 
-// The save dialog's filter entries in their order: filter index 1..9.
+// A save dialog filter entry: filter index 1 is the first.
 struct PageExportType {
     const char* description;  // ends with a space, as the filter string gives it
     const char* pattern;
     const char* extension;
     int32_t exportType;       // the page renderer's numbering
 };
-const PageExportType* PageExportTypes();  // nine entries
-// The nine entries joined: description "|" pattern "|" each.
+// The types a page is saved as, in the order the save dialog lists them.
+std::span<const PageExportType> PageExportTypes();
+// The types joined: description "|" pattern "|" each.
 std::string PageExportFilter();
 // "VLPage" + the ordinal with at least three digits + ".jpg".
 std::string DefaultPageImageName(int32_t ordinal);

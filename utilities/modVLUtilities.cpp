@@ -19,6 +19,7 @@
 #include "platform/WholeFile.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbPassword.h"
+#include "platform/imglib/codecs/ISFormats.h"
 #include "utilities/BundleFiles.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/MountTable.h"
@@ -61,31 +62,8 @@ std::string FindTemplateName(const fs::path& folder)
 
 std::string PictureFilter()
 {
-    struct Entry {
-        const char* description;
-        const char* pattern;
-    };
-    static constexpr Entry kEntries[] = {
-        {"All Pictures (.jpg .bmp .png .psd .tif .pcx .tga .wmf .emf)",
-         "*.jpg;*.bmp;*.png;*.psd;*.tif;*.pcx;*.tga;*.wmf;*.emf"},
-        {"Joint Photographic Experts Group (.jpg) ", "*.jpg"},
-        {"Windows Bitmap (.bmp) ", "*.bmp"},
-        {"Portable Network Graphics (.png) ", "*.png"},
-        {"Photoshop (.psd) ", "*.psd"},
-        {"Tagged Image File (.tif) ", "*.tif"},
-        {"ZSoft PaintBrush (.pcx) ", "*.pcx"},
-        {"Truevision Targa (.tga) ", "*.tga"},
-        {"Windows Meta File (.wmf) ", "*.wmf"},
-        {"Windows Enhanced Meta File (.emf) ", "*.emf"},
-        {"All Files ", "*"},
-    };
-    std::string filter;
-    for (const Entry& e : kEntries) {
-        if (!filter.empty())
-            filter += "|";
-        filter += std::string(e.description) + "|" + e.pattern;
-    }
-    return filter;
+    // "All Files" matches every name here, with a full stop or without.
+    return islib::ISFileFilter({.allPictures = true, .allFilesPattern = "*"});
 }
 
 // The user text of a failed open, by the engine's number.

@@ -86,6 +86,13 @@ TEST(PictureFileFilter, ElevenEntriesAllPicturesFirstAllFilesLast)
     EXPECT_EQ(parts[1], "*.jpg;*.bmp;*.png;*.psd;*.tif;*.pcx;*.tga;*.wmf;*.emf");
     EXPECT_EQ(parts[20], "All Files ");
     EXPECT_EQ(parts[21], "*.*");
+    // Every list is derived from the one format table; the texts are the program's own.
+    EXPECT_EQ(PictureFileFilter(),
+              "All Pictures (.jpg .bmp .png .psd .tif .pcx .tga .wmf .emf)|*.jpg;*.bmp;*.png;*.psd;*.tif;*.pcx;*.tga;"
+              "*.wmf;*.emf|Joint Photographic Experts Group (.jpg) |*.jpg|Windows Bitmap (.bmp) |*.bmp|"
+              "Portable Network Graphics (.png) |*.png|Photoshop (.psd) |*.psd|Tagged Image File (.tif) |*.tif|"
+              "ZSoft PaintBrush (.pcx) |*.pcx|Truevision Targa (.tga) |*.tga|Windows Meta File (.wmf) |*.wmf|"
+              "Windows Enhanced Meta File (.emf) |*.emf|All Files |*.*");
 }
 
 // ---- splash ----

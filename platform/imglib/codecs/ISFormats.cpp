@@ -187,19 +187,19 @@ using E8 = ISEightBitSave;
 
 // clang-format off
 const ISImageFormat kFormats[] = {
-//   name    read save endings           decides sniff               probe          sized read                            readDepth reduced write                             saves         unasked eightBits         memory
-    {"JPEG", 1,   1,   {".JPG", nullptr}, false, ISHasJPGSignature,  probeJPG,      true,  readJPG,                        24, true,  writeJPG,                         kBoth,        24, E8::Grey,          true},
-    {"PNG",  2,   2,   {".PNG", nullptr}, false, ISHasPNGSignature,  probePNG,      true,  readPNG,                        0,  false, writePNG,                         kBoth,        0,  E8::Palette,       true},
-    {"TIFF", 3,   3,   {".TIF", "TIFF"},  false, ISHasTIFFSignature, probeTIFF,     true,  readTIFF,                       24, false, writeTIFF,                        kBoth,        0,  E8::Palette,       true},
-    {"PCX",  4,   4,   {".PCX", nullptr}, false, ISHasPCXSignature,  probePCX,      true,  readWithPalette<ISReadPCX>,     0,  false, writeWithPalette<ISWritePCX>,     kBoth,        0,  E8::Palette,       true},
-    {"TGA",  5,   5,   {".TGA", nullptr}, true,  nullptr,            probeTGA,      true,  readWithPalette<ISReadTGA>,     0,  false, writeWithPalette<ISWriteTGA>,     kBoth,        0,  E8::Palette,       true},
-    {"BMP",  6,   6,   {".BMP", nullptr}, false, ISHasBMPSignature,  probeBMP,      true,  readWithPalette<ISReadBMP>,     0,  false, writeBMP,                         kBoth,        0,  E8::Palette,       true},
-    {"WMF",  7,   7,   {".WMF", nullptr}, false, ISHasWMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeWMF,                         kSaves24Bits, 0,  E8::Palette,       false},
-    {"EMF",  7,   8,   {".EMF", nullptr}, false, ISHasEMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeEMF,                         kSaves24Bits, 0,  E8::Palette,       false},
-    {"PSD",  9,   9,   {".PSD", nullptr}, false, ISHasPSDSignature,  probePSD,      true,  readWithPalette<ISReadPSD>,     24, false, writeWithPalette<ISWritePSD>,     kBoth,        0,  E8::Palette,       true},
-    {"WBMP", 10,  10,  {"WBMP", nullptr}, true,  ISHasWBMPSignature, probeWBMP,     true,  readWBMP,                       8,  false, writeWBMP,                        kSaves8Bits,  0,  E8::BlackAndWhite, false},
+//   name    read save endings           decides sniff               probe          sized read                            readDepth reduced write                             saves         unasked eightBits         memory  description / pattern / place in the lists
+    {"JPEG", 1,   kISJpegSaveType,   {".JPG", nullptr}, false, ISHasJPGSignature,  probeJPG,      true,  readJPG,                        24, true,  writeJPG,                         kBoth,        24, E8::Grey,          true, "Joint Photographic Experts Group (.jpg) ", "*.jpg", 1},
+    {"PNG",  2,   2,   {".PNG", nullptr}, false, ISHasPNGSignature,  probePNG,      true,  readPNG,                        0,  false, writePNG,                         kBoth,        0,  E8::Palette,       true, "Portable Network Graphics (.png) ", "*.png", 3},
+    {"TIFF", 3,   3,   {".TIF", "TIFF"},  false, ISHasTIFFSignature, probeTIFF,     true,  readTIFF,                       24, false, writeTIFF,                        kBoth,        0,  E8::Palette,       true, "Tagged Image File (.tif) ", "*.tif", 5},
+    {"PCX",  4,   4,   {".PCX", nullptr}, false, ISHasPCXSignature,  probePCX,      true,  readWithPalette<ISReadPCX>,     0,  false, writeWithPalette<ISWritePCX>,     kBoth,        0,  E8::Palette,       true, "ZSoft PaintBrush (.pcx) ", "*.pcx", 6},
+    {"TGA",  5,   5,   {".TGA", nullptr}, true,  nullptr,            probeTGA,      true,  readWithPalette<ISReadTGA>,     0,  false, writeWithPalette<ISWriteTGA>,     kBoth,        0,  E8::Palette,       true, "Truevision Targa (.tga) ", "*.tga", 7},
+    {"BMP",  6,   6,   {".BMP", nullptr}, false, ISHasBMPSignature,  probeBMP,      true,  readWithPalette<ISReadBMP>,     0,  false, writeBMP,                         kBoth,        0,  E8::Palette,       true, "Windows Bitmap (.bmp) ", "*.bmp", 2},
+    {"WMF",  kISMetafileImportType, 7,   {".WMF", nullptr}, false, ISHasWMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeWMF,                         kSaves24Bits, 0,  E8::Palette,       false, "Windows Meta File (.wmf) ", "*.wmf", 8},
+    {"EMF",  kISMetafileImportType, 8,   {".EMF", nullptr}, false, ISHasEMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeEMF,                         kSaves24Bits, 0,  E8::Palette,       false, "Windows Enhanced Meta File (.emf) ", "*.emf", 9},
+    {"PSD",  9,   9,   {".PSD", nullptr}, false, ISHasPSDSignature,  probePSD,      true,  readWithPalette<ISReadPSD>,     24, false, writeWithPalette<ISWritePSD>,     kBoth,        0,  E8::Palette,       true, "Photoshop (.psd) ", "*.psd", 4},
+    {"WBMP", 10,  10,  {"WBMP", nullptr}, true,  ISHasWBMPSignature, probeWBMP,     true,  readWBMP,                       8,  false, writeWBMP,                        kSaves8Bits,  0,  E8::BlackAndWhite, false, nullptr, nullptr, 0},
     // Recognised, so that its files are refused rather than probed as another format.
-    {"GIF",  0,   0,   {".GIF", nullptr}, false, ISHasGIFSignature,  nullptr,       false, nullptr,                        0,  false, nullptr,                          0,            0,  E8::Palette,       false},
+    {"GIF",  0,   0,   {".GIF", nullptr}, false, ISHasGIFSignature,  nullptr,       false, nullptr,                        0,  false, nullptr,                          0,            0,  E8::Palette,       false, nullptr, nullptr, 0},
 };
 // clang-format on
 
@@ -224,6 +224,42 @@ const ISImageFormat* ISFormatOfSaveType(int32_t saveType)
         if (saveType != 0 && f.saveType == saveType)
             return &f;
     return nullptr;
+}
+
+std::vector<const ISImageFormat*> ISListedFormats()
+{
+    std::vector<const ISImageFormat*> listed;
+    for (const ISImageFormat& f : kFormats)
+        if (f.listPlace > 0)
+            listed.push_back(&f);
+    std::sort(listed.begin(), listed.end(),
+              [](const ISImageFormat* a, const ISImageFormat* b) { return a->listPlace < b->listPlace; });
+    return listed;
+}
+
+std::string ISFileFilter(const ISFilterShape& shape)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    const std::vector<const ISImageFormat*> listed = ISListedFormats();
+    if (shape.allPictures) {
+        // "All Pictures (.jpg .bmp ...)" with "*.jpg;*.bmp;...".
+        std::string endings, patterns;
+        for (const ISImageFormat* f : listed) {
+            endings += std::string(endings.empty() ? "" : " ") + (f->pattern + 1);
+            patterns += std::string(patterns.empty() ? "" : ";") + f->pattern;
+        }
+        entries.emplace_back("All Pictures (" + endings + ")", patterns);
+    }
+    for (const ISImageFormat* f : listed)
+        entries.emplace_back(f->description, f->pattern);
+    if (shape.allFilesPattern)
+        entries.emplace_back("All Files ", shape.allFilesPattern);
+    std::string filter;
+    for (const auto& [description, pattern] : entries)
+        filter += (filter.empty() ? "" : "|") + description + "|" + pattern;
+    if (shape.closingBar)
+        filter += "|";
+    return filter;
 }
 
 const ISImageFormat& ISFormatOfFile(ISSource& source, const std::string& fileName)

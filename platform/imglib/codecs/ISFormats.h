@@ -117,7 +117,30 @@ struct ISImageFormat {
     ISEightBitSave eightBitSave;
     // Read from and written to files held in memory as well as on disk.
     bool memoryFiles;
+    // How the file dialogs offer it: the description (ending in a blank, as the lists show it)
+    // and the pattern of its files, and its place in the lists (from 1; 0: not offered).
+    const char* description;
+    const char* pattern;
+    int32_t listPlace;
 };
+
+// The type numbers the program names: a metafile (either kind) is read as one type, and a
+// page image is saved as JPEG unless another type is chosen.
+inline constexpr int32_t kISMetafileImportType = 7;
+inline constexpr int32_t kISJpegSaveType = 1;
+
+// The formats the file dialogs offer, in the order they list them.
+std::vector<const ISImageFormat*> ISListedFormats();
+
+// The filter of a file dialog: descriptions and patterns joined by "|". allPictures puts the
+// entry for every listed format first; allFilesPattern (null: none) closes the list with
+// "All Files " and that pattern; closingBar ends the string with a "|".
+struct ISFilterShape {
+    bool allPictures = true;
+    const char* allFilesPattern = nullptr;
+    bool closingBar = false;
+};
+std::string ISFileFilter(const ISFilterShape& shape);
 
 // Every format, in the order of their read type numbers.
 std::span<const ISImageFormat> ISImageFormats();
