@@ -183,15 +183,17 @@ void frmMain::MoveSelectedToPage(int32_t ordinal)
         const std::shared_ptr<clsPage> page = gCurrentAlbum->PageByOrdinal(target);
         int32_t pictures = page->CountPictures();
         int32_t skipped = 0;
+        std::vector<int32_t> moving;
         for (int32_t i = 1; i <= n; ++i) {
             const int32_t id = ids[size_t(i)];
             if (objCurrentPage->PageElementByID(id)->IsPicture() && ++pictures > MaxPicturesPerPage) {
                 ++skipped;
                 continue;
             }
-            objCurrentPage->DetachPageElement(id);
-            page->AppendPageElement(id);
+            moving.push_back(id);
         }
+        if (!moving.empty())
+            objCurrentPage->MoveElementsToPage(moving, *page);
         if (skipped > 0)
             ShowMessageBox("Velmora Explanation",
                            "There is a limit of " + std::to_string(MaxPicturesPerPage) + " Pictures per page. Page " +

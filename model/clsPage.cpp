@@ -430,6 +430,45 @@ void clsPage::AppendPageElement(int32_t id)
     });
 }
 
+void clsPage::MoveElementsToPage(const std::vector<int32_t>& ids, clsPage& target)
+{
+    Traced("clsPage.MoveElementsToPage", [&] {
+        std::vector<std::shared_ptr<clsPageElement>> moving, staying;
+        for (const int32_t id : ids)
+            moving.push_back(elements_[PositionOfID(id, "clsPage.MoveElementsToPage")]);
+        for (const auto& element : elements_)
+            if (std::find(moving.begin(), moving.end(), element) == moving.end())
+                staying.push_back(element);
+        {
+            AlbumTransaction transaction;
+            // Each row is parked at 0 before it changes page, so that no two rows of a page
+            // hold one place even inside the transaction.
+            int32_t top = target.PageElementCount();
+            for (const auto& element : moving) {
+                tblPageElementGoToID(element->ID());
+                tblPageElementPutZOrder(0);
+                tblPageElementPutPageID(target.id_);
+                tblPageElementPutZOrder(++top);
+            }
+            for (size_t q = 0; q < staying.size(); ++q) {
+                if (staying[q]->ZOrder() == int32_t(q + 1))
+                    continue;
+                tblPageElementGoToID(staying[q]->ID());
+                tblPageElementPutZOrder(int32_t(q + 1));
+            }
+            transaction.Commit();
+        }
+        for (const auto& element : moving) {
+            element->FreeClicker();
+            target.elements_.push_back(element);
+            element->TakeStoredPlace(target.id_, &target, target.PageElementCount());
+        }
+        for (size_t q = 0; q < staying.size(); ++q)
+            staying[q]->TakeStoredPlace(id_, this, int32_t(q + 1));
+        elements_ = std::move(staying);
+    });
+}
+
 void clsPage::ClearBackground()
 {
     Traced("clsPage.ClearBackground", [&] {

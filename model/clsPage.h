@@ -83,6 +83,11 @@ public:
     void DetachPageElement(int32_t id);
     // Loads that element row onto this page, on top.
     void AppendPageElement(int32_t id);
+    // Moves the elements (IDs in the order they are to land) from this page to the top of the
+    // target page in one transaction, part of the caller's where there is one. The page objects
+    // follow the rows only after the commit, so a failure leaves both pages as they were, in
+    // the file and in memory. The moved elements lose their hit labels.
+    void MoveElementsToPage(const std::vector<int32_t>& ids, clsPage& target);
     void ClearBackground();
     void UnLoadImages();
 

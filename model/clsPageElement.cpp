@@ -147,6 +147,17 @@ void clsPageElement::SetParentPage(int32_t pageID, clsPage* page)
     });
 }
 
+void clsPageElement::TakeStoredPlace(int32_t pageID, clsPage* page, int32_t zOrder)
+{
+    page_ = page;
+    if (elType_ == 1)
+        imageClip_->SetParentPage(page);
+    else
+        caption_->SetParentPage(page);
+    pageID_ = pageID;
+    zOrder_ = zOrder;
+}
+
 void clsPageElement::DeleteMe()
 {
     Traced("clsPageElement.Delete", [&] {

@@ -52,6 +52,9 @@ public:
     // Re-homes the element (a move between pages); page ID -1 and no page detach it.
     void SetParentPage(int32_t pageID, clsPage* page);
     clsPage* ParentPage() const { return page_; }
+    // The element follows its row, which a committed change has already given this page and
+    // place: nothing is written.
+    void TakeStoredPlace(int32_t pageID, clsPage* page, int32_t zOrder);
     // Deletes the picture or caption with its rows, then the element's row.
     void DeleteMe();
 

@@ -8,6 +8,7 @@
 #include "PageTestSupport.h"
 
 #include <QFile>
+#include <map>
 #include <QTemporaryDir>
 
 #include "database/AlbumSchema.h"
@@ -146,6 +147,8 @@ TEST_F(AtomicityTest, AFailureAfterAnyWriteLeavesTheDatabaseAsItWas)
              move.Commit();
          },
          4},
+        {"move elements to another page",
+         [&] { page->MoveElementsToPage({At(4)->ID(), At(1)->ID()}, *gCurrentAlbum->PageByOrdinal(3)); }, 6},
         {"an element to the top", [&] { page->ElementToTopByClickerIndex(At(2)->ClickerIndex()); }, 5},
         {"an element to the bottom", [&] { page->ElementToBotByClickerIndex(At(4)->ClickerIndex()); }, 5},
         {"captions to the top", [&] { page->CaptionsToTop(); }, 10},
@@ -174,6 +177,65 @@ TEST_F(AtomicityTest, AFailureAfterAnyWriteLeavesTheDatabaseAsItWas)
             break;
     }
     ReopenDatabaseFile();
+}
+
+// The move of a selection to another page, failing at each of its writes in turn: every
+// element stays on exactly one page, the old one (in the file and in the page objects) until
+// the move commits, the new one afterwards.
+TEST_F(AtomicityTest, AMovedSelectionIsOnTheOldPageOrTheNewAfterAFailureAtAnyWrite)
+{
+    const auto ids = [](const clsPage& p) {
+        std::vector<int32_t> list;
+        for (int32_t i = 1; i <= p.PageElementCount(); ++i)
+            list.push_back(p.PageElementByZOrder(i)->ID());
+        return list;
+    };
+    // Each element's page and place as the file holds them.
+    const auto stored = [&] {
+        std::map<int32_t, std::pair<int32_t, int32_t>> places;
+        vldb::Recordset rs = gDatabase.openRecordset("SELECT ID, PageID, ZOrder FROM tblPageElement");
+        for (; !rs.eof(); rs.moveNext())
+            places[rs.field(0).toInt32()] = {rs.field(1).toInt32(), rs.field(2).toInt32()};
+        return places;
+    };
+    for (int32_t n = 1; n < 200; ++n) {
+        SCOPED_TRACE("failure at write " + std::to_string(n));
+        Restore();
+        // The target already holds an element, so the moved ones must land above it.
+        const std::shared_ptr<clsPage> target = gCurrentAlbum->PageByOrdinal(2);
+        page->MoveElementsToPage({At(2)->ID()}, *target);
+        const std::vector<int32_t> source = ids(*page), onTarget = ids(*target);
+        const auto placesBefore = stored();
+        const std::vector<int32_t> moved{At(3)->ID(), At(1)->ID()};
+        FailWrite(n);
+        const dbtest::Fatal fatal = FatalOf([&] { page->MoveElementsToPage(moved, *target); });
+        FailWrite(0);
+        if (fatal.reached) {
+            EXPECT_EQ(ids(*page), source);
+            EXPECT_EQ(ids(*target), onTarget);
+            EXPECT_EQ(stored(), placesBefore);
+            CloseDatabaseFile();
+            if (HasFailure())
+                break;
+            continue;
+        }
+        EXPECT_EQ(ids(*page), (std::vector<int32_t>{source[1], source[3]}));
+        EXPECT_EQ(ids(*target), (std::vector<int32_t>{onTarget[0], moved[0], moved[1]}));
+        auto places = stored();
+        for (const clsPage* p : {page.get(), target.get()}) {
+            for (int32_t i = 1; i <= p->PageElementCount(); ++i) {
+                const auto& element = p->PageElementByZOrder(i);
+                EXPECT_EQ(element->ZOrder(), i);
+                EXPECT_EQ(element->PageID(), p->ID());
+                EXPECT_EQ(element->ParentPage(), p);
+                EXPECT_EQ(places[element->ID()], std::make_pair(p->ID(), i));
+                places.erase(element->ID());
+            }
+        }
+        EXPECT_EQ(places.size(), 1u) << "only the parked element is on no page";
+        EXPECT_GE(n - 1, 8) << "two rows moved in three writes each, two closed their gaps";
+        break;
+    }
 }
 
 }  // namespace
