@@ -1003,11 +1003,17 @@ TEST_F(Day, DISABLED_NewAlbumAgainAndAgain)
         ASSERT_FALSE(window.isEmpty());
         DeclineTutorial(window, "step 2");
         ASSERT_NO_FATAL_FAILURE(NewAlbumOfThreePages(albumName));
-        for (int i = 0; i < 30 && vlpa.state() == QProcess::Running; ++i)
-            QThread::msleep(100);
-        ASSERT_EQ(vlpa.state(), QProcess::Running)
-            << "step 2: VLPA ended after the New Album dialog's OK, exit " << vlpa.exitCode() << ", saying: "
-            << vlpa.readAllStandardError().constData();
+        // The test runs no event loop, so the process's end is seen only by waiting for it.
+        if (vlpa.waitForFinished(3000) || vlpa.state() == QProcess::NotRunning) {
+            QFile log(QDir(dir.path()).filePath("VLError.Log"));
+            const QByteArray report = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("(none)");
+            // Kept for a look: the program writes its error log and any core dump there.
+            dir.setAutoRemove(false);
+            FAIL() << "step 2: VLPA ended after the New Album dialog's OK, "
+                   << (vlpa.exitStatus() == QProcess::CrashExit ? "crashed" : "exit " + std::to_string(vlpa.exitCode()))
+                   << ", saying: " << vlpa.readAllStandardError().constData() << "; its error log: " << report.constData()
+                   << "; its program folder is kept in " << dir.path().toStdString();
+        }
         EXPECT_FALSE(x_->ShownWindows("Velmora").empty()) << "step 2: the picture window is gone";
         Keep(QRect(0, 0, 1280, 1024), QString("LoopNewAlbum%1.png").arg(round));
         CloseWithCloseButton(vlpa, window, "step 2");
