@@ -178,7 +178,7 @@ constexpr GraphicRow kRows[] = {
     // Windows and dialogs.
     {"Dialog300x240.jpg", 300, 240, K::Background, T::Common, G::None, "", "format, album name, terms, fatal error dialogs"},
     {"Dialog220x160.jpg", 220, 160, K::Background, T::Common, G::None, "", "number entry and confirmation dialogs"},
-    {"SummaryBackground.jpg", 400, 432, K::Background, T::Common, G::None, "", "album summary"},
+    {"SummaryBackground.jpg", 640, 432, K::Background, T::Common, G::None, "", "album summary"},
     {"ShapesDialog.jpg", 393, 397, K::Background, T::Picture, G::None, "", "shape picker"},
     {"PictureWindowTitleBar.png", 64, 15, K::Background, T::Common, G::None, "", "picture window title bar (tiled)"},
     {"PreviewBackground.jpg", 64, 64, K::Background, T::Common, G::None, "", "print preview (tiled)"},

@@ -8,6 +8,7 @@
 #include "frame/modCallStack.h"
 #include "imaging/ImgX.h"
 #include "imaging/modShapes.h"
+#include "output/ProgramGlobals.h"
 #include "output/clsButtonFace.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -268,8 +269,8 @@ void ctlPushButtonShape::PaintFace(gdi::DeviceContext& dc)
     // Composed off screen, then copied in one transfer.
     auto memory = gdi::DeviceContext::createMemory(width_, height_, &dc);
     FaceImage(state_)->Render(*memory, 0, 0, width_, height_, 0, 0, 0, 0, int32_t(gdi::SRCCOPY));
-    if (enabled_)
-        VLDrawShape(shapeNumber_, *memory, margin_, margin_, width_ - 2 * margin_, height_ - 2 * margin_,
-                    shapeColor_, 2, true);
+    // A disabled button keeps its shape, in grey on its grey face, so it never stands empty.
+    VLDrawShape(shapeNumber_, *memory, margin_, margin_, width_ - 2 * margin_, height_ - 2 * margin_,
+                enabled_ ? shapeColor_ : gColorGrey, 2, true);
     dc.bitBlt(0, 0, width_, height_, *memory, 0, 0, gdi::SRCCOPY);
 }

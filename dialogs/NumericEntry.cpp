@@ -21,7 +21,7 @@ double LeadingNumber(const QString& text)
         ++i;
         digits = true;
     }
-    if (i < n && text[i] == QLatin1Char('.')) {
+    if (i < n && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(','))) {
         ++i;
         while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
             ++i;
@@ -31,6 +31,7 @@ double LeadingNumber(const QString& text)
     if (!digits)
         return 0.0;
     QString number = text.mid(start, i - start);
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
     if (number.endsWith(QLatin1Char('.')))
         number.chop(1);
     // C-locale digits; a run too long for a double reads as infinite.
@@ -75,6 +76,11 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event)
     const QString text = key->text();
     if (text.isEmpty() || !text[0].isPrint())
         return false;  // Backspace, Delete, arrows, Esc, Enter
+    // A decimal comma goes in as the full stop the box shows numbers with.
+    if (text == QLatin1String(",") && keys_ == NumericKeys::DigitsAndFullStop) {
+        box_->insert(QStringLiteral("."));
+        return true;
+    }
     return !Admits(text);
 }
 

@@ -10,8 +10,9 @@
 class QLineEdit;
 
 // The leading number of the text: blanks before it skipped, an optional sign, digits, an
-// optional full stop and more digits; whatever follows is ignored. Text without a leading
-// number reads as 0 ("1.2.3" 1.2, ".5" 0.5, "" and "." 0, "12abc" 12). No exponent.
+// optional full stop or comma and more digits; whatever follows is ignored. Text without a
+// leading number reads as 0 ("1.2.3" 1.2, ".5" 0.5, "0,25" 0.25, "" and "." 0, "12abc" 12).
+// No exponent.
 double LeadingNumber(const QString& text);
 
 // The nearest whole number, halves to the even neighbour, as RoundToLong gives it; a value
@@ -24,7 +25,7 @@ int32_t LongFromText(const QString& text);
 
 enum class NumericKeys {
     Digits,                 // 0 to 9 and Backspace
-    DigitsAndFullStop,      // also "."
+    DigitsAndFullStop,      // also "."; a typed "," goes in as "."
     DigitsAndLeadingMinus,  // also one "-", only as the first character
 };
 

@@ -27,17 +27,19 @@ void SkinnedDialog::LoadBackground(const std::string& fileName)
 {
     PictureBytes picture;
     picture.Load(fileName);
-    picture.Render(surface_->Get_hDC(), 0, 0);
+    // The surface takes the picture's size first, so that a picture wider than the least
+    // surface is drawn whole.
     setFixedSize(picture.width, picture.height);
     surface_->resize(picture.width, picture.height);
+    picture.Render(surface_->Get_hDC(), 0, 0);
     surface_->RefreshMe();
 }
 
 void SkinnedDialog::SetBackground(const QImage& picture)
 {
-    surface_->PaintPicture(picture, 0, 0);
     setFixedSize(picture.size());
     surface_->resize(picture.size());
+    surface_->PaintPicture(picture, 0, 0);
 }
 
 clsPushButtonTextModal& SkinnedDialog::AddButton(int32_t top, int32_t left, const std::string& caption)

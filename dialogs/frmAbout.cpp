@@ -46,7 +46,7 @@ frmAbout::frmAbout() : SkinnedDialog(Sense::NoKeys)
         setWindowTitle("About");
         SetBackground(StoredPicture("About"));
         CenterOnScreen();
-        title_ = AddLabel("Velmora's\r\nVelmora", 169, 26);
+        title_ = AddLabel("Velmora", 169, 26);
         QFont titleFont("Arial", 14);
         titleFont.setBold(true);
         title_->setFont(titleFont);

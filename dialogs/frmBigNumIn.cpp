@@ -9,6 +9,7 @@
 #include "frame/modCallStack.h"
 #include "model/clsImageSizer.h"
 #include "model/clsUnit.h"
+#include "platform/NumberText.h"
 
 std::string UnitWord()
 {
@@ -17,7 +18,7 @@ std::string UnitWord()
 
 std::string FormatTwoDecimals(double value)
 {
-    return QString::number(value, 'f', 2).toStdString();
+    return NumberText(value, 2, 2);
 }
 
 // One question: where the dialog stands by the tool window, the prompt's lines (the unit

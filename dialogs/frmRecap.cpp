@@ -1,7 +1,12 @@
 #include "dialogs/frmRecap.h"
 
-#include <QPlainTextEdit>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <cmath>
 
 #include "controls/PaintHost.h"
 #include "frame/modCallStack.h"
@@ -11,6 +16,7 @@
 #include "model/clsImageClip.h"
 #include "model/clsPage.h"
 #include "model/clsPageElement.h"
+#include "output/modUtilities.h"
 #include "platform/Rounding.h"
 
 namespace {
@@ -25,6 +31,20 @@ std::string R(int32_t n)
 std::string Rgb(int32_t red, int32_t green, int32_t blue)
 {
     return "(" + std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue) + ")";
+}
+
+// The console's lines: the page and colour lines of the summary take up to this many
+// characters.
+constexpr int kConsoleColumns = 80;
+
+// The console's width that shows that many characters of its font without sideways scrolling:
+// the text, the document's margins, the frame and the vertical scroll bar.
+int ConsoleWidthFor(const QPlainTextEdit& console)
+{
+    const QFontMetrics metrics(console.font());
+    const int margins = 2 * int(std::ceil(console.document()->documentMargin())) + 2 * console.frameWidth();
+    return metrics.horizontalAdvance(QString(kConsoleColumns, QLatin1Char('0'))) + margins +
+           console.verticalScrollBar()->sizeHint().width() + 2;
 }
 
 // The console shows a line per line of the text, whichever break ends it.
@@ -42,14 +62,22 @@ frmRecap::frmRecap() : SkinnedDialog(Sense::NoKeys)
 {
     Traced("frmRecap.Form_Load", [&] {
         setWindowTitle("Album Recap");
-        LoadBackground("SummaryBackground.jpg");
         console_ = new QPlainTextEdit(&ButtonSurface());
-        console_->setGeometry(7, 7, width() - 14, 381);
         console_->setReadOnly(true);
         console_->setLineWrapMode(QPlainTextEdit::NoWrap);
         console_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         console_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         console_->setFont(QFont("Liberation Mono", 9));
+        // The background is as wide as the console needs; a screen whose font is wider than
+        // it allows gets it stretched.
+        const QImage background = LoadProgramPicture("SummaryBackground.jpg")->image();
+        const int wanted = ConsoleWidthFor(*console_) + 14;
+        if (wanted > background.width())
+            SetBackground(background.scaled(wanted, background.height(), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation));
+        else
+            LoadBackground("SummaryBackground.jpg");
+        console_->setGeometry(7, 7, width() - 14, 381);
         console_->clear();
         connect(&AddButton(399, int32_t(RoundHalfEven((width() - 88) / 2.0)), "Done"), &ClassButton::Click, this,
                 &QWidget::hide);

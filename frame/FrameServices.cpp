@@ -1,5 +1,7 @@
 #include "frame/FrameServices.h"
 
+#include "frame/modCommon.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,7 +22,8 @@ void EndProcessAtOnce(int exitCode)
 
 std::string FatalErrorMessageText()
 {
-    return "Sorry about this, but a program error has been detected which requires that "
-           "Velmora's Velmora be shut down.\r\n\r\n"
+    const std::string program = gThisProgramName.empty() ? std::string("Velmora") : gThisProgramName;
+    return "Sorry about this, but a program error has been detected which requires that " + program +
+           " be shut down.\r\n\r\n"
            "For help solving this problem, please click on the link below.";
 }

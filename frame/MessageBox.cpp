@@ -19,11 +19,12 @@ QuestionSink& Questions()
 }
 
 // A plain-text box, modal for the application; the button pressed.
-int ShowBox(const std::string& title, const std::string& text, QMessageBox::StandardButtons buttons)
+int ShowBox(const std::string& title, const std::string& text, QMessageBox::StandardButtons buttons,
+            QWidget* owner = nullptr)
 {
     QString body = QString::fromStdString(text);
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), body, buttons);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), body, buttons, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec();
@@ -39,6 +40,11 @@ bool CanShowWindows()
 
 void ShowMessageBox(const std::string& title, const std::string& text)
 {
+    ShowMessageBoxAbove(nullptr, title, text);
+}
+
+void ShowMessageBoxAbove(QWidget* owner, const std::string& title, const std::string& text)
+{
     if (const MessageSink& sink = Sink()) {
         sink(title, text);
         return;
@@ -48,7 +54,7 @@ void ShowMessageBox(const std::string& title, const std::string& text)
         std::fflush(stderr);
         return;
     }
-    ShowBox(title, text, QMessageBox::Ok);
+    ShowBox(title, text, QMessageBox::Ok, owner);
 }
 
 MessageSink SetMessageSink(MessageSink sink)

@@ -6,7 +6,11 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 void ShowMessageBox(const std::string& title, const std::string& text);
+// The same box, owned by the window, so that it lies above it (null: no owner).
+void ShowMessageBoxAbove(QWidget* owner, const std::string& title, const std::string& text);
 
 // True where a window can be seen: an application object on a platform other than offscreen.
 bool CanShowWindows();

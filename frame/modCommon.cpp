@@ -1,16 +1,15 @@
 #include "frame/modCommon.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QLockFile>
 #include <QString>
-#include <QUrl>
 
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "frame/FrameServices.h"
+#include "frame/HelpWindow.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "platform/Rounding.h"
@@ -35,12 +34,14 @@ fs::path ExecutablePath()
     return ec ? fs::path() : exe;
 }
 
-void OpenHelpPage(const std::string& path)
+bool OpenHelpPage(const std::string& path)
 {
-    if (FileExists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-    else
-        ShowMessageBox("Velmora Explanation", "Help File '" + path + "' not found.");
+    if (FileExists(path)) {
+        OpenHelpPageFile(path);
+        return true;
+    }
+    ShowMessageBox("Velmora Explanation", "Help File '" + path + "' not found.");
+    return false;
 }
 
 } // namespace
@@ -69,8 +70,8 @@ void OverrideProgramFolder(const std::string& folder)
 ProgramNames ProgramNamesFor(const std::string& exeName)
 {
     if (exeName.find("VLPA") != std::string::npos)
-        return {"Velmora", "Utilities"};
-    return {"Utilities", "Velmora"};
+        return {"Velmora", "Velmora Utilities"};
+    return {"Velmora Utilities", "Velmora"};
 }
 
 void SetProgramNames()
@@ -95,14 +96,14 @@ std::string HelpPagePath(int32_t contextId)
     return fs::path(HelpFile()).parent_path().string() + "/" + std::to_string(contextId) + ".html";
 }
 
-void ShowHelp()
+bool ShowHelp()
 {
-    OpenHelpPage(HelpFile());
+    return OpenHelpPage(HelpFile());
 }
 
-void ShowHelpContext(int32_t contextId)
+bool ShowHelpContext(int32_t contextId)
 {
-    OpenHelpPage(HelpPagePath(contextId));
+    return OpenHelpPage(HelpPagePath(contextId));
 }
 
 std::string DirSafe(const std::string& path)

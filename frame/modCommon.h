@@ -8,8 +8,8 @@
 
 class QDateTime;
 
-// "Velmora" and "Utilities", in the order that fits the running program; used in the
-// message for a database that is already in use.
+// "Velmora" and "Velmora Utilities", in the order that fits the running program; used in the
+// messages for a database that is already in use and for a program error.
 extern std::string gThisProgramName;
 extern std::string gOtherProgramName;
 
@@ -29,7 +29,7 @@ std::string ExeName();
 void OverrideProgramFolder(const std::string& folder);
 
 // Names for an executable: "VLPA" in its name (letter case significant) makes this program
-// "Velmora" and the other "Utilities"; any other name the reverse.
+// "Velmora" and the other "Velmora Utilities"; any other name the reverse.
 struct ProgramNames {
     std::string thisProgram;
     std::string otherProgram;
@@ -38,12 +38,14 @@ ProgramNames ProgramNamesFor(const std::string& exeName);
 void SetProgramNames();
 
 // Help pages: the folder "Help" in the program folder holds the contents page and one page
-// per help context number.
+// per help context number. Showing one opens it in the user's browser, or in the program's
+// own help window where no browser can be started (frame/HelpWindow.h); a missing page is
+// told in a message. True when the page was shown.
 void SetHelpFile();
 std::string HelpFile();                             // the contents page
 std::string HelpPagePath(int32_t contextId);        // the page of a context number
-void ShowHelp();                                    // the contents, or "not found"
-void ShowHelpContext(int32_t contextId);            // one topic, or "not found"
+bool ShowHelp();                                    // the contents, or "not found"
+bool ShowHelpContext(int32_t contextId);            // one topic, or "not found"
 
 // True when the path names an existing file: a folder, a hidden file (name starting with
 // a dot) or a missing path is not one. The path is taken literally; "*" and "?" are

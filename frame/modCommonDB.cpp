@@ -114,7 +114,7 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
 
 std::string FileInUseMessage(const std::string& description)
 {
-    return "Check that " + gOtherProgramName + " is not also open. It may be conficting with " + gThisProgramName +
+    return "Check that " + gOtherProgramName + " is not also open. It may be conflicting with " + gThisProgramName +
            ". " + "\r\n" + description;
 }
 

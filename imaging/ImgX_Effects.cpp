@@ -2,7 +2,8 @@
 // the album runs on every picture it shows, prints or saves.
 #include "imaging/ImgX_Effects.h"
 
-#include <QLocale>
+#include <QString>
+
 #include <cmath>
 
 #include "imaging/ImgX_EffectsFrame.h"
@@ -75,7 +76,7 @@ void ImgX_Effects::Rotate(float Degrees, int32_t BackColor, const std::string& U
     if (norm < 0)
         norm += 3600;
     const double radians = norm * 0.00174532925199433;
-    f.startProgress("Rotating image " + QLocale().toString(double(Degrees), 'g', 7).toStdString() + " degrees.");
+    f.startProgress("Rotating image " + QString::number(double(Degrees), 'g', 7).toStdString() + " degrees.");
     ImgX_Buffer& cur = f.current24();
     const int32_t w = cur.Width(), h = cur.Height();
     const std::string stepSource = f.source + ".ISRotateRGB";
@@ -99,7 +100,7 @@ void ImgX_Effects::Rotate(float Degrees, int32_t BackColor, const std::string& U
         result->SetBuffer(std::move(block), nw, nh, 24);
     }
     f.handOver(std::move(result), UndoText,
-               "Rotate " + QLocale().toString(norm / 10.0, 'f', 1).toStdString() + " Degrees");
+               "Rotate " + QString::number(norm / 10.0, 'f', 1).toStdString() + " Degrees");
 }
 
 void ImgX_Effects::Flip(int32_t Direction, const std::string& UndoText)

@@ -11,6 +11,7 @@
 #include "model/clsPageElement.h"
 #include "model/clsSourceImage.h"
 #include "model/clsUnit.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ void Show(const PropertyReport& report)
 std::string FormatUnitValue(double twips)
 {
     const double perUnit = gCurrentUnit && gCurrentUnit->TwipsPerThis() != 0.0 ? gCurrentUnit->TwipsPerThis() : 1.0;
-    QString text = QString::number(twips / perUnit, 'f', 2);
-    if (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text == QLatin1String("-0.0"))
-        text = QStringLiteral("0.0");
-    return text.toStdString();
+    return NumberText(twips / perUnit, 1, 2);
 }
 
 PropertyReport PageReport(const clsPage& page)

@@ -6,11 +6,13 @@
 #include "mainwindow/modMain.h"
 #include "model/ModelServices.h"
 #include "output/modUtilities.h"
+#include "platform/NumberText.h"
 #include "tools/frmTools.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    UseOneNumberFormat();
     app.setQuitOnLastWindowClosed(false);
     RegisterEndProgram();
     RegisterShutdownSteps();

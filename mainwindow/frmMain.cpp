@@ -1222,6 +1222,7 @@ void frmMain::RegisterServices()
     pw.setSizerToImage = [this](int32_t i) { SetSizerToImage(i); };
     pw.moveSelectedToPage = [this](int32_t ordinal) { MoveSelectedToPage(ordinal); };
     pw.commonDialogAddPictures = [](int32_t x, int32_t y) { CommonDialogAddPictures(x, y); };
+    pw.window = [this] { return static_cast<QWidget*>(this); };
     pw.show = [this] {
         if (isMinimized())
             showNormal();

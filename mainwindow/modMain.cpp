@@ -74,10 +74,10 @@ StartupFacts MachineFacts()
     EndProcessAtOnce(1);
 }
 
-std::string MissingLibraryText(const std::string& file, const std::string& named)
+std::string MissingLibraryText(const std::string& library)
 {
-    return "Can not locate a requred file: '" + file + "'.\r\n'" + named + "' should be located in \r\n" +
-           ProgramFolder() + "\r\nIf you can not find it, try re-installing.\r\nThis program can not be started.";
+    return "The " + library + " of this program does not answer.\r\nIt is part of the program in " + ProgramFolder() +
+           "\r\nIf this happens again, try re-installing.\r\nThis program can not be started.";
 }
 
 } // namespace
@@ -114,16 +114,16 @@ void CheckStartupEnvironment()
     ChangeToProgramFolder();
     const StartupFacts facts = ReadStartupFacts();
     if (!facts.imagingAnswers)
-        RefuseStart(MissingLibraryText("_ISource2.dll", "_ISource.dll"));
+        RefuseStart(MissingLibraryText("imaging library"));
     if (!facts.printingAnswers)
-        RefuseStart(MissingLibraryText("VLPrint.dll", "VLPrint.dll"));
+        RefuseStart(MissingLibraryText("printing library"));
     if (facts.printerCount < 1)
         RefuseStart("There is no default printer. Velmora requires a default printer. The program can not be started.");
     if (gScreenWidthPixels < 800 || gScreenHeightPixels < 600)
-        RefuseStart("Your screen resolution is below 800x600, which is the minumum resolution supported by this "
+        RefuseStart("Your screen resolution is below 800x600, which is the minimum resolution supported by this "
                     "application.\r\nThis application can not be started.");
     if (facts.screenDepth < 16)
-        RefuseStart("The number of available screen colors is less than 64K, which is the minumum color depth "
+        RefuseStart("The number of available screen colors is less than 64K, which is the minimum color depth "
                     "supported by this application.\r\nThis application can not be started.");
     gVersionText = "Free Version 1.0";
     gNoticeText = "Free to use and share. No warranty.";
@@ -189,9 +189,9 @@ void UnloadForms()
     gFormsLoaded = false;
 }
 
-void ShowTutorial()
+bool ShowTutorial()
 {
-    Traced("modMain.ShowTutorial", [&] { ShowHelpContext(1004); });
+    return Traced("modMain.ShowTutorial", [&] { return ShowHelpContext(1004); });
 }
 
 void RegisterShutdownSteps()
@@ -228,9 +228,9 @@ void OfferTutorial()
 {
     if (!gUniqueInfo.OfferTutorial())
         return;
-    if (frmConfirm::ConfirmShowTutorial())
-        ShowTutorial();
-    else
+    // Declined, or taken and shown: the offer is not made again. Accepted but not shown (the
+    // help page is missing, which its message says): it comes back at the next start.
+    if (!frmConfirm::ConfirmShowTutorial() || ShowTutorial())
         gUniqueInfo.OfferTutorial(false);
 }
 
@@ -252,22 +252,22 @@ void MainOpenDB()
         std::string from, note;
         if (probe == 0 && FileExists(backup)) {
             from = backup;
-            note = "Your database was empty, a latest Database is being used.";
+            note = "Your database was empty; the latest backup database is being used.";
         } else if (unusable && FileExists(backup)) {
             from = backup;
-            note = "Could not find your database, a latest Database is being used.";
+            note = "Could not find your database; the latest backup database is being used.";
         } else if (unusable && FileExists(master)) {
             from = master;
-            note = "Could not find your database, a new Database is being used.";
+            note = "Could not find your database; a new database is being used.";
         }
         if (!from.empty()) {
             // A file that is there is never overwritten: it is kept aside, and the user and the
             // log are told where.
             if (failure != ProbeFailure::Missing && !SameFileContents(database, from)) {
                 const std::string kept = KeepDatabaseAside(database, kSource);
-                const std::string used = from == backup ? "a latest" : "a new";
+                const std::string used = from == backup ? "the latest backup" : "a new";
                 note = (probe == 0 ? "Your database was empty" : "Your database is damaged or is not an album database") +
-                       std::string(", " + used + " Database is being used. The old database was kept as '") + kept + "'.";
+                       std::string("; " + used + " database is being used. The old database was kept as '") + kept + "'.";
                 ShowMessageBox("", note);
             }
             ReplaceDatabaseFile(from, database, kSource);

@@ -41,11 +41,11 @@ void MainOpenDB();
 void LoadForms();
 // The picture, owner, progress and tool windows, in this order.
 void UnloadForms();
-// While the setting asks for it, offers the tutorial: No turns the offer off for good, Yes
-// shows it and keeps the offer for the next start.
+// While the setting asks for it, offers the tutorial: No turns the offer off for good, and
+// so does Yes once the tutorial's page is shown.
 void OfferTutorial();
-// The help at the tutorial topic.
-void ShowTutorial();
+// The help at the tutorial topic; true when its page was shown.
+bool ShowTutorial();
 // Adds the program's steps to the orderly end: the printer released, the windows unloaded,
 // the shared button face freed (the database is closed by the end itself).
 void RegisterShutdownSteps();

@@ -21,12 +21,9 @@ const char* const kExplanationTitle = "Velmora Explanation";
 
 std::string GifRefusalText(const std::string& path)
 {
-    return "The file requested '" + path + "' is a gif. This image type is patented "
-           "by Unisys, and may not be opened without a licence, which "
-           "we have not purchased, because it would result in a higher "
-           "price for the Velmora program. "
+    return "The file requested '" + path + "' is a GIF picture. GIF pictures cannot be used in an album. "
            "Supported types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
-           "Try converting the file to one of these types. ";
+           "Try converting the file to one of these types.";
 }
 
 std::string UnknownTypeText(const std::string& path)

@@ -92,6 +92,7 @@ WindowServices LeastServices()
     pw.setEnabled = [](bool enabled) { GetLeastWindows().pictureWindowEnabled = enabled; };
     pw.isEnabled = [] { return GetLeastWindows().pictureWindowEnabled; };
     pw.frameGeometry = [] { return QRect(); };
+    pw.window = [] { return static_cast<QWidget*>(nullptr); };
     pw.move = [](int32_t, int32_t) {};
     pw.appIsMinimized = [] { return false; };
     pw.addNewPages = [](int32_t, int32_t) {};

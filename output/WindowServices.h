@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QRect>
 
+class QWidget;
 class clsPage;
 class clsWindowSize;
 class clsImageClip;
@@ -94,8 +95,10 @@ struct PictureWindowServices {
     std::function<void(int32_t)> setSizerToImage;
     // The add-pictures command (frmMain.CommonDialogAddPictures) at a place in canvas pixels.
     std::function<void(int32_t, int32_t)> commonDialogAddPictures;
-    // The window itself: shown and brought forward, hidden, enabled (the progress window
-    // disables it), its frame in screen pixels, and moving it.
+    // The window itself: the widget that messages about its work lie above (null while none
+    // is loaded), shown and brought forward, hidden, enabled (the progress window disables
+    // it), its frame in screen pixels, and moving it.
+    std::function<QWidget*()> window;
     std::function<void()> show;
     std::function<void()> hide;
     std::function<void(bool)> setEnabled;

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -151,8 +153,17 @@ bool clsVLPrinter::AEndDoc()
             vlprint::AbortDoc(dc);
             return false;
         }
-        return vlprint::EndDoc(dc) > 0;
+        if (vlprint::EndDoc(dc) <= 0)
+            return false;
+        if (std::string file = vlprint::LastDocumentPath(); !file.empty())
+            writtenFiles_.push_back(std::move(file));
+        return true;
     });
+}
+
+std::vector<std::string> clsVLPrinter::TakeWrittenFiles()
+{
+    return std::exchange(writtenFiles_, {});
 }
 
 int32_t clsVLPrinter::ShowPrinterDialog()
@@ -215,7 +226,11 @@ void clsVLPrinter::CheckFont(clsVLFont& font)
         if (tm.height <= 0)
             RaiseAPIError(25, "CheckFont", "GetTextMetrics");
         font.Name(face.substr(0, 79));
-        font.Size((tm.height - tm.internalLeading) / pixPerInchY_ * 72.0);
+        // Characters are whole printer pixels high: a size the printer realises within one pixel
+        // of the size asked for is the size asked for (28 pt stays 28, not 27.96).
+        const double realised = (tm.height - tm.internalLeading) / pixPerInchY_ * 72.0;
+        if (std::abs(realised - font.Size()) >= 72.0 / pixPerInchY_)
+            font.Size(realised);
     });
 }
 

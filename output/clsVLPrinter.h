@@ -34,12 +34,15 @@ public:
     // Ends the page and its document; false when either could not be completed (a file that
     // could not be written), and then nothing of the document is left.
     bool AEndDoc();
+    // The files the documents ended since the last call went to, in order (a printer that
+    // writes files: the PDF printer); empty for a print queue.
+    std::vector<std::string> TakeWrittenFiles();
     // The setup dialog's result: 2 when nothing changed.
     int32_t ShowPrinterDialog();
     // "VLP_" + the device name made safe for a file name + ".dat"; "" for a blank name.
     std::string MakeDevModeFileName(const std::string& strPrinterName) const;
     // Makes the font the one the printer realises for it: the face it substitutes, the size
-    // of its characters.
+    // of its characters where that differs from the size asked for by a printer pixel or more.
     void CheckFont(clsVLFont& font);
     void DefaultSettings();
     double TextHeightTwips(const std::string& text, const clsVLFont& font);
@@ -71,6 +74,7 @@ private:
     double leftMargin_ = 0, topMargin_ = 0;
     double pixPerInchX_ = 1.0, pixPerInchY_ = 1.0;
     std::string docName_;
+    std::vector<std::string> writtenFiles_;
     bool ready_ = false;
     uint64_t measureStamp_ = 0;
 };

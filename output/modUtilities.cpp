@@ -410,7 +410,12 @@ bool ChooseFontFor(clsVLFont& font)
 {
     return Traced("modUtilities.ChooseFont", [&] {
         clsCommonDialog& dialog = *gCommonDialog;
-        dialog.FontName = font.Name();
+        dialog.DialogTitle = "Choose a Font";
+        // The dialog lists the faces there are: it opens on the face the printer makes of the
+        // font's name ("Arial" is printed in a metric twin), which is the name a caption keeps.
+        clsVLFont shown = font;
+        gVLPrinter->CheckFont(shown);
+        dialog.FontName = shown.Name();
         dialog.FontSize = font.Size();
         dialog.FontBold = font.Bold();
         dialog.FontItalic = font.Italic();

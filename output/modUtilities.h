@@ -167,8 +167,9 @@ std::vector<std::string> SplitLines(const std::string& text);
 // they would widen the line and shrink the font fitted to it.
 std::string DrawableLine(const std::string& line);
 
-// The font dialog over the shared common dialog for a font description: scalable fonts only,
-// the chosen size brought into 1..72 and the font made the one the printer realises
+// The font dialog over the shared common dialog for a font description, titled "Choose a
+// Font" and opening on the face the printer realises for it and its size: scalable fonts
+// only, the chosen size brought into 1..72 and the font made the one the printer realises
 // (gVLPrinter's CheckFont). False when the user cancelled (font unchanged).
 bool ChooseFontFor(clsVLFont& font);
 // The font dialog for an object with FontName, FontSize, FontBold and FontItalic (a

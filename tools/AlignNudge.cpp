@@ -14,13 +14,14 @@
 #include "output/WindowServices.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlAlignTool.h"
+#include "platform/NumberText.h"
 
 std::string ctlAlignTool::NudgeText() const
 {
     if (!gCurrentUnit)
         return {};
     const double units = gUniqueInfo.NudgeTwips() / gCurrentUnit->TwipsPerThis();
-    return QString::number(units, 'f', 2).toStdString() + " " + gCurrentUnit->Abbreviation();
+    return NumberText(units, 2, 2) + " " + gCurrentUnit->Abbreviation();
 }
 
 std::string ctlAlignTool::NudgeSizeText() const

@@ -141,8 +141,8 @@ void ctlPageTool::cpbuSaveToFile_Click()
             return;
         const std::string folder = QFileInfo(QString::fromStdString(fileName)).absolutePath().toStdString();
         if (IsReadOnlyMedium(folder, MountTable())) {
-            ShowMessageBox("Velmora Explanation", "You are attempting to save this page to a CD-ROM drive,\r\n"
-                                                  "which is not writable. Try a different Drive letter.");
+            ShowMessageBox("Velmora Explanation", "You are attempting to save this page to a CD-ROM or another read-only disk,\r\n"
+                                                  "which is not writable. Try another folder or disk.");
             return;
         }
         const std::span<const PageExportType> types = PageExportTypes();

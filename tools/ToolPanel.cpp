@@ -71,6 +71,12 @@ void ToolPanel::CoverControls()
     EnableSubjectControls(false);
 }
 
+void ToolPanel::RefreshCover()
+{
+    if (Covered())
+        MakeCoverImage();
+}
+
 void ToolPanel::UncoverControls()
 {
     if (imgCover_)

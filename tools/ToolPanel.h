@@ -60,9 +60,11 @@ public:
     // The disabled look of a panel that has nothing to edit (the picture and effects panels):
     // a snapshot of its class buttons in their grey faces, laid over the live buttons and
     // their labels; windowed controls stay above it. The snapshot is taken at the first
-    // cover after the load and then only shown or hidden.
+    // cover after the load and then only shown or hidden, unless the panel refreshes it.
     void CoverControls();
     void UncoverControls();
+    // A cover that shows takes a new snapshot, so that it shows what its labels say now.
+    void RefreshCover();
     // The cover image (ImgCover): shown while the panel is covered.
     QLabel* ImgCover() const { return imgCover_; }
     bool Covered() const;

@@ -1,7 +1,6 @@
 #include "tools/ctlCaptionTool.h"
 
 #include <QCheckBox>
-#include <QLocale>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -26,6 +25,7 @@
 #include "output/clsButtonFace.h"
 #include "output/clsWindowSize.h"
 #include "output/modUtilities.h"
+#include "platform/NumberText.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlPageTool.h"
 #include "tools/frmTools.h"
@@ -100,14 +100,6 @@ std::string FromBoxText(const QString& box)
 std::string SizeText(float size)
 {
     return QString::number(static_cast<double>(size), 'g', 7).toStdString();
-}
-
-// Two decimals with the system's decimal separator.
-std::string TwoDecimals(double value)
-{
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2).toStdString();
 }
 
 PictureWindowServices& PictureWindow()
@@ -224,7 +216,8 @@ void ctlCaptionTool::PseudoFormLoad()
         }
 
         MakeLabel("Margin Width:", 77, 462);
-        pbutMargin_ = MakeTextButton(457, 156, "CaptionSetMargin", "0,25 in.",
+        // No margin is shown before a caption is: no value no caption has.
+        pbutMargin_ = MakeTextButton(457, 156, "CaptionSetMargin", "",
                                      "Type in a width for this caption's margin");
         connect(pbutMargin_.get(), &ClassButton::Click, this, [this] { pbutMargin_Click(); });
 
@@ -452,7 +445,7 @@ void ctlCaptionTool::ShowColors()
 void ctlCaptionTool::ShowMargin()
 {
     const double twips = gCurrentUnit->TwipsPerThis();
-    pbutMargin_->SetTextContent(TwoDecimals(theCaption_->Margin() / twips) + " " + gCurrentUnit->Abbreviation() +
+    pbutMargin_->SetTextContent(NumberText(theCaption_->Margin() / twips, 2, 2) + " " + gCurrentUnit->Abbreviation() +
                                 ".");
 }
 

@@ -161,14 +161,14 @@ void ctlPictureTool::SetUpSizeControls()
     lblWidthPrompt_ = MakeLabel("Width:", w, kSizePromptTop);
     lblWidthUnit_ = MakeLabel(unitCaption_, w + 113, kSizeRowTop + 6);
     makeSteps(0);
-    pbutWidth_ = MakeTextButton(kSizeRowTop, w + 20, "PictureWidth", "3.45", "Type in a width for this picture");
+    pbutWidth_ = MakeTextButton(kSizeRowTop, w + 20, "PictureWidth", "", "Type in a width for this picture");
     pbutWidth_->SetAlignment(2);
     connect(pbutWidth_.get(), &ClassButton::Click, this, [this] { pbutWidth_Click(); });
 
     lblHeightPrompt_ = MakeLabel("Height:", h, kSizePromptTop);
     lblHeightUnit_ = MakeLabel(unitCaption_, h + 113, kSizeRowTop + 6);
     makeSteps(4);
-    pbutHeight_ = MakeTextButton(kSizeRowTop, h + 20, "PictureHeight", "33.88", "Type in a height for this picture");
+    pbutHeight_ = MakeTextButton(kSizeRowTop, h + 20, "PictureHeight", "", "Type in a height for this picture");
     pbutHeight_->SetAlignment(2);
     connect(pbutHeight_.get(), &ClassButton::Click, this, [this] { pbutHeight_Click(); });
 
@@ -264,6 +264,7 @@ void ctlPictureTool::SetImageClip(clsImageClip* clip, bool force)
             CoverControls();
         }
         ShowAllValues();
+        RefreshCover();
         if (!isHidden())
             RenderImage();
     });
@@ -285,6 +286,7 @@ void ctlPictureTool::ClearImageClip()
         imageClip_.reset();
         sourceImage_ = nullptr;
         ShowAllValues();
+        RefreshCover();
         RenderImage();
     });
 }

@@ -31,6 +31,7 @@
 #include "tools/ctlFXTool.h"
 #include "tools/ctlPictureTool.h"
 #include "tools/frmTools.h"
+#include "platform/NumberText.h"
 
 struct ctlPrintTool::Buttons {
     std::map<std::string, std::unique_ptr<clsPushButton>> push;
@@ -75,7 +76,7 @@ const PushRow kPushButtons[] = {
     {"PrintingWindowReset", 294, 220, "Move the viewing and tool windows back to their original places",
      &ctlPrintTool::pbuResetWinPos_Click},
     {"PrintingLicense", 529, 16, "", &ctlPrintTool::pbuLicence_Click},
-    {"PrintingHotkeys", 529, 109, "Show a list of hotkeys used in Velmora's Velmora", &ctlPrintTool::pbuHotKeys_Click},
+    {"PrintingHotkeys", 529, 109, "Show a list of hotkeys used in Velmora", &ctlPrintTool::pbuHotKeys_Click},
     {"PrintingHelp", 529, 203, "View the Help File", &ctlPrintTool::pbuHelp_Click},
 };
 // The names the panel knows its push buttons by (two arrow pairs share their faces).
@@ -114,11 +115,10 @@ const OptionRow kOptions[] = {
 // number, halves to even; no number reads as 0.
 int32_t NumberOf(const std::string& text)
 {
-    bool ok = false;
-    const double value = QString::fromStdString(text).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const std::optional<double> value = ParseNumber(QString::fromStdString(text));
+    if (!value)
         return 0;
-    return static_cast<int32_t>(std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0));
+    return static_cast<int32_t>(std::clamp(std::nearbyint(*value), -2147483648.0, 2147483647.0));
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ void ctlPrintTool::PseudoFormLoad()
             b_->push[kPushNames[i]] = RowButton(this, &ctlPrintTool::MakePushButton, kPushButtons[i]);
         for (const PushRow& row : kRadioButtons)
             b_->radio[row.face] = RowButton(this, &ctlPrintTool::MakeRadioButton, row);
-        b_->about = MakeTextButton(529, 296, "FXSetMattingWidth", "About", "About Velmora's Velmora");
+        b_->about = MakeTextButton(529, 296, "FXSetMattingWidth", "About", "About Velmora");
         connect(b_->about.get(), &ClassButton::Click, this, [this] { pbutAbout_Click(); });
 
         ddnPrinters_->setGeometry(75, 120, 251, ddnPrinters_->sizeHint().height());
@@ -217,7 +217,7 @@ void ctlPrintTool::PseudoFormLoad()
             checks_[row.name] = box;
             top = top == 356 ? 370 : top + 14;
         }
-        cpbuRestoreSettings_->setToolTip("Change the settings for this printer");
+        cpbuRestoreSettings_->setToolTip("Restore the default settings of this printer");
         cpbuRestoreSettings_->ButtonSetup(top - 14 + 18, 104, "PrintingRestore", "png");
         connect(cpbuRestoreSettings_, &ctlButtonBase::Click, this, [this] { cpbuRestoreSettings_Click(); });
 

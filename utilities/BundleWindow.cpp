@@ -22,9 +22,7 @@ BundleWindow::BundleWindow(const QString& caption, ExplainTopic topic, int sourc
         return l;
     };
     const auto display = [this](int top, int width) {
-        auto* t = new QLineEdit(this);
-        t->setReadOnly(true);
-        t->setFocusPolicy(Qt::NoFocus);
+        QLineEdit* t = NewDisplayField(this);
         PlaceTwips(*t, 1800, top, width, 330);
         return t;
     };

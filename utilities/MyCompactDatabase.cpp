@@ -200,8 +200,8 @@ void MyCompactDatabase(CallingWindow& window, const CompactionHooks& hooks)
                       false)) {
             const std::string name = NextDBName(saved, "SBR");
             if (name.empty()) {
-                note(StatusNote::Bad, "Failed to find an file opening in directory " + saved +
-                                          " to copy the existing database into, all the positions with the pattern " +
+                note(StatusNote::Bad, "Failed to find a free file name in the folder " + saved +
+                                          " to copy the existing database into: all the names with the pattern " +
                                           MakeDBName("SBR", UtilitiesNow()) + " 0001 to 9999 are taken.");
             } else {
                 step(CompactStep::SavedCopy);
@@ -240,7 +240,7 @@ void MyCompactDatabase(CallingWindow& window, const CompactionHooks& hooks)
 
         step(CompactStep::Reopen);
         if (hooks.reopen(gDatabase, mainPath))
-            note(StatusNote::Append, "Successfully initailized the compacted/repaired database " + mainPath + ".");
+            note(StatusNote::Append, "Successfully initialized the compacted/repaired database " + mainPath + ".");
         else
             note(StatusNote::BadAppend, "Could not initialize the compacted/repaired database, the application has to "
                                         "be restarted for these changes to take effect.");

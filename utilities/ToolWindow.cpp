@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -71,6 +72,22 @@ QFont UtilitiesFont()
     return font;
 }
 
+void LookReadOnly(QWidget& box)
+{
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    box.setPalette(palette);
+}
+
+QLineEdit* NewDisplayField(QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::ClickFocus);
+    LookReadOnly(*field);
+    return field;
+}
+
 BusyCursor::~BusyCursor()
 {
     if (busy_)
@@ -109,9 +126,7 @@ ToolWindow::ToolWindow(const QString& caption, ExplainTopic topic, StatusBox sta
     txtOut = new QPlainTextEdit(this);
     txtOut->setReadOnly(true);
     txtOut->setObjectName("txtOut");
-    QPalette palette = txtOut->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    txtOut->setPalette(palette);
+    LookReadOnly(*txtOut);
     if (statusBox == StatusBox::OneLine) {
         txtOut->setLineWrapMode(QPlainTextEdit::NoWrap);
         txtOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

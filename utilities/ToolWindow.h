@@ -17,6 +17,7 @@
 #include "utilities/CallingWindow.h"
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -43,6 +44,12 @@ int PixelsToTwipsY(int pixels);
 void PlaceTwips(QWidget& control, int left, int top, int width, int height);
 // The program's controls use Liberation Sans 8 pt.
 QFont UtilitiesFont();
+// The grey of the boxes that only show what the program writes (the status box, the fields
+// below).
+void LookReadOnly(QWidget& box);
+// A field that only shows a value the program sets: read-only and grey. A click gives it the
+// focus, so what is typed there goes nowhere else, and its text can be selected and copied.
+QLineEdit* NewDisplayField(QWidget* parent);
 
 // A tool window's busy state while a run holds it, with the wait cursor that goes with it:
 // the cursor is shown while busy and given back when the state ends or the window goes.

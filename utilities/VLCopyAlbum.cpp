@@ -813,7 +813,7 @@ std::string VLCopyAlbum(CallingWindow& caller, int32_t sourceAlbumID, Database& 
         if (errorCount > 0)
             caller.Note(StatusNote::BadAppend, "VLCopyAlbum detected " + std::to_string(errorCount) + " errors");
     } else if (id == 0) {
-        caller.Note(StatusNote::BadAppend, "Cant find Album record in source MDB");
+        caller.Note(StatusNote::BadAppend, "Can't find the album record in the source MDB");
     } else if (id == -1) {
         caller.Note(StatusNote::BadAppend, "All " + std::to_string(kAlbumNameCandidates) +
                                                " names for a copy of this album are taken; nothing was copied.");

@@ -3,12 +3,14 @@
 #include "frame/modCallStack.h"
 #include "frame/TerminationSignals.h"
 #include "frame/modCommon.h"
+#include "platform/NumberText.h"
 #include "utilities/modVLUtilities.h"
 
 int main(int argc, char** argv)
 {
     ClearCallStack();
     QApplication app(argc, argv);
+    UseOneNumberFormat();
     SetProgramNames();
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterUtilitiesServices();

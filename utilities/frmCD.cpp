@@ -234,7 +234,7 @@ bool frmCD::RunBundle(int32_t albumID)
             return false;
         }
     } else {
-        NoteA(*this, "Finshed Validation, Starting to Bundle");
+        NoteA(*this, "Finished Validation, Starting to Bundle");
     }
 
     // Bundle pass, in a staging folder that only a finished bundle leaves under its name.

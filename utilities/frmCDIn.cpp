@@ -181,7 +181,7 @@ void frmCDIn::RunImport()
         NoteA(*this, "Abort Selected");
         return;
     }
-    GoodNote(*this, "Finshed Validation, Starting to UnBundle");
+    GoodNote(*this, "Finished Validation, Starting to UnBundle");
     BumpIt();
     bundleFolder = BundleFolderOf(source);
     pathsOk = CheckCDPaths(*this, bundle_, bundleFolder, goodCount, fileCount, badNames);

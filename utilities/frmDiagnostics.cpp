@@ -22,7 +22,7 @@ constexpr qint64 kPaintIntervalMs = 50;
 } // namespace
 
 frmDiagnostics::frmDiagnostics()
-    : ToolWindow("Velmora Diagnotics", ExplainTopic::Diagnostics, StatusBox::OneLine, Pump::None)
+    : ToolWindow("Velmora Diagnostics", ExplainTopic::Diagnostics, StatusBox::OneLine, Pump::None)
 {
     SetClientSizeTwips(10245, 5400);
     PlaceTwips(*pbuExplain, 105, 120, 1395, 360);

@@ -37,8 +37,7 @@ frmImportExport::frmImportExport()
     PlaceTwips(*pbuExit, 7320, 120, 960, 360);
     Label2 = new QLabel("Source MDB file", this);
     PlaceTwips(*Label2, 120, 660, 1620, 255);
-    txtSourceMDB = new QLineEdit(this);
-    txtSourceMDB->setReadOnly(true);
+    txtSourceMDB = NewDisplayField(this);
     PlaceTwips(*txtSourceMDB, 1800, 600, 5520, 330);
     pbuFindSourceMDB = new QPushButton("Find", this);
     PlaceTwips(*pbuFindSourceMDB, 7440, 585, 840, 360);
@@ -48,8 +47,7 @@ frmImportExport::frmImportExport()
     PlaceTwips(*cboSourceAlbum, 1800, 1080, 5520, 330);
     Label3 = new QLabel("Destination MDB", this);
     PlaceTwips(*Label3, 120, 1740, 1620, 255);
-    txtDestinationMDB = new QLineEdit(this);
-    txtDestinationMDB->setReadOnly(true);
+    txtDestinationMDB = NewDisplayField(this);
     PlaceTwips(*txtDestinationMDB, 1800, 1680, 5520, 330);
     pbuFindDestinationMDB = new QPushButton("Find", this);
     PlaceTwips(*pbuFindDestinationMDB, 7440, 1665, 840, 360);
@@ -59,8 +57,7 @@ frmImportExport::frmImportExport()
     PlaceTwips(*cmdSourceAsDestination, 2160, 2100, 5160, 375);
     Label5 = new QLabel("Destination Album", this);
     PlaceTwips(*Label5, 120, 2700, 1620, 255);
-    txtDestinationAlbum = new QLineEdit(this);
-    txtDestinationAlbum->setReadOnly(true);
+    txtDestinationAlbum = NewDisplayField(this);
     PlaceTwips(*txtDestinationAlbum, 1800, 2640, 5520, 330);
     pbuDoIt = new QPushButton("Press here to use the MDBs Listed Above", this);
     PlaceTwips(*pbuDoIt, 1800, 3180, 5520, 375);
@@ -163,9 +160,9 @@ void frmImportExport::pbuFindDestinationMDB_Click()
         if (SameFile(path, gTemplateDBPath))
             refusal = "You may not use the master database for output";
         else if (SameFile(path, gBackupDBPath))
-            refusal = "You may not use the latest automatically backedup database for output";
+            refusal = "You may not use the latest automatically backed-up database for output";
         else if (IsBundlePath(path))
-            refusal = "You may not a bundle database for output";
+            refusal = "You may not use a bundle database for output";
         if (refusal) {
             ShowMessageBox("", refusal);
             txtDestinationMDB->clear();
@@ -254,10 +251,10 @@ std::string frmImportExport::NewExportMDB()
     }
     const std::string name = NextDBName(folder, "EX");
     if (name.empty()) {
-        BadNote(*this, "Failed to find an file opening in directory " + folder +
-                           " to export from the existing database into, all the positions with the pattern " +
+        BadNote(*this, "Failed to find a free file name in the folder " + folder +
+                           " to export the existing database into: all the names with the pattern " +
                            MakeDBName("EX", UtilitiesNow()) +
-                           " 0000 to 9999 are taken, delete the oldest ones and try this function again.");
+                           " 0000 to 9999 are taken; delete the oldest ones and try this function again.");
         return {};
     }
     const std::string path = folder + "/" + name;

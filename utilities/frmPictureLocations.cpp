@@ -76,9 +76,7 @@ frmPictureLocations::frmPictureLocations()
     PlaceTwips(*lstFoldedPaths, 120, 600, 8160, 2640);
     lblFrom = new QLabel("Replace this pattern", this);
     PlaceTwips(*lblFrom, 120, 3420, 1620, 255);
-    txtFrom = new QLineEdit(this);
-    txtFrom->setReadOnly(true);
-    txtFrom->setFocusPolicy(Qt::NoFocus);
+    txtFrom = NewDisplayField(this);
     PlaceTwips(*txtFrom, 1800, 3360, 4800, 330);
     cmdLess = new QPushButton("<", this);
     PlaceTwips(*cmdLess, 6720, 3360, 480, 330);
@@ -88,9 +86,7 @@ frmPictureLocations::frmPictureLocations()
     PlaceTwips(*lblSlashes, 1800, 3720, 4800, 255);
     lblTo = new QLabel("With this pattern", this);
     PlaceTwips(*lblTo, 120, 4080, 1620, 255);
-    txtTo = new QLineEdit(this);
-    txtTo->setReadOnly(true);
-    txtTo->setFocusPolicy(Qt::NoFocus);
+    txtTo = NewDisplayField(this);
     PlaceTwips(*txtTo, 1800, 4020, 4800, 330);
     cmdFind = new QPushButton("Find new Pattern", this);
     PlaceTwips(*cmdFind, 6720, 4005, 1560, 360);

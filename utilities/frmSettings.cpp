@@ -21,6 +21,7 @@
 #include "frame/modCommonDB.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/modVLUtilities.h"
+#include "platform/NumberText.h"
 
 namespace fs = std::filesystem;
 
@@ -290,11 +291,11 @@ void frmSettings::cmdUnknown_Click()
 void frmSettings::txtVirtualPrintDPI_Change()
 {
     Traced("frmSettings.txtVirtualPrintDPI_Change", [&] {
-        bool numeric = false;
-        const double value = txtVirtualPrintDPI->text().trimmed().toDouble(&numeric);
+        const std::optional<double> number = ParseNumber(txtVirtualPrintDPI->text());
+        const double value = number.value_or(0.0);
         // A number the database cannot hold is refused like text.
-        numeric = numeric && std::isfinite(value) &&
-                  std::fabs(value) <= static_cast<double>(std::numeric_limits<int32_t>::max());
+        const bool numeric =
+            number && std::fabs(value) <= static_cast<double>(std::numeric_limits<int32_t>::max());
         if (numeric) {
             int64_t dpi = static_cast<int64_t>(std::fabs(std::floor(value)));
             if (dpi < 1)

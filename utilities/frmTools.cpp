@@ -16,6 +16,7 @@
 #include "utilities/ListsAndNames.h"
 #include "utilities/PageRows.h"
 #include "utilities/modVLUtilities.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -153,15 +154,14 @@ void frmTools::txtTimes_Change()
 {
     Traced("frmTools.txtTimes_Change", [&] {
         GoodNote(*this, "");
-        bool numeric = false;
-        const double value = txtTimes->text().trimmed().toDouble(&numeric);
-        if (numeric && std::isfinite(value)) {
-            double times = std::fabs(std::floor(value));
+        const std::optional<double> number = ParseNumber(txtTimes->text());
+        if (number) {
+            double times = std::fabs(std::floor(*number));
             if (times < 1)
                 times = 1;
             if (times > kRepeatsWithoutAsking &&
                 !AskOkCancel("", "You are requesting more than " + std::to_string(kRepeatsWithoutAsking) +
-                                     " repeats, this could quickly fill up you database."))
+                                     " repeats, this could quickly fill up your database."))
                 times = 1;
             times = std::min(times, double(INT32_MAX));
             const QString text = QString::number(static_cast<qint64>(times));

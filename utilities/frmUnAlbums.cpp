@@ -34,8 +34,7 @@ frmUnAlbums::frmUnAlbums()
     PlaceTwips(*pbuExit, 4920, 120, 960, 360);
     Label5 = new QLabel("Source MDB file", this);
     PlaceTwips(*Label5, 120, 660, 1500, 255);
-    txtSourceMDB = new QLineEdit(this);
-    txtSourceMDB->setReadOnly(true);
+    txtSourceMDB = NewDisplayField(this);
     PlaceTwips(*txtSourceMDB, 1680, 600, 4200, 330);
     Label4 = new QLabel("Deleted Albums", this);
     PlaceTwips(*Label4, 120, 1080, 1500, 255);
@@ -74,7 +73,7 @@ void frmUnAlbums::cmdUnDelete_Click()
                 ++count;
             }
         }
-        GoodNote(*this, (count ? std::to_string(count) : std::string("No")) + " Undeletetion(s) made");
+        GoodNote(*this, (count ? std::to_string(count) : std::string("No")) + " Undeletion(s) made");
         LoadListBoxWithAlbums(gDatabase, *lstAlbums, true);
     });
 }

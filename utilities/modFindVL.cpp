@@ -178,7 +178,7 @@ void SearchDrives(frmDiagnostics& frm, const QStringList& patterns)
 void SearchDrive(frmDiagnostics& frm, const std::string& root, const QStringList& patterns)
 {
     frm.DiagAddLine("");
-    frm.DiagAddLine("Searching fixed disk " + root + " for Velmora's Velmora.");
+    frm.DiagAddLine("Searching fixed disk " + root + " for Velmora.");
     frm.DiagAddLine("");
     SearchFolder(frm, root, patterns);
 }

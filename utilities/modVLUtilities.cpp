@@ -112,8 +112,8 @@ void UpgradeWhenProgramDatabase(vldb::Database& db)
 std::string FatalBoxText(const std::string& report)
 {
     return std::string("Sorry about this, but a programming error has been detected which requires that ") +
-           "Utilities be shut down. The program may work again after restarting it." + CRLF + CRLF +
-           "If you can, please attach the file 'VLError.Log', which can be found the same " +
+           "Velmora Utilities be shut down. The program may work again after restarting it." + CRLF + CRLF +
+           "If you can, please attach the file 'VLError.Log', which can be found in the same " +
            "folder as this program. " + CRLF + CRLF +
            "We thank you for your help, and apologize for the inconvenience." + CRLF + CRLF + report;
 }
@@ -127,10 +127,10 @@ void RestoreMissingDatabase()
     std::string from, note;
     if (FileExistsNotBlank(gBackupDBPath)) {
         from = gBackupDBPath;
-        note = "Could not find your database, a latest Database is being used.";
+        note = "Could not find your database; the latest backup database is being used.";
     } else if (FileExistsNotBlank(gTemplateDBPath)) {
         from = gTemplateDBPath;
-        note = "Could not find your database, a new Database is being used.";
+        note = "Could not find your database; a new database is being used.";
     } else {
         return;
     }
@@ -174,9 +174,9 @@ void U_Main()
             RaiseError(-1, "Forced failure.", "modVLUtilities.U_Main");
         if (!ProbeFileSystemObject())
             ShowMessageBox(kUtilitiesTitle,
-                           "Your PC may not have the File System Object Installed, "
-                           "this will reduce the functionality of the Utilites program, "
-                           "you may want to contact Velmora Software as how to get it installed on your PC.");
+                           "The files of the program folder " + ProgramFolder() +
+                               " cannot be listed, which will reduce the functionality of the Velmora Utilities "
+                               "program. Check that you are allowed to read that folder.");
         SetUtilitiesPaths();
         RemoveUnfinishedFiles();
 
@@ -297,8 +297,8 @@ int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose)
         const auto openFailed = [&](const DBOpenResult& result) {
             std::string text = result.Message;
             if (!FailureIsTheFileItself(result.ErrNumber))
-                text += std::string(CRLF) + CRLF + "This database file may opened exclusively by Velmoras Velmora." +
-                        CRLF + "Please close Velmoras Velmora if it is open.";
+                text += std::string(CRLF) + CRLF + "This database file may be opened exclusively by Velmora." +
+                        CRLF + "Please close Velmora if it is open.";
             return box(text);
         };
         // The file is looked at read-only first: one that is damaged, made elsewhere or lacking

@@ -29,6 +29,19 @@ QLabel* PlainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// A margin box that shows its value with a full stop whatever the locale, and takes a typed
+// decimal comma as that full stop.
+class MarginBox : public QDoubleSpinBox {
+public:
+    explicit MarginBox(QWidget* parent) : QDoubleSpinBox(parent) { setLocale(QLocale::c()); }
+
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        return QDoubleSpinBox::validate(text, pos);
+    }
+};
+
 } // namespace
 
 PdfSetupDialog::PdfSetupDialog(const PrinterSettings& settings, QWidget* parent)
@@ -75,7 +88,7 @@ PdfSetupDialog::PdfSetupDialog(const PrinterSettings& settings, QWidget* parent)
     const char* names[] = {"Left", "Top", "Right", "Bottom"};
     const double values[] = {settings.marginLeft, settings.marginTop, settings.marginRight, settings.marginBottom};
     for (int i = 0; i < 4; ++i) {
-        margins_[i] = new QDoubleSpinBox(marginBox);
+        margins_[i] = new MarginBox(marginBox);
         margins_[i]->setObjectName(QString::fromLatin1(names[i]).toLower());
         margins_[i]->setRange(0.0, 2.0);
         margins_[i]->setDecimals(2);

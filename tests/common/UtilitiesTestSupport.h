@@ -36,7 +36,7 @@ protected:
         dbtest::DatabaseTest::SetUp();
         SetMessageSink([this](const std::string& title, const std::string& text) { boxes.push_back({title, text}); });
         savedBeep_ = SetBeepSink([this] { ++beeps; });
-        gThisProgramName = "Utilities";
+        gThisProgramName = "Velmora Utilities";
         gOtherProgramName = "Velmora";
         SetUtilitiesPaths();
         if (OpenNewDatabase())

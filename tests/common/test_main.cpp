@@ -1,7 +1,9 @@
 // Every test program runs with an offscreen QApplication, so widgets, fonts and
-// painting work the same in every test.
+// painting work the same in every test, and numbers as the programs show them.
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include "platform/NumberText.h"
 
 int main(int argc, char** argv)
 {
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
     if (qgetenv("VL_TEST_PROGRAM_DIR").isEmpty())
         qputenv("VL_TEST_PROGRAM_DIR", VL_BUILD_PROGRAM_DIR);
     QApplication app(argc, argv);
+    UseOneNumberFormat();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include "controls/ctlMarkUnMark.h"
 #include "controls/ctlPushButton.h"
 #include "controls/ctlVLImage.h"
+#include "output/ProgramGlobals.h"
 #include "output/clsButtonFace.h"
 #include "common/ControlsTestSupport.h"
 
@@ -182,7 +183,8 @@ TEST_F(ControlsFixture, ColourSwatchKeepsItsColourWhileTransparent)
     EXPECT_FALSE(b.Swatch()->isHidden());
 }
 
-TEST_F(ControlsFixture, ShapeControlDrawsItsShapeOnlyWhenEnabled)
+// Disabled, the button keeps its shape, drawn in grey on the grey face: never an empty button.
+TEST_F(ControlsFixture, ShapeControlDrawsItsShapeInGreyWhenDisabled)
 {
     ControlHarness h({"Shape", Kind::Shape, "ShapeSmall"});
     auto& b = static_cast<ctlPushButtonShape&>(*h.control);
@@ -191,8 +193,13 @@ TEST_F(ControlsFixture, ShapeControlDrawsItsShapeOnlyWhenEnabled)
     QImage shown = b.grab().toImage();
     EXPECT_EQ(shown.pixelColor(5, 20), QColor(Qt::black));
     EXPECT_EQ(faces.Which(shown), '?');
+    const int32_t grey = gColorGrey;
+    gColorGrey = 0x808080;
     b.SetEnabled(false);
-    EXPECT_EQ(faces.Which(b.grab().toImage()), 'G');
+    const QImage disabled = b.grab().toImage();
+    EXPECT_EQ(disabled.pixelColor(5, 20), QColor(128, 128, 128));
+    EXPECT_EQ(faces.Which(disabled), '?') << "the grey face with the shape on it";
+    gColorGrey = grey;
     b.SetEnabled(true);
     EXPECT_EQ(b.grab().toImage().pixelColor(5, 20), QColor(Qt::black));
 

@@ -58,7 +58,7 @@ TEST_F(AboutFixture, AboutLabelsStackUnderTheInstallPath)
 {
     frmAbout& form = AboutForm::Get();
     EXPECT_EQ(form.size(), QSize(340, 280));
-    EXPECT_EQ(form.lblTitle()->text(), "Velmora's\nVelmora");
+    EXPECT_EQ(form.lblTitle()->text(), "Velmora");
     EXPECT_EQ(form.lblTitle()->pos(), QPoint(169, 26));
     EXPECT_EQ(form.lblVersion()->text(), "Free Version 1.0");
     EXPECT_EQ(form.lblVersion()->pos(), QPoint(170, 67));

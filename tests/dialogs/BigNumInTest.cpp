@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "DialogTestSupport.h"
+#include "common/LocaleCheck.h"
 #include "dialogs/frmBigNumIn.h"
 #include "model/clsImageSizer.h"
 #include "model/clsUnit.h"
@@ -49,11 +50,35 @@ const EntryCase kEntries[] = {
     {"PointOnly", ".", 1.5, 0},
     {"ProposedRoundTrips", nullptr, 1.25, 1.25},
     {"ProposedIsRoundedToTwoDecimals", nullptr, 0.3333, 0.33},
-    {"MinusCommaAndLettersAreDropped", "-1,5x", 0, 15},
+    {"MinusAndLettersAreDroppedTheCommaIsThePoint", "-1,5x", 0, 1.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BigNumInEntry, ::testing::ValuesIn(kEntries),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the machine's locale, the dialog shows its numbers with a full stop and reads a
+// typed decimal comma as one.
+TEST_F(BigNumInTest, CommaOrPointReadTheSameUnderAnyLocale)
+{
+    ExpectCommaLocaleWhereAsked();
+    for (const char* typed : {"0,25", "0.25"}) {
+        SCOPED_TRACE(typed);
+        frmBigNumIn& form = FormInstance<frmBigNumIn>::Get();
+        QString proposed, prompt;
+        const Script::Step type = TypeAnd(Box(), typed, Qt::Key_Return);
+        Script script(&form, {[&] {
+            proposed = Box()->text();
+            prompt = form.Prompt()->text();
+            type();
+        }});
+        ASSERT_TRUE(form.EnterNudge(1.5, 0.01, 2.25));
+        EXPECT_EQ(proposed, "1.50");
+        EXPECT_TRUE(prompt.endsWith("(max. 2.25, min. 0.01)")) << prompt.toStdString();
+        EXPECT_EQ(Box()->text(), "0.25");
+        EXPECT_DOUBLE_EQ(form.DoubleEntered(), 0.25);
+        FormInstance<frmBigNumIn>::Unload();
+    }
+}
 
 TEST_F(BigNumInTest, EscAfterTypingAnswersFalseAndKeepsTheText)
 {

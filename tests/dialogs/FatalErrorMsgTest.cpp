@@ -43,7 +43,7 @@ TEST_F(FatalDialogFixture, TextsAndLayout)
     EXPECT_EQ(form.windowTitle(), "Fatal Error");
     EXPECT_EQ(form.size(), QSize(300, 240));
     EXPECT_EQ(form.lblPrompt()->text(),
-              "Sorry about this, but a program error has been detected which requires that Velmora's Velmora be "
+              "Sorry about this, but a program error has been detected which requires that Velmora be "
               "shut down.\n\nFor help solving this problem, please click on the link below.");
     EXPECT_EQ(form.lblPrompt()->geometry(), QRect(12, 12, 276, 100));
     EXPECT_EQ(form.lblPrompt()->textFormat(), Qt::PlainText);

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include "DialogTestSupport.h"
 #include "dialogs/frmRecap.h"
@@ -114,6 +117,42 @@ TEST_F(RecapTest, PicturesCaptionsAndAMovedAwayPicture)
     EXPECT_TRUE(FormInstance<frmRecap>::Get().Console()->toPlainText().contains("\n            C- First line\nSecond line\n"));
 }
 
+// The widest lines, three-digit colours on the pages line and a page line, show whole: the
+// window is as wide as the console needs at its font.
+TEST_F(RecapTest, ColourColumnsShowWithoutSidewaysScrolling)
+{
+    gCurrentAlbum->DefBgRed(255);
+    gCurrentAlbum->DefBgGreen(255);
+    gCurrentAlbum->DefBgBlue(255);
+    for (int32_t ordinal = 2; ordinal <= 100; ++ordinal)
+        gCurrentAlbum->AddPageAtOrdinal(ordinal);
+    const auto last = gCurrentAlbum->PageByOrdinal(100);
+    last->UseAlbumBackground(false);
+    last->BgRed(255);
+    last->BgGreen(255);
+    last->BgBlue(255);
+    const std::vector<std::string> lines = Lines();
+    size_t widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, line.size());
+    EXPECT_EQ(widest, 75u);
+    frmRecap& recap = FormInstance<frmRecap>::Get();
+    recap.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recap.Console()->horizontalScrollBar()->maximum(), 0) << "console " << recap.Console()->width();
+    EXPECT_EQ(recap.Console()->geometry(), QRect(7, 7, recap.width() - 14, 381));
+    // The background covers the whole window, its right edge too.
+    const QImage shown = recap.grab().toImage();
+    const QImage background = StagedImage("SummaryBackground.jpg")
+                                  .scaled(recap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const QPoint at : {QPoint(recap.width() - 3, 425), QPoint(3, 425)}) {
+        const QColor a = shown.pixelColor(at), b = background.pixelColor(at);
+        EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 24)
+            << at.x();
+    }
+    recap.hide();
+}
+
 TEST_F(RecapTest, EachSummaryStartsEmpty)
 {
     const std::string first = Recap();
@@ -140,8 +179,8 @@ TEST_F(RecapTest, DoneClosesEscEnterDoNothingF1OpensItsHelp)
     EXPECT_FALSE(recap.isVisible());
     EXPECT_EQ(recap.ButtonText(0)->text(), "Done");
     const QImage background = StagedImage("SummaryBackground.jpg");
-    EXPECT_EQ(recap.size(), background.size());
-    EXPECT_EQ(recap.Console()->geometry(), QRect(7, 7, background.width() - 14, 381));
+    EXPECT_GE(recap.width(), background.width());
+    EXPECT_EQ(recap.height(), background.height());
 }
 
 }  // namespace

@@ -659,6 +659,18 @@ protected:
 
     // The tool window and a click on it, in the pixels of its panels.
     static QRect ToolWindow() { return WaitForWindow("Velmora Tools", 5000); }
+
+    // The message that names where a print job's PDF files went: it shows when the job ends,
+    // and Enter takes it away.
+    void AcknowledgeSavedPdfs(const char* step, const char* shot)
+    {
+        const QRect box = WaitForWindow("Velmora Explanation", 60000);
+        ASSERT_FALSE(box.isEmpty()) << step << ": no message where the PDF files went";
+        if (shot)
+            Keep(box, shot);
+        x_->Key("Return");
+        EXPECT_TRUE(WaitGone("Velmora Explanation", 5000)) << step << ": the message stayed after Enter";
+    }
     static void ClickTools(QPoint at) { x_->Click(ToolWindow().topLeft() + at); }
     // Tab k of the tool window (0 album ... 6 printing): its icon.
     static void ToToolTab(int k) { ClickTools(QPoint(9 + 55 * k + 25, 20)); }
@@ -1229,7 +1241,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         const QRect summary = WaitForWindow("Album Recap");
         ASSERT_FALSE(summary.isEmpty()) << "step 4: the album summary did not show";
         Keep(summary, "Step4Summary.png");
-        x_->Click(summary.topLeft() + QPoint(200, 399 + 12));   // Done
+        x_->Click(QPoint(summary.center().x(), summary.top() + 399 + 12));   // Done, centred under the console
         ASSERT_TRUE(WaitGone("Album Recap", 5000)) << "step 4: the album summary stayed after Done";
 
         // Page 1 as step 4 left it, nothing selected: what the second start and the second
@@ -1248,11 +1260,13 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         for (const char* name : {"VLPage 1.pdf", "VLPage 2.pdf"})
             EXPECT_TRUE(WaitForFile(Home(QString("Documents/") + name), 60000))
                 << "step 5: the straight print did not write " << name;
+        AcknowledgeSavedPdfs("step 5 (straight)", "Step5PdfSaved.png");
         ClickTools(QPoint(111, 433));   // Virtual Print Rendering
         ClickTools(QPoint(318, 86));
         for (const char* name : {"VLPage 1 (2).pdf", "VLPage 2 (2).pdf"})
             EXPECT_TRUE(WaitForFile(Home(QString("Documents/") + name), 60000))
                 << "step 5: the print at 150 dpi did not write " << name;
+        AcknowledgeSavedPdfs("step 5 (at 150 dpi)", nullptr);
         SavePageAsImage(Home("Pictures/Page1.png"), false, "step 5 (PNG)");
         SavePageAsImage(Home("Pictures/Page1.jpg"), true, "step 5 (JPEG)");
         Keep(screen, "Step5Saved.png");

@@ -118,11 +118,11 @@ TEST(ProgramNames, RealExecutableNamesGiveTheRightOrder)
         const char* otherName;
     };
     const Case cases[] = {
-        {"VLPA", "Velmora", "Utilities"},
-        {"VLUtils", "Utilities", "Velmora"},
-        {"vlpa", "Utilities", "Velmora"},
-        {"PhotoAlbum", "Utilities", "Velmora"},
-        {"test_frame", "Utilities", "Velmora"},
+        {"VLPA", "Velmora", "Velmora Utilities"},
+        {"VLUtils", "Velmora Utilities", "Velmora"},
+        {"vlpa", "Velmora Utilities", "Velmora"},
+        {"PhotoAlbum", "Velmora Utilities", "Velmora"},
+        {"test_frame", "Velmora Utilities", "Velmora"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exe);
@@ -131,7 +131,7 @@ TEST(ProgramNames, RealExecutableNamesGiveTheRightOrder)
         EXPECT_EQ(names.otherProgram, c.otherName);
     }
     SetProgramNames();
-    EXPECT_EQ(gThisProgramName, "Utilities");  // this test program is not VLPA
+    EXPECT_EQ(gThisProgramName, "Velmora Utilities");  // this test program is not VLPA
 }
 
 using Helpers = FrameFixture;

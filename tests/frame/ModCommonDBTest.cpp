@@ -50,7 +50,7 @@ protected:
         DbTest::SetUp();
         OverrideProgramFolder(dir.path().toStdString());
         gThisProgramName = "Velmora";
-        gOtherProgramName = "Utilities";
+        gOtherProgramName = "Velmora Utilities";
     }
     void TearDown() override
     {
@@ -157,7 +157,7 @@ TEST_F(AlbumDatabaseTest, FileInUseGivesTheMessageNamingTheOtherProgram)
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.ErrNumber, 3045);
     EXPECT_FALSE(result.ErrSource.empty());
-    EXPECT_EQ(result.Message, "Check that Utilities is not also open. It may be conficting with Velmora. \r\n" +
+    EXPECT_EQ(result.Message, "Check that Velmora Utilities is not also open. It may be conflicting with Velmora. \r\n" +
                                   result.ErrDescription);
     EXPECT_EQ(gJetVersion, "Not Found");
     EXPECT_FALSE(gDatabase.isOpen());

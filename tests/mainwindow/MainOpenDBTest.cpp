@@ -78,20 +78,20 @@ TEST_P(MainOpenDBTest, RestoresWhatIsMissingAndNotesIt)
     if (*c.logged)
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     else
-        EXPECT_EQ(log.find("Database is being used"), std::string::npos) << log;
+        EXPECT_EQ(log.find("database is being used"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainOpenDBTest,
     ::testing::Values(
         RestoreCase{"MissingTakesTheTemplate", Start::Missing, false, true,
-                    "Could not find your database, a new Database is being used.", true},
+                    "Could not find your database; a new database is being used.", true},
         RestoreCase{"MissingPrefersTheBackup", Start::Missing, true, true,
-                    "Could not find your database, a latest Database is being used.", true},
+                    "Could not find your database; the latest backup database is being used.", true},
         RestoreCase{"ForeignFileIsReplaced", Start::Foreign, false, true,
-                    "Your database is damaged or is not an album database, a new Database is being used.", true},
+                    "Your database is damaged or is not an album database; a new database is being used.", true},
         RestoreCase{"EmptyTakesTheBackup", Start::Empty, true, true,
-                    "Your database was empty, a latest Database is being used.", true},
+                    "Your database was empty; the latest backup database is being used.", true},
         RestoreCase{"EmptyWithoutBackupStays", Start::Empty, false, true, "", true},
         RestoreCase{"NothingToRestoreFromEndsTheProgram", Start::Missing, false, false, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -188,7 +188,7 @@ TEST_P(DamagedDatabaseTest, IsKeptAsideAndTheProgramStartsOnARestoredDatabase)
     EXPECT_NE(messages.back().second.find(kept[0].string()), std::string::npos) << messages.back().second;
     const std::string log = ReadLog();
     EXPECT_NE(log.find(kept[0].string()), std::string::npos) << log;
-    EXPECT_NE(log.find(c.backup ? "a latest Database is being used" : "a new Database is being used"), std::string::npos)
+    EXPECT_NE(log.find(c.backup ? "the latest backup database is being used" : "a new database is being used"), std::string::npos)
         << log;
     EXPECT_EQ(log.find("Could not find your database"), std::string::npos) << log;
 }
@@ -215,7 +215,7 @@ TEST_F(MainOpenDBTest, DatabaseInUseIsNeverReplaced)
     EXPECT_THROW(MainOpenDB(), EndedAtOnce);
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().second.find("is not also open"), std::string::npos) << messages.back().second;
-    EXPECT_EQ(ReadLog().find("Database is being used"), std::string::npos);
+    EXPECT_EQ(ReadLog().find("database is being used"), std::string::npos);
     holder.close();
 }
 

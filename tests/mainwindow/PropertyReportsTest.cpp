@@ -4,6 +4,7 @@
 
 #include "mainwindow/PropertyReports.h"
 #include "model/PageTestSupport.h"
+#include "common/LocaleCheck.h"
 
 namespace {
 
@@ -108,8 +109,9 @@ TEST_F(PropertyReportsTest, LengthsInCentimetres)
     EXPECT_NE(CaptionReport(*element).text.find("\tin Centimetres\r\n"), std::string::npos);
 }
 
-TEST_F(PropertyReportsTest, UnitFormatKeepsOneOrTwoDecimals)
+TEST_F(PropertyReportsTest, UnitFormatKeepsOneOrTwoDecimalsUnderAnyLocale)
 {
+    ExpectCommaLocaleWhereAsked();
     EXPECT_EQ(FormatUnitValue(2880), "2.0");
     EXPECT_EQ(FormatUnitValue(2160), "1.5");
     EXPECT_EQ(FormatUnitValue(1.234 * 1440), "1.23");

@@ -2,12 +2,17 @@
 // tutorial offer, and the program graphics the picture window asks for.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTextBrowser>
 
 #include "PictureWindowSupport.h"
 #include "buildtools/ProgramGraphicsTable.h"
 #include "common/FrameFakes.h"
 #include "frame/EndProgram.h"
+#include "frame/HelpWindow.h"
 #include "frame/MessageBox.h"
 #include "mainwindow/frmImage.h"
 #include "mainwindow/frmLoading.h"
@@ -73,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"Width799", Facts(799, 600, 24), "Your screen resolution is below 800x600"},
         FactsCase{"FifteenBits", Facts(1024, 768, 15), "The number of available screen colors is less than 64K"},
         FactsCase{"NoPrinter", Facts(1024, 768, 24, 0), "There is no default printer."},
-        FactsCase{"SilentImagingLibrary", Facts(1024, 768, 24, 2, false), "Can not locate a requred file: '_ISource2.dll'."},
+        FactsCase{"SilentImagingLibrary", Facts(1024, 768, 24, 2, false), "The imaging library of this program does not answer."},
         FactsCase{"SilentPrintingLayer", Facts(1024, 768, 24, 2, true, false),
-                  "Can not locate a requred file: 'VLPrint.dll'."}),
+                  "The printing library of this program does not answer."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureFileFilter, ElevenEntriesAllPicturesFirstAllFilesLast)
@@ -189,7 +194,9 @@ TEST_F(OwnerWindowTest, ActivationShowsNothingDuringStartUp)
 
 class TutorialTest : public PictureWindowTest {};
 
-TEST_F(TutorialTest, NoTurnsTheOfferOffYesKeepsIt)
+// No turns the offer off; so does Yes once the tutorial's page is shown (here in the help
+// window, no launcher being on the PATH). Yes with the page missing tells so and keeps it.
+TEST_F(TutorialTest, NoOrTheTutorialShownTurnsTheOfferOff)
 {
     int asked = 0;
     bool answer = true;
@@ -198,17 +205,40 @@ TEST_F(TutorialTest, NoTurnsTheOfferOffYesKeepsIt)
         EXPECT_NE(text.find("Would you like to see a tutorial"), std::string::npos);
         return answer;
     });
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] {
+        SetQuestionSink(previous);
+        qputenv("PATH", path);
+        delete HelpWindow();
+    });
+    qputenv("PATH", QByteArray::fromStdString(Folder()));
+    SetHelpFile();
     gUniqueInfo.OfferTutorial(true);
     OfferTutorial();
     EXPECT_EQ(asked, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, "Help File '" + Folder() + "/Help/1004.html' not found.");
     EXPECT_TRUE(gUniqueInfo.OfferTutorial());
-    answer = false;
+
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Folder() + "/Help")));
+    QFile page(QString::fromStdString(Folder() + "/Help/1004.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Getting started</title></head><body>Step by step</body></html>");
+    page.close();
     OfferTutorial();
     EXPECT_EQ(asked, 2);
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(HelpBrowser()->source().toLocalFile().toStdString(), Folder() + "/Help/1004.html");
     EXPECT_FALSE(gUniqueInfo.OfferTutorial());
     OfferTutorial();
     EXPECT_EQ(asked, 2);
-    SetQuestionSink(previous);
+
+    gUniqueInfo.OfferTutorial(true);
+    answer = false;
+    OfferTutorial();
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(gUniqueInfo.OfferTutorial());
 }
 
 // ---- graphics ----

@@ -542,6 +542,12 @@ TEST_F(CaptionLayoutTest, TheFontDialogsChoiceIsThePrintersFont)
         double kept;  // the size handed to the printer
     };
     const Case cases[] = {{"96 points", true, 96, 72}, {"half a point", true, 0.5, 1}, {"Cancel", false, 30, 0}};
+    // The dialog opens on the face the printer prints "Arial" in.
+    clsVLFont arial;
+    arial.Name("Arial");
+    arial.Size(12);
+    gVLPrinter->CheckFont(arial);
+    ASSERT_NE(arial.Name(), "Arial");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         c.FontSize(12);
@@ -552,7 +558,7 @@ TEST_F(CaptionLayoutTest, TheFontDialogsChoiceIsThePrintersFont)
         SetCommonDialogScript([&](clsCommonDialog::Kind kind, clsCommonDialog& d) {
             shown = kind;
             flags = d.Flags;
-            EXPECT_EQ(d.FontName, "Arial");
+            EXPECT_EQ(d.FontName, arial.Name());
             EXPECT_EQ(d.FontSize, 12.0);
             d.FontName = "Helvetica";  // a face the printer substitutes
             d.FontSize = k.chosen;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "PageOutputSupport.h"
 #include "model/modPrintJob.h"
@@ -74,7 +75,10 @@ TEST_F(PagePdfTest, EachPageIsOnePdfOfThePaperSizeShowingThePageImage)
         for (int32_t ordinal : {1, 2})
             gCurrentAlbum->PageByOrdinal(ordinal)->IsPortrait(c.portrait);
         DoPrint(1, 2, 1);
-        EXPECT_TRUE(messages.empty());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].second,
+                  "Saved 2 pages as PDF files in " + folder.toStdString() + ": VLPage 1.pdf, VLPage 2.pdf");
+        messages.clear();
         ASSERT_EQ(PdfFiles(folder), (QStringList{QStringLiteral("VLPage 1.pdf"), QStringLiteral("VLPage 2.pdf")}));
 
         for (int32_t ordinal : {1, 2}) {
@@ -100,6 +104,62 @@ TEST_F(PagePdfTest, EachPageIsOnePdfOfThePaperSizeShowingThePageImage)
                 image.save(QDir(kept).filePath(QStringLiteral("VLPage 1 image.png")));
         }
     }
+}
+
+// When the job ends, one message names the folder (the home folder as "~") and every file
+// written, copies and names already taken included; a printer that writes no file, as a
+// print queue, says nothing.
+TEST_F(PagePdfTest, JobEndsWithOneMessageNamingTheFolderAndTheFiles)
+{
+    TwoFilledPages();
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QByteArray::fromStdString(Folder()));
+    const QString documents = QString::fromStdString(Folder()) + QStringLiteral("/Documents");
+    UsePdfPrinter(documents);
+    const struct {
+        int32_t first, last, copies;
+        std::string message;
+    } jobs[] = {
+        {1, 2, 1, "Saved 2 pages as PDF files in ~/Documents: VLPage 1.pdf, VLPage 2.pdf"},
+        {2, 2, 1, "Saved 1 page as a PDF file in ~/Documents: VLPage 2 (2).pdf"},
+        {1, 2, 2,
+         "Saved 4 pages as PDF files in ~/Documents: VLPage 1 (2).pdf, VLPage 2 (3).pdf, VLPage 1 (3).pdf, "
+         "VLPage 2 (4).pdf"},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.message);
+        messages.clear();
+        DoPrint(job.first, job.last, job.copies);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, "Velmora Explanation");
+        EXPECT_EQ(messages[0].second, job.message);
+        EXPECT_FALSE(GetLeastWindows().progressVisible) << "the message comes after the progress window";
+    }
+
+    messages.clear();
+    UseImagePrinter(300);
+    DoPrint(1, 2, 1);
+    EXPECT_EQ(vlprint::PrintedPages().size(), 2u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(SavedFiles, FolderIsShownFromHomeAsTilde)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const struct {
+        QString folder;
+        QString shown;
+    } cases[] = {
+        {home, QStringLiteral("~")},
+        {home + QStringLiteral("/Documents"), QStringLiteral("~/Documents")},
+        {home + QStringLiteral("/Documents/"), QStringLiteral("~/Documents")},
+        {home + QStringLiteral("x/Documents"), home + QStringLiteral("x/Documents")},
+        {QStringLiteral("/srv/albums"), QStringLiteral("/srv/albums")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderAsShown(c.folder.toStdString()), c.shown.toStdString()) << c.folder.toStdString();
+    EXPECT_EQ(SavedFilesMessage({}), "");
 }
 
 // The folder went away, or the PDF could not be written in full: the warning, the job ends

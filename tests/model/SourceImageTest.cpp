@@ -104,10 +104,9 @@ TEST_F(SourceImageTest, CheckImageFileAcceptsAndRefuses)
 
     const std::string unknown = "' is an unknown image type. Known types are .jpg .bmp .png .psd .tif .pcx .tga "
                                 ".wmf .emf. Try converting the file to one of these types. ";
-    const std::string gif = "' is a gif. This image type is patented by Unisys, and may not be opened without "
-                            "a licence, which we have not purchased, because it would result in a higher price "
-                            "for the Velmora program. Supported types are .jpg .bmp .png .psd .tif .pcx .tga .wmf "
-                            ".emf. Try converting the file to one of these types. ";
+    const std::string gif = "' is a GIF picture. GIF pictures cannot be used in an album. Supported types are "
+                            ".jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. Try converting the file to one of these "
+                            "types.";
     const std::string small = "' is smaller than 24 by 24 pixels.\r\nThis program cannot load such a small image.";
     const auto large = [](const char* size) {
         return std::string("' is ") + size + " pixels.\r\nThis program cannot load an image of more than 268435456 "

@@ -9,6 +9,7 @@
 #include "model/clsUnit.h"
 #include "output/clsPrinterInfo.h"
 #include "tools/ctlAlignTool.h"
+#include "common/LocaleCheck.h"
 
 namespace toolstest {
 namespace {
@@ -145,6 +146,14 @@ TEST_F(AlignPanelTest, EqualKeysAreAllPlaced)
     const double gap = (9000 - Width(*a) - Width(*b)) / 3.0;
     EXPECT_DOUBLE_EQ(std::min(Left(*a), Left(*b)), gap);
     EXPECT_DOUBLE_EQ(std::max(Left(*a), Left(*b)), gap + Width(*a) + gap);
+}
+
+TEST_F(AlignPanelTest, NudgeShowsAPointUnderAnyLocale)
+{
+    ExpectCommaLocaleWhereAsked();
+    gUniqueInfo.NudgeTwips(0.15 * gCurrentUnit->TwipsPerThis());
+    Panel()->SetupUnits();
+    EXPECT_EQ(Panel()->NudgeSizeText(), "0.15 " + gCurrentUnit->Abbreviation());
 }
 
 struct NudgeCase {

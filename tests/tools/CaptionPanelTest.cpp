@@ -19,6 +19,7 @@
 #include "output/clsWindowSize.h"
 #include "tools/ctlCaptionTool.h"
 #include "tools/ctlPageTool.h"
+#include "common/LocaleCheck.h"
 
 namespace toolstest {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(CaptionPanelTest, BindingShowsTheCaptionAndClearingShowsThePlainNoCaption
     EXPECT_EQ(box->toPlainText(), "No Caption Selected.");
     EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(panel->FontButton()->TextContent(), "Font Goes Here");
-    EXPECT_EQ(panel->MarginButton().TextContent(), "0,25 in.");
+    EXPECT_EQ(panel->MarginButton().TextContent(), "");
     for (const char* face : kCaptionFaces)
         EXPECT_FALSE(panel->Button(face).Enabled()) << face;
     for (const char* face : kAlwaysFaces)
@@ -169,6 +170,16 @@ TEST_F(CaptionPanelTest, ABindingChangeTellsThePagePanelAndAClearWithoutOneDoesN
     element->SelectIt();
     panel->ClearCaption();
     EXPECT_FALSE(pagePanel->Button("PageMoveTo").Enabled()) << "nothing was bound: the page panel is not asked";
+}
+
+TEST_F(CaptionPanelTest, MarginShowsAPointUnderAnyLocale)
+{
+    ExpectCommaLocaleWhereAsked();
+    auto element = ToolsTest::AddCaption("Margin");
+    element->Caption()->Margin(360);
+    element->SelectIt();
+    page->RefreshCaptionTab();
+    EXPECT_EQ(panel->MarginButton().TextContent(), "0.25 " + gCurrentUnit->Abbreviation() + ".");
 }
 
 TEST_F(CaptionPanelTest, TypedTextIsStoredWithTabsAsSpacesAndLineBreaksAsTheModelKeepsThem)
@@ -370,6 +381,8 @@ TEST_F(CaptionPanelTest, AlignmentButtonsStoreTheAlignmentOnceAndAlignTheBox)
     EXPECT_EQ(caption.Text(), "Hello") << "aligning the box does not write the text";
 }
 
+// The dialog is titled for choosing a font and opens on the caption's font as the printer
+// prints it ("Arial" in its metric twin) and size; a whole size chosen stays whole.
 TEST_F(CaptionPanelTest, FontSizesFromTheDialogAreLimitedBeforeThePrinterRealisesThem)
 {
     auto element = BoundCaption();
@@ -380,14 +393,20 @@ TEST_F(CaptionPanelTest, FontSizesFromTheDialogAreLimitedBeforeThePrinterRealise
         double chosen;
         double limited;  // what the printer is given
     };
-    const Case cases[] = {{"80 points", true, 80, 72}, {"half a point", true, 0.5, 1}, {"Cancel", false, 30, 0}};
+    const Case cases[] = {{"80 points", true, 80, 72},
+                          {"half a point", true, 0.5, 1},
+                          {"28 points", true, 28, 28},
+                          {"Cancel", false, 30, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        caption.FontName("Arial");
         caption.FontSize(12);
         const int32_t renders = Renders();
         const int32_t recalc = GetLeastWindows().screenFontRecalc;
         SetCommonDialogScript([&](clsCommonDialog::Kind kind, clsCommonDialog& d) {
             EXPECT_EQ(kind, clsCommonDialog::Kind::Font);
+            EXPECT_EQ(d.DialogTitle, "Choose a Font");
+            EXPECT_EQ(d.FontName, "Liberation Sans");
             EXPECT_EQ(d.FontSize, 12.0);
             d.FontName = "Liberation Serif";
             d.FontSize = c.chosen;
@@ -405,6 +424,9 @@ TEST_F(CaptionPanelTest, FontSizesFromTheDialogAreLimitedBeforeThePrinterRealise
         EXPECT_EQ(Raw("tblCaptionExtra", caption.Format().ID(), "FontSize").toDouble(), double(caption.FontSize()));
         EXPECT_EQ(Renders() - renders, c.ok ? 1 : 0);
         EXPECT_EQ(GetLeastWindows().screenFontRecalc - recalc, c.ok ? 1 : 0);
+        if (c.chosen == 28) {
+            EXPECT_EQ(panel->FontButton()->TextContent(), "Liberation Serif Bold 28 pt");
+        }
         if (c.ok) {
             EXPECT_EQ(panel->FontButton()->TextContent(),
                       printers.Name() + " Bold " + QString::number(double(stored)).toStdString() + " pt");

@@ -18,6 +18,7 @@
 #include "model/clsUnit.h"
 #include "output/modUtilities.h"
 #include "tools/ctlFXTool.h"
+#include "common/LocaleCheck.h"
 
 namespace toolstest {
 namespace {
@@ -147,6 +148,19 @@ TEST_F(FXPanelTest, TheCoverShowsThePromptsAndTheVisibleButtonsGreyed)
 
     for (const char* reset : {"FXResetBrightness", "FXResetContrast", "FXResetBlurSharpen"})
         EXPECT_LE(330 + Panel()->Button(reset).Width(), coverRect.right() + 1) << reset;
+}
+
+TEST_F(FXPanelTest, MattingShowsAPointUnderAnyLocale)
+{
+    ExpectCommaLocaleWhereAsked();
+    auto e = AddPicture(PictureFile("Pictures/beach.png", 160, 120));
+    clsImageClip& clip = *e->ImageClip();
+    clip.LoadImage();
+    clip.FrameThickness(0.75 * 1440);
+    clip.Contrast(12.5);
+    Panel()->SetImageClip(&clip);
+    EXPECT_EQ(Text("FXSetMattingWidth"), "0.75 " + gCurrentUnit->Abbreviation());
+    EXPECT_EQ(Text("FXContrast"), "12.5");
 }
 
 TEST_F(FXPanelTest, BindingShowsTheStoredValuesAndClearingKeepsThem)

@@ -18,6 +18,7 @@
 #include "output/ProgramGlobals.h"
 #include "output/clsWindowSize.h"
 #include "tools/ctlPictureTool.h"
+#include "common/LocaleCheck.h"
 
 namespace toolstest {
 namespace {
@@ -153,16 +154,59 @@ TEST_F(PicturePanelTest, TheCoverTakesTheClicksOfItsAreaButNotOfTheWindowedContr
     EXPECT_NE(panel->childAt(widthButton), panel->ImgCover());
 }
 
-TEST_F(PicturePanelTest, ALaterCoverShowsTheFirstSnapshotAgain)
+// The cover never shows sizes no picture has: blank ones after the load, the last bound
+// picture's afterwards, each time with the information line as it reads now.
+TEST_F(PicturePanelTest, TheCoverShowsBlankSizesFirstThenTheLastPicturesOwn)
 {
-    const qint64 first = Panel()->ImgCover()->pixmap().cacheKey();
+    ctlPictureTool* panel = Panel();
+    EXPECT_EQ(WidthText(), "");
+    EXPECT_EQ(panel->pbutHeight().TextContent(), "");
+    const QRect sizes = QRect(34, 117, 90, 23).translated(-10, -54);  // the width box on the cover
+    const QRect info = panel->lblPictureInfo()->geometry().translated(-10, -54);
+    const QImage first = panel->ImgCover()->pixmap().toImage();
+
     Bound("a.png", 400, 300);
-    Panel()->ClearImageClip();
-    EXPECT_TRUE(Panel()->Covered());
-    EXPECT_EQ(Panel()->ImgCover()->pixmap().cacheKey(), first);
+    panel->ClearImageClip();
+    ASSERT_TRUE(panel->Covered());
+    EXPECT_EQ(WidthText(), "2.00");
+    EXPECT_EQ(Info(), "No Picture Selected");
+    const QImage later = panel->ImgCover()->pixmap().toImage();
+    EXPECT_NE(later.copy(sizes), first.copy(sizes)) << "the last picture's width shows on the cover";
+
+    // Both covers carry the information line "No Picture Selected", not an empty one.
+    EXPECT_EQ(later.copy(info), first.copy(info));
+    const QImage line = first.copy(info);
+    bool written = false;
+    for (int y = 0; y < line.height() && !written; ++y)
+        for (int x = 1; x < line.width() && !written; ++x)
+            written = line.pixel(x, y) != line.pixel(0, y);
+    EXPECT_TRUE(written);
+}
+
+// With nothing to shape the shape buttons are disabled but still show their shapes, in grey.
+TEST_F(PicturePanelTest, DisabledShapeButtonsShowTheirShapes)
+{
+    ctlPictureTool* panel = Panel();
+    ASSERT_TRUE(ShapeButtonsEnabled(false));
+    std::vector<QImage> faces;
+    for (int k = 0; k <= 6; ++k)
+        faces.push_back(panel->ShapeButton(k)->grab().toImage());
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(panel->ShapeButton(k)->ShapeNumber(), panel->ShapeButton(0)->ShapeNumber());
+        EXPECT_NE(faces[size_t(k)], faces[0]) << "each button shows its own shape";
+    }
 }
 
 // ---- binding states ----
+
+TEST_F(PicturePanelTest, SizesShowAPointUnderAnyLocale)
+{
+    ExpectCommaLocaleWhereAsked();
+    Bound("a.png", 400, 300, 2.25);
+    EXPECT_EQ(WidthText(), "2.25");
+    EXPECT_EQ(Panel()->pbutHeight().TextContent(), "1.69");
+}
 
 TEST_F(PicturePanelTest, NoPictureUsableAndUnusableFollowTheStateTable)
 {

@@ -188,7 +188,8 @@ TEST_F(SavePageImageTest, AReadOnlyMediumIsRefusedBeforeAnyQuestion)
     EXPECT_TRUE(written.empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().second,
-              "You are attempting to save this page to a CD-ROM drive,\r\nwhich is not writable. Try a different Drive letter.");
+              "You are attempting to save this page to a CD-ROM or another read-only disk,\r\nwhich is not writable. "
+              "Try another folder or disk.");
 }
 
 TEST_F(SavePageImageTest, ARenamedFileThatExistsIsReplacedOnlyAfterYes)

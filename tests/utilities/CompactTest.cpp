@@ -93,7 +93,7 @@ TEST_F(CompactTest, SuccessReplacesTheFileKeepsEveryRowAndLogsThreeLines)
     MyCompactDatabase(window, hooks);
     EXPECT_EQ(asked, (std::vector<std::string>{"Compact Database Strike 1 of 2", "Compact Database Strike 2 of 2", ""}));
     ASSERT_FALSE(window.Lines().empty());
-    EXPECT_EQ(window.Lines().back(), "Successfully initailized the compacted/repaired database " + DatabasePath() + ".");
+    EXPECT_EQ(window.Lines().back(), "Successfully initialized the compacted/repaired database " + DatabasePath() + ".");
     EXPECT_TRUE(gDatabase.isOpen());
     EXPECT_TRUE(gDatabaseInitialized);
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"Compacting", "Copying:", "Compacted:"}));

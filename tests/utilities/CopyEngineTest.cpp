@@ -314,7 +314,7 @@ TEST_F(CopyTest, AbsentAlbumWritesNothing)
     int32_t copy = -5;
     EXPECT_EQ(VLCopyAlbum(caller, 4711, db, other, copy, "", "", false), "");
     EXPECT_EQ(copy, 0);
-    EXPECT_EQ(caller.Lines(), std::vector<std::string>{"red: Cant find Album record in source MDB"});
+    EXPECT_EQ(caller.Lines(), std::vector<std::string>{"red: Can't find the album record in the source MDB"});
     EXPECT_EQ(Dump(other), before);
 }
 

@@ -123,6 +123,14 @@ TEST_F(CopyWindowsTest, CopyAlbumsDuplicatesWithinTheMainDatabaseAndClosesOnlyWh
     Click(w->cmdSourceAsDestination);
     Click(w->pbuDoIt);
     EXPECT_EQ(w->txtDestinationAlbum->text(), "X-000001-Trip");
+    // The name is made by the copy: the field only shows it, and looks so.
+    for (QLineEdit* field : {w->txtSourceMDB, w->txtDestinationMDB, w->txtDestinationAlbum}) {
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_EQ(field->palette().color(QPalette::Base), field->palette().color(QPalette::Button));
+    }
+    QTest::mouseClick(w->txtDestinationAlbum, Qt::LeftButton);
+    QTest::keyClicks(w->txtDestinationAlbum, "Holiday");
+    EXPECT_EQ(w->txtDestinationAlbum->text(), "X-000001-Trip");
     EXPECT_EQ(Status(*w), "Copied album Trip from " + gMainDBPath + " to X-000001-Trip in " + gMainDBPath + ".");
     // The page that showed the album's background has its colour fixed on the page.
     EXPECT_EQ(Field("SELECT BgTransparent FROM tblPage p JOIN tblAlbum a ON a.ID = p.AlbumID WHERE a.Name = ? AND "
@@ -172,7 +180,7 @@ TEST_F(CopyWindowsTest, CopyAlbumsTakesOneOperationAtATimeAndReportsOnlyWhatItCo
     ASSERT_TRUE(tblAlbumFindByID(w->cboSourceAlbum->currentData().toInt()));
     tblAlbum.Cursor().deleteRow();
     Click(w->pbuDoIt);
-    EXPECT_EQ(Status(*w), "Cant find Album record in source MDB");
+    EXPECT_EQ(Status(*w), "Can't find the album record in the source MDB");
     EXPECT_EQ(w->txtOut->palette().color(QPalette::Text), QColor(255, 0, 0));
     EXPECT_TRUE(w->txtDestinationAlbum->text().isEmpty());
 }
@@ -320,8 +328,8 @@ TEST_F(CopyWindowsTest, CopyAlbumsRefusesTheTemplateTheBackupABundleAndAForeignF
     const std::vector<std::pair<std::string, std::string>> refusals = {
         {Folder() + "/link.mdb", "You may not use the master database for output"},
         {Folder() + "/MasterDB/../MasterDB/VLPA.mdb", "You may not use the master database for output"},
-        {Folder() + "/BackupDB/LatestVLPA.mdb", "You may not use the latest automatically backedup database for output"},
-        {Folder() + "/VLPA_CD_2009_02_Feb_11_0001.mdb", "You may not a bundle database for output"},
+        {Folder() + "/BackupDB/LatestVLPA.mdb", "You may not use the latest automatically backed-up database for output"},
+        {Folder() + "/VLPA_CD_2009_02_Feb_11_0001.mdb", "You may not use a bundle database for output"},
     };
     for (const auto& [path, text] : refusals) {
         SCOPED_TRACE(path);
@@ -391,11 +399,11 @@ TEST_F(CopyWindowsTest, UnDeleteThreeAlbums)
     for (int i : {0, 1, 3})
         window->lstAlbums->item(i)->setSelected(true);
     Click(window->cmdUnDelete);
-    EXPECT_EQ(Status(*window), "3 Undeletetion(s) made");
+    EXPECT_EQ(Status(*window), "3 Undeletion(s) made");
     ASSERT_EQ(window->lstAlbums->count(), 1);
     EXPECT_EQ(window->lstAlbums->item(0)->text(), "C");
     Click(window->cmdUnDelete);
-    EXPECT_EQ(Status(*window), "No Undeletetion(s) made");
+    EXPECT_EQ(Status(*window), "No Undeletion(s) made");
 
     // Without the main database the button touches nothing.
     CloseDatabaseDB(gDatabase);
@@ -467,7 +475,7 @@ TEST_F(CopyWindowsTest, CopyPagesPairAndRepeatCount)
         EXPECT_EQ(w->cboInsertPage->isEnabled(), c.result == "1");
     }
     ASSERT_FALSE(questions.empty());
-    EXPECT_EQ(questions.back(), "|You are requesting more than 1000 repeats, this could quickly fill up you database.");
+    EXPECT_EQ(questions.back(), "|You are requesting more than 1000 repeats, this could quickly fill up your database.");
 }
 
 TEST_F(CopyWindowsTest, DeletePagesWindow)

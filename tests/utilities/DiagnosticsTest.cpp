@@ -57,7 +57,7 @@ protected:
         return window.txtData->toPlainText().toStdString();
     }
 
-    std::string Heading() const { return "\n\nSearching fixed disk " + root + " for Velmora's Velmora.\n"; }
+    std::string Heading() const { return "\n\nSearching fixed disk " + root + " for Velmora.\n"; }
 
     std::string root;
 };

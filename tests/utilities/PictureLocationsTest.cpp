@@ -3,6 +3,7 @@
 // change nothing, the removable-media box, the busy guards, and a process killed in the middle
 // of the write pass. Also the path text routines the CD tools share.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -268,6 +269,32 @@ TEST_F(PictureLocationsTest, AFolderWithATabInItsNameIsChosenWholeByAClick)
     EXPECT_EQ(PathOf(slash), pics + "/");
     EXPECT_EQ(PathOf(below), pics + "/sub");
     EXPECT_NE(Status(*w).find("1 Replacements made "), std::string::npos) << Status(*w);
+}
+
+// The two patterns are only shown: typing into them changes neither them nor the folder
+// chosen in the list, and they look read-only.
+TEST_F(PictureLocationsTest, PatternFieldsOnlyShow)
+{
+    Picture(outside_ + "/2008", "c.jpg", true);
+    Picture("SamplePictures", "s.jpg", true);
+    LocationsWindow w(new frmPictureLocations);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ChooseFolder(*w, outside_ + "/2008");
+    FindNewPattern(*w, Folder() + "/SamplePictures");
+    const int row = w->lstFoldedPaths->currentRow();
+    for (QLineEdit* field : {w->txtFrom, w->txtTo}) {
+        // The user came from the list, clicks into the field and types where the keys go.
+        w->lstFoldedPaths->setFocus();
+        const QString shown = field->text();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "/home/d");
+        EXPECT_EQ(field->text(), shown);
+        EXPECT_EQ(w->lstFoldedPaths->currentRow(), row);
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_EQ(field->palette().color(QPalette::Base), field->palette().color(QPalette::Button));
+    }
 }
 
 TEST_F(PictureLocationsTest, RefusalsAndConflictsChangeNothing)

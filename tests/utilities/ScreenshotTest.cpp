@@ -86,7 +86,7 @@ TEST_F(Screenshots, WindowsAsTheUserSeesThem)
     {
         frmDiagnostics diagnostics;
         diagnostics.DiagAddLine("");
-        diagnostics.DiagAddLine("Searching fixed disk / for Velmora's Velmora.");
+        diagnostics.DiagAddLine("Searching fixed disk / for Velmora.");
         diagnostics.DiagAddLine("");
         diagnostics.DiagAddLine("");
         diagnostics.DiagAddLine("/opt/vlpa/ contains ");

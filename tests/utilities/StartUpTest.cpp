@@ -121,8 +121,8 @@ protected:
 TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
 {
     enum class Setup { MainPresent, BackupOnly, TemplateOnly, Nothing, ReadOnlyMain, ForeignMain, OldMain };
-    const std::string advice = "\r\n\r\nThis database file may opened exclusively by Velmoras Velmora.\r\n"
-                               "Please close Velmoras Velmora if it is open.";
+    const std::string advice = "\r\n\r\nThis database file may be opened exclusively by Velmora.\r\n"
+                               "Please close Velmora if it is open.";
     const std::string cannotOpen = "Can't open main database, some Utilities functions may not work.";
     struct Case {
         const char* name;
@@ -135,11 +135,11 @@ TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
     const Case cases[] = {
         {"main database present", Setup::MainPresent, true, {}, ""},
         {"missing, backup present", Setup::BackupOnly, true,
-         {"Velmora Utilities|Could not find your database, a latest Database is being used."},
-         "Could not find your database, a latest Database is being used."},
+         {"Velmora Utilities|Could not find your database; the latest backup database is being used."},
+         "Could not find your database; the latest backup database is being used."},
         {"only the template", Setup::TemplateOnly, true,
-         {"Velmora Utilities|Could not find your database, a new Database is being used."},
-         "Could not find your database, a new Database is being used."},
+         {"Velmora Utilities|Could not find your database; a new database is being used."},
+         "Could not find your database; a new database is being used."},
         {"nothing at all", Setup::Nothing, false,
          {"Failed to open the database file|" + Main() + "\r\n\r\nCannot find the database located on path " +
               Main() + ". " + advice,

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "common/LocaleCheck.h"
 #include "common/PrintTestSupport.h"
 #include "platform/print/PdfSetupDialog.h"
 
@@ -137,4 +138,30 @@ TEST_F(PrintTest, PdfSetupDialogPicture)
     dialog.show();
     QApplication::processEvents();
     EXPECT_TRUE(dialog.grab().save(QStringLiteral("PdfSetupDialog.png")));
+}
+
+// The margins show with a full stop whatever the machine's locale; a typed decimal comma
+// reads as one.
+TEST_F(PrintTest, PdfSetupMarginsUnderAnyLocale)
+{
+    ExpectCommaLocaleWhereAsked();
+    const std::string settings = settingsFile("PDF.dat");
+    ASSERT_EQ(VLReadyPrinter(nullptr, kPdfPrinterName, kPdfDriverName, settings), 1);
+    const int32_t result = SetupWith([&](PdfSetupDialog* d) {
+        auto* left = d->findChild<QDoubleSpinBox*>(QStringLiteral("left"));
+        auto* top = d->findChild<QDoubleSpinBox*>(QStringLiteral("top"));
+        EXPECT_EQ(left->text(), QStringLiteral("0.25"));
+        for (QDoubleSpinBox* box : {left, top}) {
+            box->selectAll();
+            QTest::keyClicks(box, box == left ? QStringLiteral("0,5") : QStringLiteral("0.5"));
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        EXPECT_EQ(left->value(), 0.5);
+        QTest::mouseClick(Button(d, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 1);
+    const auto saved = ReadPrinterSettings(settings);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->marginLeft, 0.5);
+    EXPECT_EQ(saved->marginTop, 0.5);
 }
