@@ -1,6 +1,7 @@
 #include "dialogs/SkinnedDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "controls/FaceBytes.h"
 #include "controls/PaintHost.h"
 #include "dialogs/TwipLayout.h"
+#include "frame/MessageBox.h"
 
 SkinnedDialog::SkinnedDialog(Sense sense, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sense_(sense), surface_(new PaintHost(this))
@@ -98,6 +100,7 @@ void SkinnedDialog::CenterOnScreen()
 
 bool SkinnedDialog::ShowModal()
 {
+    LieAboveProgramWindows(*this);
     exec();
     switch (sense_) {
     case Sense::Cancelled: return !resultFlag_;
@@ -117,6 +120,18 @@ void SkinnedDialog::Refuse()
 {
     resultFlag_ = sense_ == Sense::Cancelled;
     hide();
+}
+
+void SkinnedDialog::closeEvent(QCloseEvent* event)
+{
+    if (closeIgnored_) {
+        event->ignore();
+        return;
+    }
+    // The quiet answer, as Cancel gives it: a closed question never goes on as if accepted.
+    if (isVisible())
+        Refuse();
+    event->accept();
 }
 
 bool SkinnedDialog::eventFilter(QObject* watched, QEvent* event)

@@ -59,8 +59,9 @@ public:
     // flag is clear; Accepted sense: the flag; NoKeys: True.
     bool ShowModal();
 
-    // OK and Enter; Cancel and Esc: the flag takes the accepting or refusing value and the
-    // dialog hides.
+    // OK and Enter; Cancel, Esc and a close request from the window manager (the title bar's
+    // close, Alt+F4, a logout): the flag takes the accepting or refusing value and the dialog
+    // hides.
     void Accept();
     void Refuse();
     bool ResultFlag() const { return resultFlag_; }
@@ -74,7 +75,11 @@ public:
     QLineEdit* InputBox() const { return input_; }
 
 protected:
+    // For a window that only its own button or its owner ends: close requests do nothing.
+    void IgnoreCloseRequests() { closeIgnored_ = true; }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -86,6 +91,7 @@ private:
     };
     Sense sense_;
     bool resultFlag_ = false;
+    bool closeIgnored_ = false;
     PaintHost* surface_;
     ClickHost clickHost_;
     std::vector<DialogButton> buttons_;

@@ -12,12 +12,6 @@
 
 namespace {
 
-bool& ShowUnseen()
-{
-    static bool show = false;
-    return show;
-}
-
 // The question sink set for the frame's questions, if any.
 QuestionSink CurrentQuestionSink()
 {
@@ -53,11 +47,6 @@ frmConfirm::frmConfirm() : SkinnedDialog(Sense::Cancelled)
         setWindowTitle("Velmora");
         CenterOnScreen();
     });
-}
-
-void frmConfirm::ShowWhereUnseen(bool show)
-{
-    ShowUnseen() = show;
 }
 
 std::string frmConfirm::FittedAlbumName(const std::string& name, const QFont& font)
@@ -101,7 +90,7 @@ bool frmConfirm::Confirm(const Question& question)
         if (const QuestionSink sink = CurrentQuestionSink())
             return sink("Velmora", question.prompt2.empty() ? question.prompt1
                                                             : question.prompt1 + "\r\n\r\n" + question.prompt2);
-        if (!CanShowWindows() && !ShowUnseen())
+        if (!BoxesShow())
             return false;
         frmConfirm form;
         return form.Ask(question);

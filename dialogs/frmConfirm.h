@@ -35,9 +35,6 @@ public:
     // characters) and takes "..." until it fits.
     static std::string FittedAlbumName(const std::string& name, const QFont& font);
 
-    // The window's own tests show it where no one can see it (the offscreen platform).
-    static void ShowWhereUnseen(bool show);
-
     QLabel* lblPrompt1() const { return prompt1_; }
     QLabel* lblPrompt2() const { return prompt2_; }
     clsPushButtonTextModal& pbutOK() const { return Button(0); }

@@ -1,6 +1,5 @@
 #include "dialogs/frmFatalErrorMsg.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 
 #include "controls/PaintHost.h"
@@ -12,6 +11,8 @@
 frmFatalErrorMsg::frmFatalErrorMsg() : SkinnedDialog(Sense::NoKeys)
 {
     setWindowTitle("Fatal Error");
+    // Only Exit closes the dialog.
+    IgnoreCloseRequests();
     LoadBackground("Dialog300x240.jpg");
     prompt_ = AddLabel(FatalErrorMessageText(), 12, 12, 276, 100);
     link_ = new LinkLabel("Velmora Support Page", &ButtonSurface());
@@ -29,12 +30,6 @@ void frmFatalErrorMsg::pbutOK_Click()
 void frmFatalErrorMsg::lblSupportPageLink_Click()
 {
     Traced("frmFatalErrorMsg.lblSupportPageLink_Click", [] { OpenSupportPage(); });
-}
-
-void frmFatalErrorMsg::closeEvent(QCloseEvent* event)
-{
-    // Only Exit closes the dialog.
-    event->ignore();
 }
 
 void ShowFatalErrorDialog()

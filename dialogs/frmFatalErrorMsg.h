@@ -26,9 +26,6 @@ public:
     // The link: opens the support page each time; the dialog stays.
     void lblSupportPageLink_Click();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     QLabel* prompt_;
     LinkLabel* link_;

@@ -9,6 +9,7 @@
 
 #include "dialogs/NumericEntry.h"
 #include "dialogs/TwipLayout.h"
+#include "frame/MessageBox.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ bool frmJpeg::DoIt(int32_t startQuality)
     ShowQuality();
     ok_ = false;
     txtQuality_->setFocus();
+    LieAboveProgramWindows(*this);
     exec();
     return ok_;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/frmPickShape.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -122,6 +123,13 @@ bool frmPickShape::event(QEvent* e)
     if (e->type() == QEvent::WindowDeactivate && readyToPaint_)
         Cancel();
     return QWidget::event(e);
+}
+
+void frmPickShape::closeEvent(QCloseEvent* event)
+{
+    if (readyToPaint_)
+        Cancel();
+    event->accept();
 }
 
 // Every key reaches the window before its controls: Esc cancels.

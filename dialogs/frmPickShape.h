@@ -1,8 +1,8 @@
 #pragma once
 // The shape picker: sixteen of the 36 cut-out outlines at a time as shape buttons in four
 // rows of four, a scroll bar that moves one row (three rows by page), and Cancel. A shape
-// click picks that shape; Cancel, Esc or another window of the program becoming active
-// cancels. Either way the picker tells the picture panel (ShapePickComplete through the
+// click picks that shape; Cancel, Esc, a close from the window manager or another window of
+// the program becoming active cancels. Either way the picker tells the picture panel (ShapePickComplete through the
 // window registry), which reads CancelPressed and ShapeNumber and unloads it. Modeless,
 // placed 4 pixels right of and 183 below the tool window's top-left corner.
 
@@ -40,6 +40,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -28,6 +28,8 @@ frmProgress::frmProgress() : SkinnedDialog(Sense::NoKeys)
     Traced("frmProgress.Form_Load", [&] {
         setModal(false);
         setWindowFlag(Qt::WindowStaysOnTopHint);
+        // The window goes when its operation ends, not before.
+        IgnoreCloseRequests();
         setWindowTitle("Operation in Progress");
         SetBackground(StoredPicture("Progress"));
         CenterOnScreen();

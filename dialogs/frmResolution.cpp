@@ -10,6 +10,7 @@
 
 #include "dialogs/NumericEntry.h"
 #include "dialogs/TwipLayout.h"
+#include "frame/MessageBox.h"
 #include "platform/Rounding.h"
 #include "platform/imglib/ISLib.h"
 
@@ -115,6 +116,7 @@ bool frmResolution::DoIt(int32_t startWidth, double printWidthInches, double pri
     ok_ = false;
     txtWidth_->setFocus();
     txtWidth_->selectAll();
+    LieAboveProgramWindows(*this);
     exec();
     return ok_;
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -18,15 +20,23 @@ QuestionSink& Questions()
     return sink;
 }
 
-// A plain-text box, modal for the application; the button pressed.
+bool& ShownWhereUnseen()
+{
+    static bool shown = false;
+    return shown;
+}
+
+// A plain-text box, modal for the application; the button pressed (a close of the window
+// presses Cancel or No where there is one).
 int ShowBox(const std::string& title, const std::string& text, QMessageBox::StandardButtons buttons,
-            QWidget* owner = nullptr)
+            QWidget* owner = nullptr, bool aboveOtherPrograms = false)
 {
     QString body = QString::fromStdString(text);
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), body, buttons, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    LieAboveProgramWindows(box, aboveOtherPrograms);
     return box.exec();
 }
 
@@ -36,6 +46,50 @@ bool CanShowWindows()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
            QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+bool BoxesShow()
+{
+    return CanShowWindows() || (ShownWhereUnseen() && qobject_cast<QApplication*>(QCoreApplication::instance()));
+}
+
+void ShowBoxesWhereUnseen(bool show)
+{
+    ShownWhereUnseen() = show;
+}
+
+void LieAboveProgramWindows(QWidget& window, bool aboveOtherPrograms)
+{
+    // A window the program keeps on top (or a splash) lies in a layer of the window manager's
+    // above the ordinary windows: a window that must lie above it goes into that layer too,
+    // as its transient, which the window manager keeps above it.
+    QWidget* owner = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() &&
+            (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || w->windowType() == Qt::SplashScreen))
+            owner = w;
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, aboveOtherPrograms || owner);
+    if (!owner && window.parentWidget())
+        owner = window.parentWidget()->window();
+    if (!owner)
+        owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (owner == &window)
+        owner = nullptr;
+    (void)window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (!CanShowWindows())
+        return;
+    // Once shown: on top of the stack and holding the keyboard, even where no window manager
+    // stacks or focuses windows.
+    QTimer::singleShot(0, &window, [&window] {
+        if (window.isVisible()) {
+            window.raise();
+            window.activateWindow();
+        }
+    });
 }
 
 void ShowMessageBox(const std::string& title, const std::string& text)
@@ -49,7 +103,7 @@ void ShowMessageBoxAbove(QWidget* owner, const std::string& title, const std::st
         sink(title, text);
         return;
     }
-    if (!CanShowWindows()) {
+    if (!BoxesShow()) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         std::fflush(stderr);
         return;
@@ -64,16 +118,16 @@ MessageSink SetMessageSink(MessageSink sink)
     return previous;
 }
 
-bool AskOkCancel(const std::string& title, const std::string& text)
+bool AskOkCancel(const std::string& title, const std::string& text, bool aboveOtherPrograms)
 {
     if (const QuestionSink& sink = Questions())
         return sink(title, text);
-    if (!CanShowWindows()) {
+    if (!BoxesShow()) {
         std::fprintf(stderr, "%s: %s [Cancel]\n", title.c_str(), text.c_str());
         std::fflush(stderr);
         return false;
     }
-    return ShowBox(title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return ShowBox(title, text, QMessageBox::Ok | QMessageBox::Cancel, nullptr, aboveOtherPrograms) == QMessageBox::Ok;
 }
 
 QuestionSink SetQuestionSink(QuestionSink sink)
@@ -87,7 +141,7 @@ bool AskYesNo(const std::string& title, const std::string& text)
 {
     if (const QuestionSink& sink = Questions())
         return sink(title, text);
-    if (!CanShowWindows()) {
+    if (!BoxesShow()) {
         std::fprintf(stderr, "%s: %s [No]\n", title.c_str(), text.c_str());
         std::fflush(stderr);
         return false;

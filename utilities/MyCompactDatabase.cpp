@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include <cmath>
 
@@ -13,6 +12,7 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
+#include "frame/MessageBox.h"
 #include "frame/modError.h"
 #include "platform/VLError.h"
 #include "platform/WholeFile.h"
@@ -101,12 +101,7 @@ CompactionHooks DefaultCompactionHooks()
 {
     CompactionHooks hooks;
     hooks.ask = [](const std::string& title, const std::string& text, bool systemModal) {
-        QMessageBox box(QMessageBox::Question, QString::fromStdString(title.empty() ? ExeName() : title),
-                        QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel);
-        box.setTextFormat(Qt::PlainText);
-        if (systemModal)
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        return box.exec() == QMessageBox::Ok;
+        return AskOkCancel(title.empty() ? ExeName() : title, text, systemModal);
     };
     // 0 KB free is also what an unreadable file system gives: either way there is no room.
     hooks.freeSpaceKB = [](const std::string& folder) -> std::optional<uint64_t> {

@@ -31,11 +31,11 @@ protected:
     void SetUp() override
     {
         ControlsFixture::SetUp();
-        frmConfirm::ShowWhereUnseen(true);
+        ShowBoxesWhereUnseen(true);
     }
     void TearDown() override
     {
-        frmConfirm::ShowWhereUnseen(false);
+        ShowBoxesWhereUnseen(false);
         ControlsFixture::TearDown();
     }
 
@@ -172,7 +172,7 @@ TEST_F(ConfirmFixture, QuestionSinkAnswersWithoutAWindow)
     EXPECT_EQ(asked[0], "Move selected objects\r\nto page 3?");
     EXPECT_EQ(asked[1].rfind("Would you like to see a tutorial\r\n", 0), 0u);
     EXPECT_NE(asked[1].find("\r\n\r\nYou can always see it later by"), std::string::npos);
-    frmConfirm::ShowWhereUnseen(false);
+    ShowBoxesWhereUnseen(false);
     if (!CanShowWindows()) {
         EXPECT_FALSE(frmConfirm::ConfirmDeletePage());
     }

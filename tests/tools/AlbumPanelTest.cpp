@@ -126,8 +126,8 @@ TEST_F(AlbumPanelTest, DeleteAsksInTheConfirmationWindow)
     AnswerDialogs();
     GetToolDialogs().confirmDeleteAlbum = confirmation;
     struct ShownUnseen {
-        ShownUnseen() { frmConfirm::ShowWhereUnseen(true); }
-        ~ShownUnseen() { frmConfirm::ShowWhereUnseen(false); }
+        ShownUnseen() { ShowBoxesWhereUnseen(true); }
+        ~ShownUnseen() { ShowBoxesWhereUnseen(false); }
     } shownUnseen;
     const int32_t other = MakeAlbum("Old things");
     UnloadToolWindow();

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "common/CopyTestSupport.h"
+#include "common/ModalSteps.h"
+#include "frame/MessageBox.h"
 #include "platform/WholeFile.h"
 #include "utilities/MyCompactDatabase.h"
 #include "utilities/modVLUtilities.h"
@@ -153,6 +157,44 @@ TEST_F(CompactTest, RefusalsAndCancelsTouchNothing)
     MyCompactDatabase(window, hooks);
     EXPECT_EQ(window.Lines(), std::vector<std::string>{"red: Missing object"});
     gDatabase = vldb::Database::open(DatabasePath(), copytest::Password());
+}
+
+// Each question, closed by the window manager (the title bar's close, Alt+F4), is its Cancel;
+// the questions before it are answered OK.
+TEST_F(CompactTest, AClosedQuestionIsCancel)
+{
+    hooks.ask = DefaultCompactionHooks().ask;
+    ShowBoxesWhereUnseen(true);
+    const auto ok = [](QWidget& box) { static_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click(); };
+    const auto close = [](QWidget& box) { box.close(); };
+    struct Case {
+        const char* closed;
+        std::vector<ModalSteps::Step> steps;
+        std::string line;
+        bool compacted;
+    };
+    const Case cases[] = {
+        {"the first strike", {close}, "Cancel selected", false},
+        {"the second strike", {ok, close}, "Cancel selected", false},
+        {"the dated copy", {ok, ok, close}, "Cancelled SavedDB backup", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closed);
+        window.notes.clear();
+        const size_t logged = LogLines().size();
+        const ModalSteps answers(c.steps);
+        MyCompactDatabase(window, hooks);
+        EXPECT_EQ(answers.Met(), std::vector<std::string>(c.steps.size(), "QMessageBox"));
+        const std::vector<std::string> lines = window.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+        EXPECT_EQ(LogLines().size() > logged, c.compacted) << "compacted or not as the answers said";
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(SavedDBFolder())) &&
+                     FolderHas(SavedDBFolder(), "VLPA_SBR_*.mdb"))
+            << "a dated copy was kept";
+        EXPECT_TRUE(gDatabase.isOpen());
+    }
+    ShowBoxesWhereUnseen(false);
+    EXPECT_EQ(Rows(), rows);
 }
 
 TEST_F(CompactTest, FailureAtEachStepLeavesTheDatabaseOpenWithEveryRow)

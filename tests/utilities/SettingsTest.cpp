@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
+#include "common/ModalSteps.h"
+#include "frame/MessageBox.h"
 #include "utilities/frmSettings.h"
 
 namespace {
@@ -239,6 +242,47 @@ TEST_F(SettingsWindowTest, VirtualPrintResolution)
     Open();
     EXPECT_EQ(window->txtVirtualPrintDPI->text(), "1");
     EXPECT_EQ(Setting("VirtualPrintDPI").toInt32(), 1);
+}
+
+// The window manager's close of either question (the title bar's close, Alt+F4) is its Cancel.
+TEST_F(SettingsWindowTest, AClosedQuestionIsCancel)
+{
+    SetQuestionSink({});
+    ShowBoxesWhereUnseen(true);
+    struct Case {
+        const char* question;
+        std::function<void()> ask;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"mark an album deleted",
+         [&] {
+             ChooseStartAlbum("Alpha");
+             QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+         },
+         [&] {
+             tblAlbumGoToID(alpha);
+             bool isNull = false;
+             EXPECT_FALSE(tblAlbumGetIsDeleted(isNull));
+             EXPECT_EQ(tblAlbumGetName(isNull), "Alpha");
+         }},
+        {"a resolution above 10000 dpi", [&] { window->txtVirtualPrintDPI->setText("20000"); },
+         [&] {
+             EXPECT_EQ(window->txtVirtualPrintDPI->text().toStdString(), "300");
+             EXPECT_EQ(Setting("VirtualPrintDPI"), vldb::Value(int32_t{300}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        Open();
+        window->txtVirtualPrintDPI->setText("300");
+        const ModalSteps closer({[](QWidget& box) { box.close(); }});
+        c.ask();
+        EXPECT_EQ(closer.Met(), std::vector<std::string>{"QMessageBox"});
+        c.check();
+        window.reset();
+    }
+    ShowBoxesWhereUnseen(false);
 }
 
 TEST_F(SettingsWindowTest, ForgettingPrinterInformationDeletesOnlyTheProgramFoldersSettingsFiles)

@@ -1,0 +1,151 @@
+// Message boxes on a desktop with a window manager (ctest runs these cases under openbox,
+// screen.MessagesUnderAWindowManager; without a window manager they skip): a box shown while
+// the progress window or the splash is up lies above it in the window manager's stacking
+// order, stays above it when that window is raised again, holds the keyboard, and shows its
+// whole text on the screen. The grabs are kept as screenshots/message_above_<case>.png.
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+#include "dialogs/frmProgress.h"
+#include "frame/MessageBox.h"
+#include "mainwindow/frmLoading.h"
+#include "common/ScreenTestSupport.h"
+
+// Xlib last: its macros (None, Status, Bool) would otherwise rename words of the headers above.
+#include "common/XStacking.h"
+
+namespace {
+
+// The test's own connection to the X server, to read what the window manager did.
+class XLook {
+public:
+    XLook() : display_(XOpenDisplay(nullptr)) {}
+    ~XLook()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool WindowManagerRuns() const { return xstacking::WindowManagerRuns(display_); }
+    int StackPlace(WId window) const { return display_ ? xstacking::StackPlace(display_, Window(window)) : -1; }
+
+private:
+    Display* display_;
+};
+
+struct AboveCase {
+    const char* name;
+    // Shows the window the program keeps on top and returns it; hides it again.
+    std::function<QWidget*()> show;
+    std::function<void()> hide;
+};
+
+class WindowManagerTest : public ScreenFixture, public ::testing::WithParamInterface<AboveCase> {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (int i = 0; i < 100 && !look.WindowManagerRuns(); ++i)
+            QTest::qWait(50);
+        if (!look.WindowManagerRuns())
+            GTEST_SKIP() << "needs a window manager (ctest runs it under openbox)";
+        savedSink_ = SetMessageSink({});
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            SetMessageSink(savedSink_);
+        ScreenFixture::TearDown();
+    }
+
+    XLook look;
+
+private:
+    MessageSink savedSink_;
+};
+
+const AboveCase kAboveCases[] = {
+    {"ProgressWindow",
+     [] {
+         frmProgress& progress = ProgressForm::Get();
+         progress.StartOperation();
+         progress.SetMessage("Adding Photo 2 of 3");
+         return static_cast<QWidget*>(&progress);
+     },
+     [] {
+         ProgressForm::Get().EndOperation();
+         ProgressForm::Unload();
+     }},
+    {"Splash",
+     [] {
+         SplashMessage("Current Pictures");
+         ShowSplash();
+         return static_cast<QWidget*>(Splash());
+     },
+     [] { UnloadSplash(); }},
+};
+
+TEST_P(WindowManagerTest, AMessageLiesAboveTheWindowKeptOnTop)
+{
+    const AboveCase& c = GetParam();
+    QWidget* onTop = c.show();
+    QTest::qWait(500);  // mapped and placed by the window manager
+    ASSERT_TRUE(onTop->isVisible());
+
+    const std::string text = "The picture 'Tiny.png' is only 10 x 10 pixels. Pictures must be at least 16 pixels "
+                             "wide and high.";
+    struct Seen {
+        bool shown = false;
+        int box = -1, under = -1, boxAfterRaise = -1, underAfterRaise = -1;
+        bool keyboard = false;
+        QString title;
+        QImage onScreen, label;
+    } seen;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no message box";
+        QTest::qWait(700);  // mapped, placed, focused and painted
+        seen.shown = true;
+        seen.box = look.StackPlace(box->winId());
+        seen.under = look.StackPlace(onTop->winId());
+        seen.keyboard = QGuiApplication::focusWindow() == box->windowHandle();
+        seen.title = box->windowTitle();
+        const QImage screen = GrabScreen();
+        Keep(screen, QString("message_above_%1.png").arg(c.name));
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+            seen.label = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            seen.onScreen = screen.copy(QRect(label->mapToGlobal(QPoint(0, 0)), label->size()));
+        }
+        // The window kept on top raised again (as the program's own calls may do) stays under.
+        onTop->raise();
+        QTest::qWait(300);
+        seen.boxAfterRaise = look.StackPlace(box->winId());
+        seen.underAfterRaise = look.StackPlace(onTop->winId());
+        Keep(GrabScreen(), QString("message_above_%1_raised.png").arg(c.name));
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowMessageBox("Velmora Explanation", text);
+    c.hide();
+
+    ASSERT_TRUE(seen.shown);
+    EXPECT_GE(seen.under, 0);
+    EXPECT_GT(seen.box, seen.under) << "the box lies under the " << c.name;
+    EXPECT_GT(seen.boxAfterRaise, seen.underAfterRaise) << "the " << c.name << " came back above the box";
+    EXPECT_TRUE(seen.keyboard) << "the box does not hold the keyboard";
+    EXPECT_EQ(seen.title, "Velmora Explanation");
+    ASSERT_FALSE(seen.label.isNull());
+    EXPECT_EQ(seen.onScreen, seen.label) << "the box's text is not whole on the screen (screenshots/message_above_"
+                                         << c.name << ".png)";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOnTop, WindowManagerTest, ::testing::ValuesIn(kAboveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
