@@ -8,8 +8,9 @@
 #include "PageTestSupport.h"
 
 #include <QFile>
-#include <map>
 #include <QTemporaryDir>
+#include <cctype>
+#include <map>
 
 #include "database/AlbumSchema.h"
 #include "model/AlbumTransaction.h"
@@ -115,69 +116,106 @@ protected:
     int32_t parkedID = 0;
 };
 
-TEST_F(AtomicityTest, AFailureAfterAnyWriteLeavesTheDatabaseAsItWas)
-{
+// Each change that writes several rows, failing at each of its writes in turn. One test a
+// change, so a parallel run spreads them.
+class AtomicityCaseTest : public AtomicityTest, public ::testing::WithParamInterface<size_t> {
+public:
     struct Case {
         const char* name;
-        std::function<void()> change;
-        int32_t minWrites;
+        void (*change)(AtomicityCaseTest&);
+        int32_t minWrites;  // the fewest writes the change makes when nothing fails
     };
-    const Case cases[] = {
-        {"move a page", [&] { gCurrentAlbum->RenumberPage(5, 2); }, 5},
-        {"add a page at the front", [&] { gCurrentAlbum->AddPageAtOrdinal(1); }, 6},
-        {"delete a page with its elements", [&] { gCurrentAlbum->DeletePageAtOrdinal(1); }, 10},
-        {"duplicate a picture", [&] { page->DuplicatePageElementByID(At(1)->ID()); }, 3},
-        {"duplicate a caption", [&] { page->DuplicatePageElementByID(At(2)->ID()); }, 3},
-        {"delete an element", [&] { page->DeletePageElementByID(At(2)->ID()); }, 4},
-        {"delete the selection",
-         [&] {
-             At(1)->SelectIt();
-             At(4)->SelectIt();
-             page->DeleteSelectedElements();
-         },
-         6},
-        {"detach an element", [&] { page->DetachPageElement(At(2)->ID()); }, 4},
-        {"append an element", [&] { gCurrentAlbum->PageByOrdinal(2)->AppendPageElement(parkedID); }, 2},
-        {"move an element to another page in one transaction",
-         [&] {
-             AlbumTransaction move;
-             const int32_t id = At(3)->ID();
-             page->DetachPageElement(id);
-             gCurrentAlbum->PageByOrdinal(3)->AppendPageElement(id);
-             move.Commit();
-         },
-         4},
-        {"move elements to another page",
-         [&] { page->MoveElementsToPage({At(4)->ID(), At(1)->ID()}, *gCurrentAlbum->PageByOrdinal(3)); }, 6},
-        {"an element to the top", [&] { page->ElementToTopByClickerIndex(At(2)->ClickerIndex()); }, 5},
-        {"an element to the bottom", [&] { page->ElementToBotByClickerIndex(At(4)->ClickerIndex()); }, 5},
-        {"captions to the top", [&] { page->CaptionsToTop(); }, 10},
-        {"backgrounds to the bottom", [&] { page->BackGroundsToBot(); }, 10},
-        {"sort for a cascade",
-         [&] {
-             int32_t captions = 0, others = 0;
-             page->SortElementsForCascade(captions, others);
-         },
-         10},
-        {"sort for tiles",
-         [&] {
-             int32_t captions = 0, others = 0;
-             page->SortElementsForTile(captions, others);
-         },
-         10},
-        {"add a picture", [&] { page->AddPageElement(1, 100, 100, Folder() + "/Pictures/new.png", ""); }, 3},
-        {"add a caption", [&] { page->AddPageElement(2, 100, 100, "", "New"); }, 3},
-    };
-    pictest::WritePicture(Folder() + "/Pictures/new.png", 64, 48);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int32_t writes = FailEachWriteInTurn(c.change);
-        EXPECT_GE(writes, c.minWrites);
-        if (HasFailure())
-            break;
+
+    static const std::vector<Case>& Cases()
+    {
+        static const std::vector<Case> cases = {
+            {"move a page", [](AtomicityCaseTest&) { gCurrentAlbum->RenumberPage(5, 2); }, 5},
+            {"add a page at the front", [](AtomicityCaseTest&) { gCurrentAlbum->AddPageAtOrdinal(1); }, 6},
+            {"delete a page with its elements", [](AtomicityCaseTest&) { gCurrentAlbum->DeletePageAtOrdinal(1); }, 10},
+            {"duplicate a picture", [](AtomicityCaseTest& t) { t.page->DuplicatePageElementByID(t.At(1)->ID()); }, 3},
+            {"duplicate a caption", [](AtomicityCaseTest& t) { t.page->DuplicatePageElementByID(t.At(2)->ID()); }, 3},
+            {"delete an element", [](AtomicityCaseTest& t) { t.page->DeletePageElementByID(t.At(2)->ID()); }, 4},
+            {"delete the selection",
+             [](AtomicityCaseTest& t) {
+                 t.At(1)->SelectIt();
+                 t.At(4)->SelectIt();
+                 t.page->DeleteSelectedElements();
+             },
+             6},
+            {"detach an element", [](AtomicityCaseTest& t) { t.page->DetachPageElement(t.At(2)->ID()); }, 4},
+            {"append an element",
+             [](AtomicityCaseTest& t) { gCurrentAlbum->PageByOrdinal(2)->AppendPageElement(t.parkedID); },
+             2},
+            {"move an element to another page in one transaction",
+             [](AtomicityCaseTest& t) {
+                 AlbumTransaction move;
+                 const int32_t id = t.At(3)->ID();
+                 t.page->DetachPageElement(id);
+                 gCurrentAlbum->PageByOrdinal(3)->AppendPageElement(id);
+                 move.Commit();
+             },
+             4},
+            {"move elements to another page",
+             [](AtomicityCaseTest& t) {
+                 t.page->MoveElementsToPage({t.At(4)->ID(), t.At(1)->ID()}, *gCurrentAlbum->PageByOrdinal(3));
+             },
+             6},
+            {"an element to the top",
+             [](AtomicityCaseTest& t) { t.page->ElementToTopByClickerIndex(t.At(2)->ClickerIndex()); },
+             5},
+            {"an element to the bottom",
+             [](AtomicityCaseTest& t) { t.page->ElementToBotByClickerIndex(t.At(4)->ClickerIndex()); },
+             5},
+            {"captions to the top", [](AtomicityCaseTest& t) { t.page->CaptionsToTop(); }, 10},
+            {"backgrounds to the bottom", [](AtomicityCaseTest& t) { t.page->BackGroundsToBot(); }, 10},
+            {"sort for a cascade",
+             [](AtomicityCaseTest& t) {
+                 int32_t captions = 0, others = 0;
+                 t.page->SortElementsForCascade(captions, others);
+             },
+             10},
+            {"sort for tiles",
+             [](AtomicityCaseTest& t) {
+                 int32_t captions = 0, others = 0;
+                 t.page->SortElementsForTile(captions, others);
+             },
+             10},
+            {"add a picture",
+             [](AtomicityCaseTest& t) { t.page->AddPageElement(1, 100, 100, t.Folder() + "/Pictures/new.png", ""); },
+             3},
+            {"add a caption", [](AtomicityCaseTest& t) { t.page->AddPageElement(2, 100, 100, "", "New"); }, 3},
+        };
+        return cases;
     }
+
+    // A test name from the case's: "move a page" -> MoveAPage.
+    static std::string Name(const ::testing::TestParamInfo<size_t>& info)
+    {
+        std::string name;
+        bool upper = true;
+        for (const char c : std::string(Cases()[info.param].name)) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        }
+        return name;
+    }
+};
+
+TEST_P(AtomicityCaseTest, AFailureAfterAnyWriteLeavesTheDatabaseAsItWas)
+{
+    const Case& c = Cases()[GetParam()];
+    pictest::WritePicture(Folder() + "/Pictures/new.png", 64, 48);
+    const int32_t writes = FailEachWriteInTurn([&] { c.change(*this); });
+    EXPECT_GE(writes, c.minWrites);
     ReopenDatabaseFile();
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, AtomicityCaseTest,
+                         ::testing::Range<size_t>(0, AtomicityCaseTest::Cases().size()), AtomicityCaseTest::Name);
 
 // The move of a selection to another page, failing at each of its writes in turn: every
 // element stays on exactly one page, the old one (in the file and in the page objects) until
