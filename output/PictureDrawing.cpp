@@ -33,6 +33,11 @@ QImage BoxImage(const QImage& bitmap, int32_t w, int32_t h)
 
 }  // namespace
 
+int32_t PictureProcessing::BlurSharpenStrength() const
+{
+    return RoundToLong(bsMagnitude);
+}
+
 void ProcessPicture(ImgX& image, const PictureProcessing& p)
 {
     ImgX_Effects& effects = image.Effects();
@@ -43,9 +48,9 @@ void ProcessPicture(ImgX& image, const PictureProcessing& p)
     if (NotNearZero(p.brightness) || NotNearZero(p.contrast))
         effects.Brightness(RoundToLong(p.brightness), RoundToLong(p.contrast));
     if (p.bsEffect == 1)
-        effects.Blur(RoundToLong(p.bsMagnitude));
+        effects.Blur(p.BlurSharpenStrength());
     else if (p.bsEffect == 2)
-        effects.Sharpen(RoundToLong(p.bsMagnitude));
+        effects.Sharpen(p.BlurSharpenStrength());
     if (p.makeGray)
         effects.GrayScale();
 }

@@ -21,8 +21,11 @@ struct PictureProcessing {
     double bsMagnitude = 0;
     bool makeGray = false;
 
-    // Blur and sharpen look different at another pixel size: only these need the whole picture.
-    bool NeedsFullPicture() const { return bsEffect == 1 || bsEffect == 2; }
+    // The strength blur or sharpen is applied with; below 1 neither changes a pixel.
+    int32_t BlurSharpenStrength() const;
+    // Blur and sharpen look different at another pixel size: only one that changes pixels
+    // needs the whole picture.
+    bool NeedsFullPicture() const { return (bsEffect == 1 || bsEffect == 2) && BlurSharpenStrength() >= 1; }
 };
 
 // Applies the processing to the image: flips (top to bottom first), brightness and contrast

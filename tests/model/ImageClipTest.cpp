@@ -423,11 +423,15 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         double brightness;
         int32_t bsEffect;
         bool gray, flipH, flipV;
+        double strength = 50;
     } cases[] = {{"plain", 0, 0, 0, false, false, false},     {"quarter", 1, 0, 0, false, false, false},
                  {"half", 2, 0, 0, false, false, false},      {"three quarters", 3, 0, 0, false, false, false},
                  {"brighter", 0, 30, 0, false, false, false}, {"grey", 0, 0, 0, true, false, false},
                  {"flipped", 0, 0, 0, false, true, true},     {"sharpened", 0, 0, 2, false, false, false},
-                 {"blurred", 0, 0, 1, false, false, false}};
+                 {"blurred", 0, 0, 1, false, false, false},
+                 // A strength that rounds to 0 changes nothing: the picture is read as for no effect.
+                 {"blur of 0", 0, 30, 1, false, false, false, 0},
+                 {"sharpen of 0.4", 0, 0, 2, false, false, false, 0.4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         page->UnLoadImages();
@@ -437,7 +441,7 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         clip.Rotation(c.rotation);
         clip.Brightness(c.brightness);
         clip.BSEffect(c.bsEffect);
-        clip.BSMagnitude(50);
+        clip.BSMagnitude(c.strength);
         clip.MakeGray(c.gray);
         clip.FlipH(c.flipH);
         clip.FlipV(c.flipV);
@@ -445,14 +449,14 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         clip.AdjustCropping(across ? 300 : 400, across ? 400 : 300, across ? 600 : 800, across ? 800 : 600);
         clip.CreateProcessedImage();
         clip.CreateViewingImage();
-        EXPECT_EQ(clip.SourceImage().Reduction(), c.bsEffect ? 1 : 8);
+        EXPECT_EQ(clip.SourceImage().Reduction(), c.bsEffect && c.strength >= 1 ? 1 : 8);
 
         // The same from the whole picture, processed and cut by hand.
         std::unique_ptr<ImgX> full = clip.SourceImage().FullImageX();
         PictureProcessing p;
         p.brightness = c.brightness;
         p.bsEffect = c.bsEffect;
-        p.bsMagnitude = 50;
+        p.bsMagnitude = c.strength;
         p.makeGray = c.gray;
         p.flipH = c.flipH;
         p.flipV = c.flipV;

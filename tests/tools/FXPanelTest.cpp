@@ -239,6 +239,21 @@ TEST_F(FXPanelTest, ABlurSharpenEffectOfNoneBecomesBlurWhenShown)
     EXPECT_EQ(Text("FXSetBlurSharpen"), "0%");
 }
 
+TEST_F(FXPanelTest, ABlurOfNoStrengthKeepsItsStoredValuesAndThePictureReadSmall)
+{
+    auto e = AddPicture(PictureFile("Pictures/large.jpg", 1600, 1200, pictest::kJpeg));
+    clsImageClip& clip = *e->ImageClip();
+    clip.RenderWidth(1440);   // 72 pixels on the canvas: 1/8 of the picture fills it
+    clip.LoadImage();
+    e->SelectIt();
+    Panel()->SetImageClip(&clip);
+    Panel()->HScrollBrightness()->setValue(30);
+    EXPECT_EQ(Stored(clip, "BSEffect"), 1);
+    EXPECT_EQ(Stored(clip, "BSMagnitude"), 0);
+    EXPECT_EQ(Stored(clip, "Brightness"), 30);
+    EXPECT_EQ(clip.SourceImage().Reduction(), 8);
+}
+
 TEST_F(FXPanelTest, AChangeWaitsForTheRenderStepAndTheRedrawThenHandsThePictureBack)
 {
     auto e = Bound();
