@@ -41,6 +41,18 @@ inline double PeakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// The resident memory now (not its peak).
+inline double ResidentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // A 4000 x 3000 test photograph written as a JPEG of quality 90; distinct seeds make distinct
 // photographs.
 inline void WriteTestJpeg(const std::string& path, uint32_t seed = 12345)

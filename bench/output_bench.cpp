@@ -1,10 +1,14 @@
 // A Letter page of 16 twelve-megapixel JPEG pictures (4000 x 3000) in a 4 x 4 grid, put out
 // as the page panel and the printing panel put it out:
 // - saved as a page image at 300 dpi (2400 x 3150 pixels) as JPEG and as PNG, set beside what
-//   the page cannot do without: djpeg decoding the 16 pictures at full size plus the same
-//   writer writing one image of the page's size;
-// - printed composed first (VirtualPrintRender) to the PDF printer at 150, 300 and 600 dpi.
+//   the page cannot do without: libjpeg-turbo decoding the 16 pictures in this process at the
+//   scale the program reads them for that output, plus the same writer writing one image of
+//   the page's size;
+// - printed composed first (VirtualPrintRender) to the PDF printer at 150, 300 and 600 dpi,
+//   its peak memory above what the shown page held set beside the page bitmap at that
+//   resolution plus one picture decoded at the scale the program reads it.
 // Each case runs in a child process of its own and reports its time and peak resident memory.
+// Each line ends with ours/reference.
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "BenchAlbum.h"
+#include "BenchJpeg.h"
 #include "model/modPrintJob.h"
 #include "platform/print/PrinterSettings.h"
 
@@ -63,7 +68,7 @@ enum class Case { ExportJpeg, ExportPng, Print150, Print300, Print600 };
     GetLeastWindows().currentPage = page.get();
     page->RenderToViewingWindow();
 
-    const double before = bench::PeakMegabytes();
+    const double before = bench::ResidentMegabytes();
     const auto start = std::chrono::steady_clock::now();
     switch (which) {
     case Case::ExportJpeg:
@@ -95,15 +100,22 @@ bool RunChild(const std::string& folder, const std::vector<std::string>& files, 
     return std::sscanf(child.line.c_str(), "%lf %lf %lf", &seconds, &peak, &before) == 3;
 }
 
-double DjpegSeconds(const std::vector<std::string>& files)
+// Letter less quarter-inch margins at the resolution, and a picture's box on it (0.9 of a
+// quarter of the width, 4:3).
+int32_t PageWidth(int dpi) { return 8 * dpi; }
+int32_t PageHeight(int dpi) { return int32_t(10.5 * dpi); }
+int ReadReduction(int dpi)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (const std::string& file : files) {
-        const std::string command = "djpeg -outfile /dev/null '" + file + "'";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "djpeg failed on %s\n", file.c_str());
-    }
-    return Seconds(start);
+    const int32_t w = RoundToLong(0.9 * PageWidth(dpi) / 4.0);
+    return ReductionForBox(4000, 3000, w, w * 3 / 4);
+}
+
+double LibjpegSeconds(const std::vector<std::string>& files, int reduction)
+{
+    return bench::TimeBest(1, [&] {
+        for (const std::string& file : files)
+            bench::DecodeJpegScaled(file, reduction);
+    });
 }
 
 // The same writer writing one image of the page image's size.
@@ -137,32 +149,35 @@ int main()
         files.push_back(dir + name);
         bench::WriteTestJpeg(files.back(), 1000u + uint32_t(i));
     }
-    // Letter less quarter-inch margins at 300 dpi.
-    const int32_t width = 8 * kExportDpi, height = int32_t(10.5 * kExportDpi);
-    const double djpeg = DjpegSeconds(files);
+    const double decodes = LibjpegSeconds(files, ReadReduction(kExportDpi));
 
-    std::printf("%-24s %9s %13s %12s %12s %9s\n", "case", "ours s", "peak RSS MB", "djpeg x16 s", "writer s",
-                "ours/ref");
     const struct {
         const char* name;
         Case which;
-    } cases[] = {{"export JPEG 300 dpi", Case::ExportJpeg},
-                 {"export PNG 300 dpi", Case::ExportPng},
-                 {"print composed 150 dpi", Case::Print150},
-                 {"print composed 300 dpi", Case::Print300},
-                 {"print composed 600 dpi", Case::Print600}};
+        int dpi;
+    } cases[] = {{"export JPEG 300 dpi", Case::ExportJpeg, kExportDpi},
+                 {"export PNG 300 dpi", Case::ExportPng, kExportDpi},
+                 {"print 150 dpi peak", Case::Print150, 150},
+                 {"print 300 dpi peak", Case::Print300, 300},
+                 {"print 600 dpi peak", Case::Print600, 600}};
     for (const auto& c : cases) {
         double seconds = 0, peak = 0, before = 0;
         if (!RunChild(dir, files, c.which, seconds, peak, before)) {
-            std::printf("%-24s the child failed\n", c.name);
+            std::printf("%s: the child failed\n", c.name);
             continue;
         }
         if (c.which == Case::ExportJpeg || c.which == Case::ExportPng) {
-            const double writer = WriterSeconds(c.which == Case::ExportJpeg, width, height);
-            std::printf("%-24s %9.2f %13.0f %12.2f %12.2f %9.2f\n", c.name, seconds, peak, djpeg, writer,
-                        seconds / (djpeg + writer));
+            const double writer = WriterSeconds(c.which == Case::ExportJpeg, PageWidth(c.dpi), PageHeight(c.dpi));
+            std::printf("%s: %.2f s, peak %.0f MB; libjpeg x16 at 1/%d %.2f s + writer %.2f s  %.2fx\n", c.name,
+                        seconds, peak, ReadReduction(c.dpi), decodes, writer, seconds / (decodes + writer));
         } else {
-            std::printf("%-24s %9.2f %13.0f %12s %12s %9s\n", c.name, seconds, peak, "-", "-", "-");
+            const int reduction = ReadReduction(c.dpi);
+            const double bitmap = 4.0 * PageWidth(c.dpi) * PageHeight(c.dpi) / (1024.0 * 1024.0);
+            const double picture = 3.0 * (4000 / reduction) * (3000 / reduction) / (1024.0 * 1024.0);
+            std::printf("%s: %.2f s, %.0f MB above the shown page's %.0f MB; page bitmap %.0f MB + one picture at "
+                        "1/%d %.0f MB  %.2fx\n",
+                        c.name, seconds, peak - before, before, bitmap, reduction, picture,
+                        (peak - before) / (bitmap + picture));
         }
         std::fflush(stdout);
     }

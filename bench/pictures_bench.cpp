@@ -1,18 +1,24 @@
 // A page of 16 and of 64 twelve-megapixel JPEG pictures (4000 x 3000) shown on an offscreen
-// canvas as the page shows them: each picture read at the reduction its screen box allows,
-// processed, cut to its viewing image and drawn. Each case runs in a child process of its own
-// and reports its time and peak resident memory, beside the time djpeg takes to decode the
-// same files at full size and at the scale the pictures were read at.
+// canvas by the page's own drawing, on the test printer's page so that every picture is laid
+// out and drawn at its real size. Each case runs in a child process of its own and reports:
+// - its time beside libjpeg-turbo decoding the same files one after the other in the same
+//   process at the scale the pictures are read at (the single-thread floor), with the number
+//   of cores it ran on;
+// - the resident memory the shown page added beside the bytes of its screen images.
 //
 // Then a brightness change made on the effects panel for a page with one such picture, from
-// the change to the redrawn canvas (the panel's 50 ms render timer included), beside the
-// processing of that picture alone (processed and screen images made again for the new
-// brightness). Run from the build folder: it reads build/program/ProgramGraphics.
+// the change to the redrawn canvas less the panel's 50 ms render timer (a deliberate wait,
+// not work), beside processing that picture alone at the scale it is shown: libjpeg-turbo's
+// scaled decode in this process, the brightness step and the resample to its screen box.
+//
+// Each measure prints one line that begins with its label and ends with ours/reference.
+// Run from the build folder: it reads build/program/ProgramGraphics.
 
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -22,8 +28,13 @@
 #include <vector>
 
 #include "BenchAlbum.h"
+#include "BenchJpeg.h"
 #include "controls/ClickHost.h"
 #include "controls/ControlHosts.h"
+#include "imaging/ImgX.h"
+#include "imaging/ImgX_Effects.h"
+#include "imaging/ImgX_Import.h"
+#include "output/PictureDrawing.h"
 #include "output/WindowServices.h"
 #include "output/modUtilities.h"
 #include "tools/ctlFXTool.h"
@@ -32,8 +43,25 @@ namespace {
 
 using bench::Seconds;
 
-// The child: a new album database in the folder, one page with `count` pictures in a square
-// grid filling the printable area, shown on the least windows' canvas.
+constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
+
+// The program started over a new album database in the folder, on the test printer.
+std::shared_ptr<clsPage> StartOnTestPrinter(const std::string& folder, const std::string& database)
+{
+    bench::UseProgramFolder(folder);
+    programtest::CreateNewAlbumDatabase(folder + "/" + database);
+    programtest::StartProgramObjects();
+    return bench::LoadFirstPage();
+}
+
+// The reduction the program reads a whole photograph at for a screen box of w x h.
+int ReadReduction(int32_t w, int32_t h)
+{
+    return ReductionForBox(kPhotoWidth, kPhotoHeight, w, h);
+}
+
+// The child: one page with `count` pictures in a square grid filling the printable area,
+// drawn on the least windows' canvas by the page.
 [[noreturn]] void ShowPage(const std::string& folder, const std::vector<std::string>& files, int count, int writePipe)
 {
     int argc = 1;
@@ -41,31 +69,30 @@ using bench::Seconds;
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    bench::UseProgramFolder(folder);
-
-    programtest::CreateNewAlbumDatabase(folder + "/VLPA" + std::to_string(count) + ".mdb");
-    programtest::LoadSettingsAndUnit();
-    gVLPrinter = std::make_shared<clsVLPrinter>();
-    gPrinterInfo = std::make_shared<clsPrinterInfo>();
-    gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
-    programtest::ComputeSizeLimits();
-    std::shared_ptr<clsPage> page = bench::LoadFirstPage();
+    std::shared_ptr<clsPage> page = StartOnTestPrinter(folder, "VLPA" + std::to_string(count) + ".mdb");
     bench::AddPictureGrid(*page, files, count, count <= 16 ? 4 : 8);
+    GetLeastWindows().currentPage = page.get();
 
-    const double before = bench::PeakMegabytes();
+    const double before = bench::ResidentMegabytes();
     const auto start = std::chrono::steady_clock::now();
+    page->RenderToViewingWindow();
+    const double took = Seconds(start);
+    const double added = bench::ResidentMegabytes() - before;
+
+    double screenBytes = 0;
     int reduction = 0;
     for (int z = 1; z <= count; ++z) {
-        clsImageClip& clip = *page->PageElementByZOrder(z)->ImageClip();
-        clip.LoadImage();
-        clip.CreateProcessedImage();
-        clip.CreateViewingImage();
-        clip.RenderToViewingWindow();
-        reduction = clip.SourceImage().Reduction();
+        const clsImageClip& clip = *page->PageElementByZOrder(z)->ImageClip();
+        screenBytes += double(clip.ViewingImage().sizeInBytes());
+        reduction = ReadReduction(clip.ViewingWidth(), clip.ViewingHeight());
     }
-    const double took = Seconds(start);
+    const double floor = bench::TimeBest(1, [&] {
+        for (int i = 0; i < count; ++i)
+            bench::DecodeJpegScaled(files[size_t(i)], reduction);
+    });
     char line[256];
-    std::snprintf(line, sizeof line, "%d %.3f %.1f %.1f", reduction, took, bench::PeakMegabytes(), before);
+    std::snprintf(line, sizeof line, "%d %.4f %.4f %.2f %.4f", reduction, took, floor, added,
+                  screenBytes / (1024.0 * 1024.0));
     bench::ReportAndExit(writePipe, line);
 }
 
@@ -78,18 +105,10 @@ using bench::Seconds;
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::UseProgramFolder(folder);
     RegisterProgramGraphicLoader();
     ClickHost owner;
     GetControlHosts().ownerClickHost = &owner;
-
-    programtest::CreateNewAlbumDatabase(folder + "/VLPAfx.mdb");
-    programtest::LoadSettingsAndUnit();
-    gVLPrinter = std::make_shared<clsVLPrinter>();
-    gPrinterInfo = std::make_shared<clsPrinterInfo>();
-    gVLPrinter->ReadyPrinter(nullptr, "Test Printer", "test");
-    programtest::ComputeSizeLimits();
-    std::shared_ptr<clsPage> page = bench::LoadFirstPage();
+    std::shared_ptr<clsPage> page = StartOnTestPrinter(folder, "VLPAfx.mdb");
     bench::AddPictureGrid(*page, {file}, 1, 1);
     LeastWindows& least = GetLeastWindows();
     least.currentPage = page.get();
@@ -97,40 +116,34 @@ using bench::Seconds;
         least.canvas.fill(Qt::white);
         page->RenderToViewingWindow();
     };
+    page->RenderToViewingWindow();
     clsImageClip& clip = *page->PageElementByZOrder(1)->ImageClip();
-    clip.LoadImage();
-    clip.CreateProcessedImage();
-    clip.CreateViewingImage();
-    clip.RenderToViewingWindow();
 
     ctlFXTool panel;
     panel.PseudoFormLoad();
     panel.SetupUnits();
     panel.SetImageClip(&clip);
+    const double timer = panel.TimerRender()->interval() / 1e3;
     int32_t level = 10;
     const auto next = [&level] { return level = level == 10 ? 20 : 10; };
-    const double change = bench::TimeBest(5, [&] { panel.SetBrightness(next()); });
+    const double change = bench::TimeBest(5, [&] { panel.SetBrightness(next()); }) - timer;
+
+    const int32_t w = clip.ViewingWidth(), h = clip.ViewingHeight();
+    const int reduction = ReadReduction(w, h);
+    PictureProcessing brighter;
     const double alone = bench::TimeBest(5, [&] {
-        clip.Brightness(next());
-        clip.CreateProcessedImage();
-        clip.CreateViewingImage();
+        const bench::DecodedJpeg decoded = bench::DecodeJpegScaled(file, reduction);
+        ByteArray pixels = ByteArray::ForImage(decoded.width, decoded.height);
+        pixels.bytes = decoded.rgb;
+        ImgX image;
+        image.Import().FromByteArray(pixels);
+        brighter.brightness = next();
+        ProcessPicture(image, brighter);
+        image.Effects().Resize(w, h, true, -1);
     });
     char line[256];
-    std::snprintf(line, sizeof line, "%.4f %.4f %d %d", change, alone, clip.SourceImage().Reduction(),
-                  panel.TimerRender()->interval());
+    std::snprintf(line, sizeof line, "%.4f %.4f %d %d %d", change, alone, reduction, w, h);
     bench::ReportAndExit(writePipe, line);
-}
-
-double DjpegSeconds(const std::vector<std::string>& files, int count, int reduction)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        const std::string command = "djpeg -scale 1/" + std::to_string(reduction) + " -outfile /dev/null '" +
-                                    files[size_t(i)] + "'";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "djpeg failed on %s\n", files[size_t(i)].c_str());
-    }
-    return Seconds(start);
 }
 
 }  // namespace
@@ -149,43 +162,39 @@ int main()
         if (i > 0)
             QFile::copy(QString::fromStdString(first), QString::fromStdString(files.back()));
     }
+    const std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+    QFile::link(QString::fromStdString(build + "/program/ProgramGraphics"),
+                QString::fromStdString(dir + "/ProgramGraphics"));
+    const int cores = QThread::idealThreadCount();
 
-    std::printf("%-10s %9s %10s %13s %12s %12s %9s\n", "pictures", "scale", "ours s", "peak RSS MB", "djpeg full s",
-                "djpeg scaled s", "ours/scaled");
     for (int count : {16, 64}) {
         bench::ChildReport child;
         if (!bench::RunInChild([&](int writePipe) { ShowPage(dir, files, count, writePipe); }, child))
             return 1;
         int reduction = 0;
-        double seconds = 0, peak = 0, before = 0;
-        if (std::sscanf(child.line.c_str(), "%d %lf %lf %lf", &reduction, &seconds, &peak, &before) != 4) {
-            std::printf("%-10d the child failed (status %d)\n", count, child.status);
+        double seconds = 0, floor = 0, added = 0, screen = 0;
+        if (std::sscanf(child.line.c_str(), "%d %lf %lf %lf %lf", &reduction, &seconds, &floor, &added, &screen) != 5) {
+            std::printf("page of %d: the child failed (status %d)\n", count, child.status);
             continue;
         }
-        const double full = DjpegSeconds(files, count, 1);
-        const double scaled = DjpegSeconds(files, count, reduction);
-        std::printf("%-10d %9s %10.2f %13.0f %12.2f %14.2f %9.2f\n", count, ("1/" + std::to_string(reduction)).c_str(),
-                    seconds, peak, full, scaled, seconds / scaled);
+        std::printf("page of %d on all cores: %.3f s on %d cores, libjpeg 1/%d one thread %.3f s, goal %.2fx  %.2fx\n",
+                    count, seconds, cores, reduction, floor, std::max(0.35, 1.4 / cores), seconds / floor);
+        std::printf("page memory %d: %.1f MB added, screen images %.2f MB  %.2fx\n", count, added, screen,
+                    added / screen);
         std::fflush(stdout);
     }
 
-    const std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string();
-    QFile::link(QString::fromStdString(build + "/program/ProgramGraphics"),
-                QString::fromStdString(dir + "/ProgramGraphics"));
     bench::ChildReport child;
     if (!bench::RunInChild([&](int writePipe) { ChangeBrightness(dir, first, writePipe); }, child))
         return 1;
     double change = 0, alone = 0;
-    int reduction = 0, timer = 0;
-    if (std::sscanf(child.line.c_str(), "%lf %lf %d %d", &change, &alone, &reduction, &timer) != 4) {
-        std::printf("brightness change: the child failed (status %d)\n", child.status);
+    int reduction = 0, w = 0, h = 0;
+    if (std::sscanf(child.line.c_str(), "%lf %lf %d %d %d", &change, &alone, &reduction, &w, &h) != 5) {
+        std::printf("brightness step: the child failed (status %d)\n", child.status);
         return 1;
     }
-    const std::string heading = "one 12 MP picture on the page, read at 1/" + std::to_string(reduction);
-    std::printf("\n%-52s %10s %14s %8s\n", heading.c_str(), "ours ms", "reference ms", "ratio");
-    std::printf("%-52s %10.1f %14.1f %8.2f   (reference: the picture processed alone)\n",
-                "brightness change to the redrawn canvas", change * 1e3, alone * 1e3, change / alone);
-    std::printf("%-52s %10.1f %14.1f %8.2f   (the %d ms render timer taken off)\n", "the same, less the timer's wait",
-                (change - timer / 1e3) * 1e3, alone * 1e3, (change - timer / 1e3) / alone, timer);
+    std::printf("brightness step: %.1f ms to the redrawn canvas (render timer taken off), the picture alone at "
+                "1/%d to %dx%d %.1f ms  %.2fx\n",
+                change * 1e3, reduction, w, h, alone * 1e3, change / alone);
     return 0;
 }
