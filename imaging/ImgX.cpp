@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "imaging/ImgX_Effects.h"
 #include "imaging/ImgX_Export.h"
@@ -21,7 +23,9 @@
 
 namespace {
 
-int32_t gLiveImages = 0;
+// Images are also made on the worker threads that read pictures for the canvas.
+std::atomic<int32_t> gLiveImages{0};
+std::mutex gSharedSupportMutex;
 
 const char* attribName(int32_t attr)
 {
@@ -109,9 +113,12 @@ ImgX::ImgX()
     pExport = std::make_unique<ImgX_Export>(*this);
     pBuffer = std::make_unique<ImgX_Buffer>();
     pBuffer->SetOwner(this);
-    if (!gSharedImgXSupport)
-        gSharedImgXSupport = std::make_shared<ImgX_Support>();
-    pSupport = gSharedImgXSupport;
+    {
+        const std::lock_guard lock(gSharedSupportMutex);
+        if (!gSharedImgXSupport)
+            gSharedImgXSupport = std::make_shared<ImgX_Support>();
+        pSupport = gSharedImgXSupport;
+    }
     islib::ISSetHBITMAPCreateMethod(hbitmapType_);
     dpiX_ = DefaultDotsPerInchX();
     dpiY_ = DefaultDotsPerInchY();

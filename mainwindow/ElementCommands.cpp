@@ -103,9 +103,7 @@ void ChangePicture(int32_t clickIndex, const std::string& path)
                                                                                 : tblSourceImageCreate(fileName, folder);
         clip.SourceImageID(sourceID);
         clip.UnLoadImage();
-        clip.LoadImage();
-        clip.CreateProcessedImage();
-        clip.CreateViewingImage();
+        clip.LoadForCanvas();
         End();
     });
 }

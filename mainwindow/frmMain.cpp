@@ -21,6 +21,7 @@
 #include "mainwindow/PopupMenus.h"
 #include "mainwindow/frmLoading.h"
 #include "mainwindow/PageCommands.h"
+#include "model/CanvasPictures.h"
 #include "model/clsAlbum.h"
 #include "model/clsCaption.h"
 #include "model/clsImageClip.h"
@@ -586,18 +587,18 @@ void frmMain::LoadPageImages()
         ProgressServices& progress = GetWindowServices().progress;
         const std::string kept = progress.getMessage();
         const int32_t pictures = objCurrentPage->CountPictures();
-        const int32_t elements = objCurrentPage->PageElementCount();
+        std::vector<std::shared_ptr<clsPageElement>> elements;
+        for (int32_t i = 1; i <= objCurrentPage->PageElementCount(); ++i)
+            elements.push_back(objCurrentPage->PageElementByZOrder(i));
+        // The pictures are read and processed on worker threads, and taken here in z-order.
+        CanvasPictureReads reads(elements);
         int32_t k = 0;
-        for (int32_t i = 1; i <= elements; ++i) {
-            std::shared_ptr<clsPageElement> element = objCurrentPage->PageElementByZOrder(i);
+        for (const std::shared_ptr<clsPageElement>& element : elements) {
             if (!element->IsPicture())
                 continue;
             ++k;
             progress.setMessage(kept + "\r\nLoading Photo " + std::to_string(k) + " of " + std::to_string(pictures));
-            clsImageClip& clip = *element->ImageClip();
-            clip.LoadImage();
-            clip.CreateProcessedImage();
-            clip.CreateViewingImage();
+            reads.Load(*element->ImageClip());
         }
         progress.setMessage(kept);
     });

@@ -5,8 +5,8 @@
 // height follows from the crop's aspect), the processing, the outline shape and the frame.
 //
 // For the canvas the clip keeps a screen-size viewing image of its crop, made from the
-// source image's picture held at the coarsest reduction that still fills the screen box (read
-// again finer when the crop, width or layout needs it). The printer, the preview and page
+// source image's picture read at the coarsest reduction that still fills the screen box; the
+// picture is let go once the viewing image is made and read again for the next change. The printer, the preview and page
 // images start from the whole picture, read and processed for that call. A picture that fails
 // while being prepared is marked unloadable, named once in a message and left out (the canvas
 // shows its placeholder) until its page is loaded again.
@@ -22,6 +22,7 @@
 
 class ImgX;
 struct PictureProcessing;
+struct ViewingPlan;
 
 class clsPage;
 namespace gdi {
@@ -130,6 +131,13 @@ public:
     // Frees the picture and every image made of it; back to not loaded.
     void UnLoadImage();
 
+    // What the canvas image is made of with the clip's values now.
+    ViewingPlan CanvasPlan() const;
+    // LoadImage, CreateProcessedImage and CreateViewingImage in one. `made`, when given, is
+    // the viewing picture of `plan` made on a worker thread (see CanvasPictures.h): it is
+    // taken when the plan is the clip's and the load leaves it so.
+    void LoadForCanvas(const ViewingPlan* plan = nullptr, ImgX* made = nullptr);
+
     // Drops the processed picture and, when the settings keep it, makes it again.
     void CreateProcessedImage();
     // The whole picture, processed, at full size (for the picture panel); kept until
@@ -141,6 +149,8 @@ public:
     int32_t ViewingWidth() const { return viewingWidth_; }
     int32_t ViewingHeight() const { return viewingHeight_; }
     const QImage& ViewingImage() const { return viewing_; }
+    // The reduction of the picture the screen image was made from (1: full size).
+    int32_t ViewingReduction() const { return viewingReduction_; }
 
     void RenderToViewingWindow();
     void RenderToPreview();
@@ -186,6 +196,7 @@ private:
     int32_t processedReduction_ = 0;
     QImage viewing_;
     int32_t viewingWidth_ = 0, viewingHeight_ = 0;
+    int32_t viewingReduction_ = 0;
 };
 
 // The picture file's folder and name for the album summary, with a tab and "**MISSING"

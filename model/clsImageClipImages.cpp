@@ -10,6 +10,7 @@
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Effects.h"
 #include "imaging/ImgX_Import.h"
+#include "model/CanvasPictures.h"
 #include "model/clsImageClip.h"
 #include "model/clsPage.h"
 #include "model/clsUniqueInfo.h"
@@ -34,33 +35,6 @@ double CanvasPixPerTwipX()
 double CanvasPixPerTwipY()
 {
     return GetWindowServices().pictureWindow.scrPixPerPrnTwipY();
-}
-
-// The crop (full-size pixels) as it lies on a picture held at 1/reduction, whole pixels
-// covering it, inside the held picture.
-struct HeldCrop {
-    int32_t left, top, width, height;
-};
-
-HeldCrop CropOnHeld(int32_t left, int32_t top, int32_t width, int32_t height, int32_t reduction, const ImgX& held)
-{
-    const int32_t l = std::clamp(left / reduction, 0, held.Width() - 1);
-    const int32_t t = std::clamp(top / reduction, 0, held.Height() - 1);
-    const int32_t r = std::clamp((left + width + reduction - 1) / reduction, l + 1, held.Width());
-    const int32_t b = std::clamp((top + height + reduction - 1) / reduction, t + 1, held.Height());
-    return {l, t, r - l, b - t};
-}
-
-// A copy of the crop of a processed picture resampled to w x h.
-std::unique_ptr<ImgX> CropResampled(ImgX& processed, const HeldCrop& crop, int32_t w, int32_t h)
-{
-    auto part = std::make_unique<ImgX>();
-    part->Import().FromImgX(&processed);
-    if (crop.left != 0 || crop.top != 0 || crop.width != processed.Width() || crop.height != processed.Height())
-        part->Effects().Crop(crop.left, crop.top, crop.width, crop.height);
-    if (w != part->Width() || h != part->Height())
-        part->Effects().Resize(w, h, true, -1);
-    return part;
 }
 
 // Runs a step of preparing or drawing a picture; false when the imaging library failed or
@@ -98,6 +72,48 @@ int32_t clsImageClip::CanvasReduction(int32_t boxWidth, int32_t boxHeight) const
     if (Processing().NeedsFullPicture())
         return 1;
     return ReductionForBox(cropWidth_, cropHeight_, boxWidth, boxHeight);
+}
+
+ViewingPlan clsImageClip::CanvasPlan() const
+{
+    ViewingPlan plan;
+    plan.path = sourceImage_->FullPath();
+    plan.rotation = rotation_;
+    plan.processing = Processing();
+    plan.cropLeft = cropLeft_;
+    plan.cropTop = cropTop_;
+    plan.cropWidth = cropWidth_;
+    plan.cropHeight = cropHeight_;
+    plan.width = RoundToLong(CanvasPixPerTwipX() * renderWidth_);
+    plan.height = RoundToLong(CanvasPixPerTwipY() * renderHeight_);
+    plan.reduction = CanvasReduction(plan.width, plan.height);
+    return plan;
+}
+
+void clsImageClip::LoadForCanvas(const ViewingPlan* plan, ImgX* made)
+{
+    const ViewingPlan before = CanvasPlan();
+    if (!plan || !made || *plan != before || gUniqueInfo.CacheProcessedImage()) {
+        LoadImage();
+        CreateProcessedImage();
+        CreateViewingImage();
+        return;
+    }
+    // The file is checked here as LoadImage checks it; its pixels are the ones made.
+    Traced("clsImageClip.LoadImage", [&] { LoadPicture(0); });
+    if (SourceImageUsable() && CanvasPlan() == before) {
+        DeleteProcessedBitmap();
+        viewingWidth_ = before.width;
+        viewingHeight_ = before.height;
+        viewingReduction_ = before.reduction;
+        viewing_ = BitmapOfImage(*made);
+        return;
+    }
+    // The load moved the crop or the size: the picture read as LoadImage reads it.
+    if (SourceImageUsable() && !sourceImage_->ReadPicture(before.reduction))
+        unloadable_ = true;
+    CreateProcessedImage();
+    CreateViewingImage();
 }
 
 void clsImageClip::LoadImage()
@@ -142,6 +158,7 @@ void clsImageClip::UnLoadImage()
     processed_.reset();
     processedReduction_ = 0;
     viewing_ = QImage();
+    viewingReduction_ = 0;
     loaded_ = false;
     missing_ = true;
     unloadable_ = true;
@@ -226,24 +243,27 @@ void clsImageClip::CreateViewingImage()
             return;
         bool builtHere = false;
         const bool made = Succeeded([&] {
-            // The held picture must give the crop at least the box's pixels: a finer read
-            // when the crop, width or layout has grown past what it gives.
-            const int32_t needed = CanvasReduction(viewingWidth_, viewingHeight_);
-            if (sourceImage_->Reduction() == 0 || sourceImage_->Reduction() > needed) {
-                if (!sourceImage_->ReadPicture(needed))
-                    RaiseError(-1, "The picture file could not be read again.", "clsImageClip.CreateViewingImage");
-                if (processed_ && processedReduction_ > needed)
-                    DeleteProcessedBitmap();
-            }
+            const ViewingPlan plan = CanvasPlan();
+            // The picture must give the crop at least the box's pixels: read again, finer,
+            // when the crop, width or layout has grown past what a held one gives.
+            if (processed_ && (processedReduction_ < 1 || processedReduction_ > plan.reduction))
+                DeleteProcessedBitmap();
             if (!processed_) {
+                if (sourceImage_->Reduction() == 0 || sourceImage_->Reduction() > plan.reduction) {
+                    if (!sourceImage_->ReadPicture(plan.reduction))
+                        RaiseError(-1, "The picture file could not be read again.", "clsImageClip.CreateViewingImage");
+                }
                 CreateProcessedImagePrivate(false);
                 builtHere = true;
             }
-            const HeldCrop crop = CropOnHeld(cropLeft_, cropTop_, cropWidth_, cropHeight_, processedReduction_, *processed_);
-            viewing_ = BitmapOfImage(*CropResampled(*processed_, crop, std::max(viewingWidth_, 1), std::max(viewingHeight_, 1)));
+            viewing_ = BitmapOfImage(*ViewingOfProcessed(*processed_, processedReduction_, plan));
+            viewingReduction_ = processedReduction_;
             if (builtHere)
                 DeleteProcessedBitmap();
         });
+        // A redraw needs the screen image alone: the picture read for it is let go, and read
+        // again when a change needs it.
+        sourceImage_->UnLoadImage();
         if (!made)
             FailedToShow();
     });

@@ -299,10 +299,7 @@ int32_t clsPage::DuplicatePageElementByID(int32_t id)
             elements_.push_back(copy);
             copy->BackgroundFlag(background);
             if (elType == 1) {
-                clsImageClip& clip = *copy->ImageClip();
-                clip.LoadImage();
-                clip.CreateProcessedImage();
-                clip.CreateViewingImage();
+                copy->ImageClip()->LoadForCanvas();
             } else {
                 clsCaption& caption = *copy->Caption();
                 CopyCaptionFormat(caption, *source->Caption());

@@ -14,6 +14,7 @@
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
+#include "model/CanvasPictures.h"
 #include "model/clsAlbum.h"
 #include "model/clsCaption.h"
 #include "model/clsImageClip.h"
@@ -113,17 +114,17 @@ bool clsPage::RenderToViewingWindow()
         auto unchanged = [&] {
             return elements_ == drawn && (window.currentPage ? window.currentPage() : nullptr) == shown;
         };
+        // Pictures not read yet are read and processed on worker threads meanwhile; each is
+        // taken and drawn here in its turn.
+        CanvasPictureReads reads(drawn);
         for (const std::shared_ptr<clsPageElement>& element : drawn) {
             LetEventsRun();
             if (!unchanged())
                 return false;
             if (element->IsPicture()) {
                 clsImageClip& clip = *element->ImageClip();
-                if (!clip.SourceImageIsLoaded()) {
-                    clip.LoadImage();
-                    clip.CreateProcessedImage();
-                    clip.CreateViewingImage();
-                }
+                if (!clip.SourceImageIsLoaded())
+                    reads.Load(clip);
                 clip.RenderToViewingWindow();
             } else if (element->IsCaption()) {
                 element->Caption()->RenderToViewingWindow();

@@ -210,10 +210,20 @@ void clsSourceImage::LoadImage(int32_t rotation, int32_t reduction)
         if (!SourceImageUsable())
             return;
         rotation_ = 0;
-        if (!ReadPicture(reduction))
+        if (reduction > 0 && !ReadPicture(reduction))
             return;
         SetRotation(rotation);
     });
+}
+
+ByteArray ReadTurnedPicture(const std::string& path, int32_t reduction, int32_t rotation)
+{
+    ImgX image;
+    image.Import().FromFileReduced(path, reduction, 1);
+    Turn(image, QuarterTurns(0, rotation));
+    ByteArray picture;
+    image.Export().ToByteArray(picture);
+    return picture;
 }
 
 bool clsSourceImage::ReadPicture(int32_t reduction)
@@ -221,10 +231,7 @@ bool clsSourceImage::ReadPicture(int32_t reduction)
     return Traced("clsSourceImage.ReadPicture", [&] {
         ByteArray picture;
         try {
-            ImgX image;
-            image.Import().FromFileReduced(fullPath_, reduction, 1);
-            Turn(image, QuarterTurns(0, rotation_));
-            image.Export().ToByteArray(picture);
+            picture = ReadTurnedPicture(fullPath_, reduction, rotation_);
         } catch (const VLError&) {
             UnLoadImage();
             unloadable_ = true;

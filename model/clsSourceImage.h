@@ -7,7 +7,7 @@
 //
 // The held picture may be reduced: LoadImage and ReadPicture take a reduction of 1, 2, 4 or
 // 8 (1/reduction of the size across and down, rounded up), so a page of many photographs
-// holds each at about the size its screen box needs. PixelsWide and PixelsHigh are always
+// reads each at about the size its screen box needs. PixelsWide and PixelsHigh are always
 // the full size of the turned picture, from the file's header; FullImageX reads the full
 // picture again when an output needs it.
 
@@ -25,6 +25,11 @@ inline constexpr int32_t kMinImagePixels = 24;
 // The coarsest reduction (8, 4, 2, else 1) that still leaves a crop of cropWidth x cropHeight
 // full pixels at least boxWidth x boxHeight pixels.
 int32_t ReductionForBox(int32_t cropWidth, int32_t cropHeight, int32_t boxWidth, int32_t boxHeight);
+
+// The picture file at the path read at the reduction (1, 2, 4 or 8) and turned by `rotation`
+// quarter turns clockwise, as 24-bit bytes. Raises the imaging library's errors. Uses no
+// shared state: any thread may read a picture this way.
+ByteArray ReadTurnedPicture(const std::string& path, int32_t reduction, int32_t rotation);
 
 class clsSourceImage {
 public:
@@ -63,7 +68,8 @@ public:
     int32_t Reduction() const { return reduction_; }
 
     // Checks the file at FullPath and, when usable, reads it at the reduction and turns it.
-    // A file that cannot be read is marked unloadable without a message.
+    // A file that cannot be read is marked unloadable without a message. A reduction of 0
+    // checks the file and reads nothing (the picture is read elsewhere).
     void LoadImage(int32_t rotation, int32_t reduction = 1);
     // Reads the held picture again at another reduction (turned as before). False, and the
     // picture marked unloadable, when the file cannot be read.

@@ -26,6 +26,8 @@ struct PictureProcessing {
     // Blur and sharpen look different at another pixel size: only one that changes pixels
     // needs the whole picture.
     bool NeedsFullPicture() const { return (bsEffect == 1 || bsEffect == 2) && BlurSharpenStrength() >= 1; }
+
+    bool operator==(const PictureProcessing&) const = default;
 };
 
 // Applies the processing to the image: flips (top to bottom first), brightness and contrast

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace gdi {
 
@@ -634,6 +635,11 @@ QImage scaledSource(const QImage& src, const QRect& srcRect, int dstW, int dstH)
     const bool direct = src.rect().contains(r)
                         && (format == QImage::Format_RGB32 || format == QImage::Format_RGB888
                             || format == QImage::Format_Indexed8);
+    // The whole of an RGB32 image at its own size is taken as it is (shared, not copied): a
+    // composed page bitmap goes to the printer without a second page of memory.
+    if (direct && format == QImage::Format_RGB32 && !flipX && !flipY && r == src.rect() && w == r.width()
+        && h == r.height())
+        return src;
     const QImage base = direct ? src : src.copy(r).convertToFormat(QImage::Format_RGB32);
     const QRect area = direct ? r : base.rect();
     if (base.isNull() || area.isEmpty())
@@ -698,6 +704,9 @@ bool DeviceContext::blitWithRop(const QRect& dst, const QImage& src, const QRect
         s = scaledSource(src, srcRect, dst.width(), dst.height());
         if (s.isNull())
             return false;
+        // A surface drawn onto itself reads from a copy.
+        if (image_ && s.constBits() == std::as_const(*image_).constBits())
+            s = s.copy();
     }
     if (!painter_)
         return true;

@@ -1,14 +1,17 @@
 #include "platform/imglib/ISLib.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
 namespace islib {
 
 namespace {
-int32_t gLastError = IS_ERR_OK;
-ProgressCallback gCallback;
-int32_t gHBitmapMethod = 1;
+// Pictures are read and processed on worker threads too: a call's error and the progress
+// callback belong to the thread that makes the call.
+thread_local int32_t gLastError = IS_ERR_OK;
+thread_local ProgressCallback gCallback;
+std::atomic<int32_t> gHBitmapMethod{1};
 }
 
 PixelBlock PixelBlock::allocate(uint64_t bytes)

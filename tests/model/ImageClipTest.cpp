@@ -449,7 +449,7 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         clip.AdjustCropping(across ? 300 : 400, across ? 400 : 300, across ? 600 : 800, across ? 800 : 600);
         clip.CreateProcessedImage();
         clip.CreateViewingImage();
-        EXPECT_EQ(clip.SourceImage().Reduction(), c.bsEffect && c.strength >= 1 ? 1 : 8);
+        EXPECT_EQ(clip.ViewingReduction(), c.bsEffect && c.strength >= 1 ? 1 : 8);
 
         // The same from the whole picture, processed and cut by hand.
         std::unique_ptr<ImgX> full = clip.SourceImage().FullImageX();
@@ -483,14 +483,130 @@ TEST_F(ImageClipTest, GrowingPastTheHeldPictureReadsItFiner)
     clip.RenderWidth(1440);   // 72 pixels on the canvas
     clip.LoadImage();
     clip.CreateViewingImage();
-    EXPECT_EQ(clip.SourceImage().Reduction(), 8);
+    EXPECT_EQ(clip.ViewingReduction(), 8);
     clip.AdjustCropping(0, 0, 400, 300);   // 400 pixels of crop for the same 72: still 1/4 enough
     clip.CreateViewingImage();
-    EXPECT_EQ(clip.SourceImage().Reduction(), 4);
+    EXPECT_EQ(clip.ViewingReduction(), 4);
     clip.RenderWidth(11520);   // 576 pixels from a crop of 400
     clip.CreateViewingImage();
-    EXPECT_EQ(clip.SourceImage().Reduction(), 1);
+    EXPECT_EQ(clip.ViewingReduction(), 1);
     EXPECT_EQ(clip.SourcePixelsWide(), 1600);
+}
+
+TEST_F(ImageClipTest, AShownPictureKeepsOnlyItsScreenImageAndIsReadAgainForAChange)
+{
+    WritePicture(PicturePath("keep.jpg"), 1600, 1200, kJpeg);
+    clsImageClip& clip = AddPicture("keep.jpg", 1600, 1200, kJpeg);
+    clip.RenderWidth(1440);
+    clip.LoadImage();
+    clip.CreateProcessedImage();
+    clip.CreateViewingImage();
+    EXPECT_EQ(clip.SourceImage().Reduction(), 0);   // the picture read for it is let go
+    EXPECT_FALSE(clip.ViewingImage().isNull());
+
+    clip.Brightness(40);
+    clip.CreateProcessedImage();
+    clip.CreateViewingImage();
+    EXPECT_EQ(clip.SourceImage().Reduction(), 0);
+    const QImage changed = clip.ViewingImage();
+    page->UnLoadImages();
+    clip.LoadImage();
+    clip.CreateProcessedImage();
+    clip.CreateViewingImage();
+    EXPECT_EQ(clip.ViewingImage(), changed);   // as the picture read afresh with the change
+    EXPECT_TRUE(messages.empty());
+
+    // A picture gone since it was shown cannot take a change: named once, then a placeholder.
+    QFile::remove(QString::fromStdString(PicturePath("keep.jpg")));
+    clip.Brightness(10);
+    clip.CreateProcessedImage();
+    clip.CreateViewingImage();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, "Can't load Image 'keep.jpg'.");
+    EXPECT_TRUE(clip.SourceImageUnLoadable());
+}
+
+TEST_F(ImageClipTest, PicturesReadOnWorkerThreadsDrawTheSamePixelsAsOneThread)
+{
+    WritePicture(PicturePath("page.jpg"), 1600, 1200, kJpeg);
+    WritePicture(PicturePath("page.png"), 900, 700, kPng);
+    const struct {
+        const char* file;
+        int32_t rotation;
+        double brightness, contrast;
+        int32_t bsEffect;
+        double strength;
+        bool gray, flipH, flipV;
+        Crop crop;
+        double width;
+        int32_t shape;
+    } looks[] = {
+        {"page.jpg", 0, 0, 0, 0, 0, false, false, false, {0, 0, 1600, 1200}, 2880, 0},
+        {"page.jpg", 1, 20, -10, 1, 0, false, false, false, {100, 200, 800, 900}, 2000, 0},
+        {"page.png", 2, 0, 0, 1, 30, true, false, false, {300, 300, 500, 350}, 1440, 3},
+        {"page.jpg", 3, -30, 40, 2, 40, false, true, true, {0, 0, 1200, 1600}, 1000, 0},
+        {"page.png", 0, 0, 0, 0, 0, false, true, false, {100, 50, 600, 450}, 3000, 1},
+        {"page.jpg", 0, 0, 0, 0, 0, false, false, false, {1000, 800, 100, 100}, 1440, 0},
+    };
+    std::vector<clsImageClip*> clips;
+    for (const auto& look : looks) {
+        clsImageClip& clip = AddPicture(look.file, 0, 0);
+        clip.LoadImage();
+        clip.Rotation(look.rotation);
+        clip.AdjustCropping(look.crop.left, look.crop.top, look.crop.width, look.crop.height);
+        clip.RenderWidth(look.width);
+        clip.Brightness(look.brightness);
+        clip.Contrast(look.contrast);
+        clip.BSEffect(look.bsEffect);
+        clip.BSMagnitude(look.strength);
+        clip.MakeGray(look.gray);
+        clip.FlipH(look.flipH);
+        clip.FlipV(look.flipV);
+        clip.ShapeNumber(look.shape);
+        clips.push_back(&clip);
+    }
+    // The page as read from the album again, the last crop lying past the picture's edge.
+    SetRaw("tblImageClip", clips.back()->ID(), "CropLeft", int32_t(1590));
+    SetRaw("tblImageClip", clips.back()->ID(), "CropTop", int32_t(1190));
+    page->UnLoadImages();
+    page = LoadCurrentAlbum()->PageByOrdinal(1);
+    clips.clear();
+    for (int32_t z = 1; z <= page->PageElementCount(); ++z)
+        clips.push_back(page->PageElementByZOrder(z)->ImageClip().get());
+    ASSERT_EQ(clips.back()->CropLeft(), 1590);
+
+    QImage& canvas = GetLeastWindows().canvas;
+    GetLeastWindows().currentPage = page.get();
+    auto show = [&](bool oneThread) {
+        page->UnLoadImages();
+        canvas.fill(Qt::white);
+        if (oneThread) {
+            for (clsImageClip* clip : clips) {
+                clip->LoadImage();
+                clip->CreateProcessedImage();
+                clip->CreateViewingImage();
+                clip->RenderToViewingWindow();
+            }
+        } else {
+            EXPECT_TRUE(page->RenderToViewingWindow());
+        }
+        std::vector<QImage> images;
+        for (clsImageClip* clip : clips)
+            images.push_back(clip->ViewingImage());
+        return std::make_pair(canvas.copy(), images);
+    };
+    // Worker threads first: the load moves the last crop, which the one thread then starts from.
+    const auto parallel = show(false);
+    const auto single = show(true);
+    EXPECT_LT(clips.back()->CropLeft(), 1590);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(single.second[i].isNull());
+        EXPECT_EQ(parallel.second[i], single.second[i]);
+    }
+    EXPECT_EQ(parallel.first, single.first);
+    EXPECT_TRUE(messages.empty());
+    GetLeastWindows().currentPage = nullptr;
 }
 
 TEST_F(ImageClipTest, PrinterLoadsOnlyWhatItFoundUnloaded)

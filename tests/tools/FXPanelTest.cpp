@@ -251,7 +251,7 @@ TEST_F(FXPanelTest, ABlurOfNoStrengthKeepsItsStoredValuesAndThePictureReadSmall)
     EXPECT_EQ(Stored(clip, "BSEffect"), 1);
     EXPECT_EQ(Stored(clip, "BSMagnitude"), 0);
     EXPECT_EQ(Stored(clip, "Brightness"), 30);
-    EXPECT_EQ(clip.SourceImage().Reduction(), 8);
+    EXPECT_EQ(clip.ViewingReduction(), 8);
 }
 
 TEST_F(FXPanelTest, AChangeWaitsForTheRenderStepAndTheRedrawThenHandsThePictureBack)

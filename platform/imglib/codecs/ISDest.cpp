@@ -1,5 +1,6 @@
 #include "platform/imglib/codecs/ISCodecs.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,7 +13,7 @@ namespace islib {
 
 namespace {
 
-uint64_t gTempCounter = 0;
+std::atomic<uint64_t> gTempCounter{0};
 
 bool writeAll(int fd, const uint8_t* data, size_t count)
 {
