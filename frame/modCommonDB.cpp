@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "frame/MessageBox.h"
@@ -85,16 +86,14 @@ int32_t ProbeDatabase(const std::string& path)
     return ProbeDatabase(path, failure);
 }
 
-int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
+namespace {
+
+// The probe of a file that exists, opened by open (read only: a file that may go aside must
+// come out of the probe as it went in).
+int32_t ProbeOpened(const std::function<vldb::Database()>& open, ProbeFailure& failure)
 {
-    failure = ProbeFailure::None;
     try {
-        if (!FileExists(path)) {
-            failure = ProbeFailure::Missing;
-            return -1;
-        }
-        // Read only: a file that may go aside must come out of the probe as it went in.
-        vldb::Database db = vldb::Database::open(path, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly);
+        vldb::Database db = open();
         if (!db.quickCheck()) {
             failure = ProbeFailure::NotAlbumDatabase;
             return -1;
@@ -112,13 +111,37 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
     return -1;
 }
 
+}  // namespace
+
+int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
+{
+    failure = ProbeFailure::None;
+    if (!FileExists(path)) {
+        failure = ProbeFailure::Missing;
+        return -1;
+    }
+    return ProbeOpened(
+        [&] { return vldb::Database::open(path, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly); }, failure);
+}
+
+int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure)
+{
+    failure = ProbeFailure::None;
+    if (!claim.fileExists()) {
+        failure = ProbeFailure::Missing;
+        return -1;
+    }
+    return ProbeOpened(
+        [&] { return vldb::Database::open(claim, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly); }, failure);
+}
+
 std::string FileInUseMessage(const std::string& description)
 {
     return "Check that " + gOtherProgramName + " is not also open. It may be conflicting with " + gThisProgramName +
            ". " + "\r\n" + description;
 }
 
-void OpenAlbumDatabase(DBOpenResult& result)
+void OpenAlbumDatabase(DBOpenResult& result, const vldb::DatabaseClaim* claim)
 {
     result = DBOpenResult();
     gJetVersion = "Not Found";
@@ -128,7 +151,10 @@ void OpenAlbumDatabase(DBOpenResult& result)
             gErrorExtraInfo = "MDB Redirect Done: " + path;
         else
             path = ProgramFolder() + "/VLPA.mdb";
-        gDatabase = vldb::Database::open(path, vldb::AlbumDatabasePassword());
+        std::error_code ec;
+        gDatabase = claim && claim->fileExists() && std::filesystem::equivalent(path, claim->path(), ec)
+                        ? vldb::Database::open(*claim, vldb::AlbumDatabasePassword())
+                        : vldb::Database::open(path, vldb::AlbumDatabasePassword());
         if (!gDatabase.quickCheck()) {
             gDatabase.close();
             vldb::RaiseDbError(vldb::kErrDatabaseDamaged, "modCommonDB.OpenAlbumDatabase", path);
@@ -179,10 +205,10 @@ void DeleteDatabaseFile(const std::string& path, const std::string& source)
         RaiseError(-1, "Failed to delete '" + path + "': " + ec.message(), source);
 }
 
-std::string KeepDatabaseAside(const std::string& path, const std::string& source)
+std::string KeepDatabaseAside(vldb::DatabaseClaim& claim)
 {
     namespace fs = std::filesystem;
-    const fs::path from(path);
+    const fs::path from(claim.path());
     const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH-mm-ss").toStdString();
     fs::path kept;
     std::error_code ec;
@@ -192,15 +218,7 @@ std::string KeepDatabaseAside(const std::string& path, const std::string& source
         if (!fs::exists(kept, ec) && !fs::exists(kept.string() + "-wal", ec))
             break;
     }
-    fs::rename(from, kept, ec);
-    if (ec)
-        RaiseError(-1, "Failed to move '" + path + "' to '" + kept.string() + "': " + ec.message(), source);
-    if (fs::exists(path + "-wal", ec)) {
-        fs::rename(path + "-wal", kept.string() + "-wal", ec);
-        if (ec)
-            RaiseError(-1, "Failed to move '" + path + "-wal' to '" + kept.string() + "-wal': " + ec.message(), source);
-    }
-    fs::remove(path + "-shm", ec);
+    claim.keepAs(kept.string());
     return kept.string();
 }
 

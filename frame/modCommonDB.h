@@ -48,6 +48,8 @@ std::string MdbPathInCommandLine(const std::string& commandLine);
 // file itself.
 int32_t ProbeDatabase(const std::string& path);
 int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
+// The same for a file this program has claimed (a missing one answers -1, Missing).
+int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure);
 
 // The user text for an album database that another program holds (3045): asks to check that
 // the other program is not open too, then the engine's description.
@@ -55,19 +57,20 @@ std::string FileInUseMessage(const std::string& description);
 
 // Opens the album database (the command line's, else the program folder's "VLPA.mdb") into
 // gDatabase; a file that fails SQLite's quick check is closed again and reported damaged
-// (3049). Never raises: a failure comes back in the record.
-void OpenAlbumDatabase(DBOpenResult& result);
+// (3049). Never raises: a failure comes back in the record. With a claim of the file that is
+// to be opened, the open takes it over.
+void OpenAlbumDatabase(DBOpenResult& result, const vldb::DatabaseClaim* claim = nullptr);
 
 // The one way an album database file is copied over or deleted. A log that a crashed run left
 // beside the old file would be read into the new one, so the "-wal" and "-shm" files go first.
 // A failure raises -1 with the given source; deleting a missing file is no failure.
 void ReplaceDatabaseFile(const std::string& from, const std::string& to, const std::string& source);
 void DeleteDatabaseFile(const std::string& path, const std::string& source);
-// Moves an album database file that is about to be replaced out of the way, byte for byte,
-// under a dated name in its folder ("VLPA.mdb" -> "VLPA kept 2026-12-17 05-31-07.mdb"), with
-// the log a crashed run left beside it (renamed to match, so the kept file still opens with
-// it). Returns the new path. A failure raises -1 with the given source.
-std::string KeepDatabaseAside(const std::string& path, const std::string& source);
+// Keeps a claimed album database file that is about to be replaced, byte for byte, under a
+// dated name in its folder ("VLPA.mdb" -> "VLPA kept 2026-12-17 05-31-07.mdb"), with the log a
+// crashed run left beside it (renamed to match, so the kept file still opens with it); the
+// claimed path names the old file until it is replaced. Returns the new path.
+std::string KeepDatabaseAside(vldb::DatabaseClaim& claim);
 
 // Exact (case-sensitive) name tests over the catalogue. FieldExistsInTable of a table that does
 // not exist is an error (3265) for the central error handler.

@@ -7,6 +7,7 @@
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
+#include "platform/db/DbErrors.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -234,6 +235,60 @@ void OfferTutorial()
         gUniqueInfo.OfferTutorial(false);
 }
 
+namespace {
+
+// Replaces a missing, damaged, foreign or empty album database by the backup or the template,
+// while the claim keeps every other program from the file. A file that is there is kept aside,
+// never overwritten; the user is told after the replacement, and the log notes it.
+void RestoreDatabase(vldb::DatabaseClaim& claim, const std::string& backup, const std::string& master)
+{
+    ProbeFailure failure = ProbeFailure::None;
+    const int32_t probe = ProbeDatabase(claim, failure);
+    // A file with another password or that cannot be read is someone's data: only a missing,
+    // damaged, foreign or empty one is replaced.
+    const bool unusable =
+        probe == -1 && (failure == ProbeFailure::Missing || failure == ProbeFailure::NotAlbumDatabase);
+    std::string from, note;
+    if (probe == 0 && FileExists(backup)) {
+        from = backup;
+        note = "Your database was empty; the latest backup database is being used.";
+    } else if (unusable && FileExists(backup)) {
+        from = backup;
+        note = "Could not find your database; the latest backup database is being used.";
+    } else if (unusable && FileExists(master)) {
+        from = master;
+        note = "Could not find your database; a new database is being used.";
+    }
+    if (from.empty()) {
+        // Nothing is put in place of a missing file: others need not wait for this program.
+        if (!claim.fileExists())
+            claim.release();
+        return;
+    }
+    bool tell = false;
+    if (failure != ProbeFailure::Missing && !SameFileContents(claim.path(), from)) {
+        const std::string kept = KeepDatabaseAside(claim);
+        const std::string used = from == backup ? "the latest backup" : "a new";
+        note = (probe == 0 ? "Your database was empty" : "Your database is damaged or is not an album database") +
+               std::string("; " + used + " database is being used. The old database was kept as '") + kept + "'.";
+        tell = true;
+    }
+    claim.replaceWith(from);
+    WriteErrorLog(note);
+    if (tell)
+        ShowMessageBox("", note);
+}
+
+// A database the program cannot work on, left as it is: the message, and the process ends at
+// once.
+[[noreturn]] void EndWithMessage(const std::string& text)
+{
+    ShowMessageBox("", text);
+    EndProcessAtOnce(1);
+}
+
+}  // namespace
+
 void MainOpenDB()
 {
     constexpr const char* kSource = "modMain.MainOpenDB";
@@ -243,45 +298,26 @@ void MainOpenDB()
         const std::string backup = folder + "/BackupDB/LatestVLPA.mdb";
         const std::string master = folder + "/MasterDB/VLPA.mdb";
 
-        ProbeFailure failure = ProbeFailure::None;
-        const int32_t probe = ProbeDatabase(database, failure);
-        // A file that is in use, has another password or cannot be read is someone's data: only
-        // a missing, damaged, foreign or empty one is replaced.
-        const bool unusable =
-            probe == -1 && (failure == ProbeFailure::Missing || failure == ProbeFailure::NotAlbumDatabase);
-        std::string from, note;
-        if (probe == 0 && FileExists(backup)) {
-            from = backup;
-            note = "Your database was empty; the latest backup database is being used.";
-        } else if (unusable && FileExists(backup)) {
-            from = backup;
-            note = "Could not find your database; the latest backup database is being used.";
-        } else if (unusable && FileExists(master)) {
-            from = master;
-            note = "Could not find your database; a new database is being used.";
+        // The claim is held from before the decision until the open has taken it over, so no
+        // other program opens or replaces the file in between. A file that cannot even be read
+        // is not claimed: the open says why.
+        vldb::DatabaseClaim claim;
+        try {
+            claim = vldb::DatabaseClaim::take(database);
+        } catch (const VLError& e) {
+            if (e.number == vldb::kErrFileInUse)
+                EndWithMessage(FileInUseMessage(e.description));
         }
-        if (!from.empty()) {
-            // A file that is there is never overwritten: it is kept aside, and the user and the
-            // log are told where.
-            if (failure != ProbeFailure::Missing && !SameFileContents(database, from)) {
-                const std::string kept = KeepDatabaseAside(database, kSource);
-                const std::string used = from == backup ? "the latest backup" : "a new";
-                note = (probe == 0 ? "Your database was empty" : "Your database is damaged or is not an album database") +
-                       std::string("; " + used + " database is being used. The old database was kept as '") + kept + "'.";
-                ShowMessageBox("", note);
-            }
-            ReplaceDatabaseFile(from, database, kSource);
-            WriteErrorLog(note);
-        }
+        if (claim.held())
+            RestoreDatabase(claim, backup, master);
 
         DBOpenResult result;
-        OpenAlbumDatabase(result);
+        OpenAlbumDatabase(result, &claim);
+        claim.release();
         if (!result.Ok) {
-            if (result.ErrNumber == 3045) {
-                ShowMessageBox("", result.Message);
-                EndProcessAtOnce(1);
-            }
-            ErrorHandler(result.ErrNumber, result.ErrDescription, "modMain.MainOpenDB");
+            if (result.ErrNumber == vldb::kErrFileInUse)
+                EndWithMessage(result.Message);
+            ErrorHandler(result.ErrNumber, result.ErrDescription, kSource);
         }
 
         InitDatabase();

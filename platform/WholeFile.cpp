@@ -193,25 +193,32 @@ void PublishTemporary(const std::string& temporary, const std::string& finalPath
 void CopyFileWhole(const std::string& from, const std::string& finalPath, WhenTaken taken, const std::string& source)
 {
     PendingFile copy(finalPath);
+    if (::close(CopyIntoNewFile(from, copy.path(), finalPath, source)) != 0)
+        RaiseFileError(errno, "Can't copy " + from + " to " + finalPath, source);
+    copy.publish(taken, source);
+}
+
+int CopyIntoNewFile(const std::string& from, const std::string& to, const std::string& named, const std::string& source)
+{
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         RaiseFileError(errno, "Can't read " + from, source);
-    const int out = ::open(copy.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = ::open(to.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         const int error = errno;
         ::close(in);
-        RaiseFileError(error, "Can't write " + finalPath, source);
+        RaiseFileError(error, "Can't write " + named, source);
     }
     int error = CopyBytes(in, out);
     ::close(in);
     struct stat st {};
     if (error == 0 && (::fstat(out, &st) != 0 || ::fchmod(out, st.st_mode | S_IRUSR | S_IWUSR) != 0))
         error = errno;
-    if (::close(out) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        RaiseFileError(error, "Can't copy " + from + " to " + finalPath, source);
-    copy.publish(taken, source);
+    if (error != 0) {
+        ::close(out);
+        RaiseFileError(error, "Can't copy " + from + " to " + named, source);
+    }
+    return out;
 }
 
 PendingFile::PendingFile(std::string finalPath)

@@ -48,6 +48,10 @@ void PublishTemporary(const std::string& temporary, const std::string& finalPath
 // Copies the file at from to finalPath through a temporary, giving the copy read and write
 // permission for its owner.
 void CopyFileWhole(const std::string& from, const std::string& finalPath, WhenTaken taken, const std::string& source);
+// The copy itself: the file at from into a new file at to (which must not exist), with read and
+// write permission for its owner. Answers the new file's descriptor, open for reading and
+// writing, for the caller to close. A failure raises the file error of copying to named.
+int CopyIntoNewFile(const std::string& from, const std::string& to, const std::string& named, const std::string& source);
 
 // A temporary being written: removed, with its companions, unless it is published (then its
 // companions go). A database written there is closed before it is published.

@@ -118,12 +118,20 @@ std::string FatalBoxText(const std::string& report)
            "We thank you for your help, and apologize for the inconvenience." + CRLF + CRLF + report;
 }
 
-// Replaces a missing album database by the backup or the template, with a note in the log
-// and a box. A file that exists, even empty or damaged, is someone's data and stays.
-void RestoreMissingDatabase()
+// Claims the main album database and, when it is missing, puts the backup or the template in
+// its place, then notes that in the log and a box. A file that exists, even empty or damaged,
+// is someone's data and stays. A file another program holds is left to the open, which says so;
+// the claim comes back empty then.
+vldb::DatabaseClaim ClaimAndRestoreMissingDatabase()
 {
-    if (FileExistsNotBlank(gMainDBPath))
-        return;
+    vldb::DatabaseClaim claim;
+    try {
+        claim = vldb::DatabaseClaim::take(gMainDBPath);
+    } catch (const VLError&) {
+        return claim;
+    }
+    if (claim.fileExists())
+        return claim;
     std::string from, note;
     if (FileExistsNotBlank(gBackupDBPath)) {
         from = gBackupDBPath;
@@ -132,11 +140,13 @@ void RestoreMissingDatabase()
         from = gTemplateDBPath;
         note = "Could not find your database; a new database is being used.";
     } else {
-        return;
+        claim.release();
+        return claim;
     }
-    ReplaceDatabaseFile(from, gMainDBPath, "modVLUtilities.U_Main");
+    claim.replaceWith(from);
     WriteErrorLog(note);
     ShowMessageBox(kUtilitiesTitle, note);
+    return claim;
 }
 
 } // namespace
@@ -187,9 +197,10 @@ void U_Main()
             CloseDatabaseDB(gDatabase);
         }
 
-        RestoreMissingDatabase();
-
-        if (VLDBOpenReopen(gDatabase, gMainDBPath, false) == 0) {
+        vldb::DatabaseClaim claim = ClaimAndRestoreMissingDatabase();
+        const int32_t opened = VLDBOpen(gDatabase, gMainDBPath, OpenFor::Writing, &claim);
+        claim.release();
+        if (opened == 0) {
             gMainDBPath.clear();
             ShowMessageBox(kUtilitiesTitle,
                            std::string("Can") + gQuote + "t open main database, some Utilities functions may not work.");
@@ -248,11 +259,14 @@ DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, boo
     return DBOpenWithPassword(db, path, readOnly ? vldb::OpenMode::ReadOnly : vldb::OpenMode::ReadWrite);
 }
 
-DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, vldb::OpenMode mode)
+DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, vldb::OpenMode mode,
+                                const vldb::DatabaseClaim* claim)
 {
     DBOpenResult result;
     try {
-        db = vldb::Database::open(path, vldb::AlbumDatabasePassword(), mode);
+        db = claim && claim->fileExists() && SameFile(path, claim->path())
+                 ? vldb::Database::open(*claim, vldb::AlbumDatabasePassword(), mode)
+                 : vldb::Database::open(path, vldb::AlbumDatabasePassword(), mode);
         result.Ok = true;
     } catch (const VLError& e) {
         result.ErrNumber = e.number;
@@ -272,7 +286,7 @@ int32_t VLDBOpenReopen(vldb::Database& db, const std::string& path, bool allowRe
     return VLDBOpen(db, path, allowReadOnly ? OpenFor::WritingOrReading : OpenFor::Writing);
 }
 
-int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose)
+int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose, const vldb::DatabaseClaim* claim)
 {
     return Traced("modVLUtilities.VLDBOpenReopen", [&] {
         const auto box = [&](const std::string& reason) {
@@ -304,7 +318,7 @@ int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose)
         // The file is looked at read-only first: one that is damaged, made elsewhere or lacking
         // what the tools use is refused and left byte for byte as it was. Only the program's own
         // database is brought up to date, so only its gaps wait for the upgrade.
-        DBOpenResult result = DBOpenWithPassword(db, path, true);
+        DBOpenResult result = DBOpenWithPassword(db, path, vldb::OpenMode::ReadOnly, claim);
         if (!result.Ok)
             return openFailed(result);
         const bool upgraded = IsProgramDatabase(db);
@@ -329,11 +343,12 @@ int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose)
 
         result = DBOpenWithPassword(db, path,
                                     purpose == OpenFor::WritingSelfContained ? vldb::OpenMode::ReadWriteRollback
-                                                                             : vldb::OpenMode::ReadWrite);
+                                                                             : vldb::OpenMode::ReadWrite,
+                                    claim);
         if (result.Ok)
             return opened(-1);
         if (result.ErrNumber == vldb::kErrNoPermission && purpose == OpenFor::WritingOrReading) {
-            result = DBOpenWithPassword(db, path, true);
+            result = DBOpenWithPassword(db, path, vldb::OpenMode::ReadOnly, claim);
             if (result.Ok)
                 return opened(1);
         }

@@ -63,10 +63,12 @@ std::vector<std::string> RemoveUnfinishedFiles();
 // file alone is the database at every moment (a bundle's).
 enum class OpenFor { Writing, WritingOrReading, Reading, WritingSelfContained };
 
-// One attempt to open an album database exclusively with the album database password.
-// Never raises: a failure comes back in the record, with the user text in Message.
+// One attempt to open an album database exclusively with the album database password, through
+// the claim when it holds that file. Never raises: a failure comes back in the record, with the
+// user text in Message.
 DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, bool readOnly);
-DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, vldb::OpenMode mode);
+DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, vldb::OpenMode mode,
+                                const vldb::DatabaseClaim* claim = nullptr);
 
 // The one road by which the utilities open an album database file. Answers -1 opened for
 // writing, 1 opened read-only (only when allowReadOnly and the file may not be written),
@@ -74,9 +76,10 @@ DBOpenResult DBOpenWithPassword(vldb::Database& db, const std::string& path, vld
 // "VLPA.mdb" is brought up to the schema and its record modules opened on it; no other file
 // is ever upgraded.
 // A file that is damaged or made elsewhere is found so while it is open read-only, and is left
-// byte for byte as it was.
+// byte for byte as it was. With a claim of the file, every open of it goes through the claim.
 int32_t VLDBOpenReopen(vldb::Database& db, const std::string& path, bool allowReadOnly);
-int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose);
+int32_t VLDBOpen(vldb::Database& db, const std::string& path, OpenFor purpose,
+                 const vldb::DatabaseClaim* claim = nullptr);
 
 // True when the database is open and answers for its name.
 bool IsDatabaseOpen(const vldb::Database& db);

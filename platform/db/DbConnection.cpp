@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/VLError.h"
@@ -51,22 +52,33 @@ std::string ImmutableUri(const std::string& path)
 
 }  // namespace
 
+FileLock::~FileLock()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
 std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::string& password,
-                                           OpenMode mode, bool forCompaction)
+                                           OpenMode mode, bool forCompaction, std::shared_ptr<FileLock> lock)
 {
     RequireExistingFile(path);
     auto c = std::make_shared<Connection>();
     c->path = path;
     c->readOnly = mode == OpenMode::ReadOnly;
-    c->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (c->lockFd < 0)
-        RaiseDbError(errno == ENOENT ? kErrFileNotFound : kErrNoPermission, kSrcEngine, path);
-    LockOrRaise(c->lockFd, path);
-    CheckHeader(c->lockFd, path);
+    if (lock) {
+        c->lock = std::move(lock);
+    } else {
+        const int fd = OpenLocked(path);
+        if (fd < 0)
+            RaiseDbError(kErrFileNotFound, kSrcEngine, path);
+        c->lock = std::make_shared<FileLock>(fd);
+    }
+    const int lockFd = c->lock->fd;
+    CheckHeader(lockFd, path);
     // A file without any write permission is read-only for everyone, the super-user included,
     // as a read-only file attribute would be.
     struct stat st {};
-    const bool writable = fstat(c->lockFd, &st) == 0 && (st.st_mode & 0222) != 0 &&
+    const bool writable = fstat(lockFd, &st) == 0 && (st.st_mode & 0222) != 0 &&
                           access(path.c_str(), W_OK) == 0 && access(ParentFolder(path).c_str(), W_OK) == 0;
     if (!c->readOnly && !writable)
         RaiseDbError(kErrNoPermission, kSrcEngine, path);
@@ -83,7 +95,7 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     // written through a log when no log holds anything, which a read-only connection in
     // exclusive mode could not read otherwise without a write lock. Either way everything the
     // file holds is in the file itself, and the lock above keeps this layer's writers away.
-    const bool immutable = !openWritable && !logLeft && (OnReadOnlyMedium(path) || WalModeHeader(c->lockFd));
+    const bool immutable = !openWritable && !logLeft && (OnReadOnlyMedium(path) || WalModeHeader(lockFd));
     const int flags = (openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | kOpenOneThread |
                       (immutable ? SQLITE_OPEN_URI : 0);
     const std::string name = immutable ? ImmutableUri(path) : path;
@@ -306,10 +318,7 @@ void Connection::close()
             ++info->schemaVersion;
         }
     }
-    if (lockFd >= 0) {
-        ::close(lockFd);
-        lockFd = -1;
-    }
+    lock.reset();
 }
 
 }  // namespace vldb::detail

@@ -109,16 +109,26 @@ Database Database::open(const std::string& path, const std::string& password, Op
     return Database(detail::OpenConnection(path, password, mode));
 }
 
+Database Database::open(const DatabaseClaim& claim, const std::string& password, OpenMode mode)
+{
+    if (!claim.held())
+        RaiseDbError(kErrInvalidArgument, kSrcEngine);
+    if (!claim.fileExists())
+        RaiseDbError(kErrFileNotFound, kSrcEngine, claim.path());
+    return Database(detail::OpenConnection(claim.path(), password, mode, false, claim.lock_));
+}
+
 Database Database::create(const std::string& path, const std::string& password)
 {
     detail::RequireNewFile(path);
     auto c = std::make_shared<Connection>();
     c->path = path;
-    c->lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (c->lockFd < 0)
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
         RaiseDbError(errno == EEXIST ? kErrDatabaseExists : kErrNoPermission, kSrcEngine, path);
+    c->lock = std::make_shared<detail::FileLock>(fd);
     try {
-        detail::LockOrRaise(c->lockFd, path);
+        detail::LockOrRaise(fd, path);
         const int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | detail::kOpenOneThread, nullptr);
         if (rc != SQLITE_OK)
             c->raise(rc, kSrcEngine, path);

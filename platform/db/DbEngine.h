@@ -48,9 +48,55 @@ namespace vldb {
 
 namespace detail {
 struct Connection;
+struct FileLock;
 struct TableCursorState;
 struct RecordsetState;
 }  // namespace detail
+
+// The exclusive claim on an album database path, for whoever must decide about the file and
+// perhaps replace it before opening it: taken first, held while the file is probed, kept aside
+// and replaced, then taken over by the open, so that no other program opens the file or puts
+// another in its place in between. The claim of a file is the lock that every opener takes;
+// the claim of a missing file is a lock on its folder that every claimer of that path takes, so
+// only one of them puts a file there.
+class DatabaseClaim {
+public:
+    DatabaseClaim();
+    ~DatabaseClaim();
+    DatabaseClaim(DatabaseClaim&&) noexcept;
+    DatabaseClaim& operator=(DatabaseClaim&&) noexcept;
+    DatabaseClaim(const DatabaseClaim&) = delete;
+    DatabaseClaim& operator=(const DatabaseClaim&) = delete;
+
+    // Claims the file at path: 3045 when another opener holds it, 3051 when it cannot be read,
+    // 3044 when its folder does not exist. A missing file is claimed as missing.
+    static DatabaseClaim take(const std::string& path);
+
+    bool held() const;
+    const std::string& path() const { return path_; }
+    bool fileExists() const;
+
+    // Keeps the claimed file, with the log a crashed run left beside it, under keptPath too (a
+    // second name of the same file where the file system allows, else a copy); the claimed path
+    // still names it. A failure raises the file error (platform/WholeFile.h) that names the
+    // file and the cause.
+    void keepAs(const std::string& keptPath);
+    // Puts a copy of the file at source in the claimed path, whole or not at all: the copy is
+    // written under a temporary name beside it (what an interrupted replacement left there is
+    // removed first), flushed and claimed, the old file's log is removed, and the copy is renamed
+    // into place. The claim then holds the new file. A failure leaves the path as it was and
+    // raises the file error that names the file and the cause.
+    void replaceWith(const std::string& source);
+
+    // Lets the path go.
+    void release();
+
+private:
+    friend class Database;
+    std::string path_;
+    std::shared_ptr<detail::FileLock> lock_;
+    bool missing_ = false;  // the lock is the folder's
+};
 
 // The field attribute that marks the auto-increment field.
 constexpr int32_t kAutoIncrField = 16;
@@ -143,6 +189,10 @@ public:
     // next open reads its committed rows. Whoever copies another file over a database path
     // removes "<path>-wal" first: SQLite would read that log into the copy.
     static Database open(const std::string& path, const std::string& password,
+                         OpenMode mode = OpenMode::ReadWrite);
+    // The same through a claim of the file, which the open shares: the claim may be let go or
+    // used for another open once this database is closed. 3024 when the claimed file is missing.
+    static Database open(const DatabaseClaim& claim, const std::string& password,
                          OpenMode mode = OpenMode::ReadWrite);
 
     // Makes a new, empty album database protected by the password (a salted hash of it is kept

@@ -1,6 +1,7 @@
 // File checks and the password: what is known of a file before SQLite reads it, the header
 // of an album database, the exclusive lock, and the salted hash of the password.
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,34 @@ void LockOrRaise(int fd, const std::string& path)
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP)
         return;
     RaiseDbError(errno == EWOULDBLOCK ? kErrFileInUse : kErrNoPermission, kSrcEngine, path);
+}
+
+int OpenLocked(const std::string& path)
+{
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return -1;
+            RaiseDbError(kErrNoPermission, kSrcEngine, path);
+        }
+        try {
+            LockOrRaise(fd, path);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        // The lock holds the file that was opened; whoever replaced it held that one's lock
+        // until its replacement was in place, and holds the new one.
+        struct stat held {}, named {};
+        if (fstat(fd, &held) != 0)
+            return fd;
+        if (stat(path.c_str(), &named) != 0 && errno != ENOENT)
+            return fd;
+        if (held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
 }
 
 bool LogLeftBeside(const std::string& path)

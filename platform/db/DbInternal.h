@@ -75,9 +75,20 @@ private:
     sqlite3_stmt* s_;
 };
 
+// An open descriptor that holds the exclusive lock (flock) on an album database file, or on
+// the folder of a missing one while a file is put there; closed with the last holder.
+struct FileLock {
+    explicit FileLock(int descriptor) : fd(descriptor) {}
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    int fd = -1;
+};
+
 struct Connection {
     sqlite3* db = nullptr;
-    int lockFd = -1;
+    // The file's lock; shared with the claim the file was opened through.
+    std::shared_ptr<FileLock> lock;
     std::string path;
     bool readOnly = false;
     bool walActive = false;  // the write-ahead log is on and is folded back on close
@@ -134,6 +145,10 @@ void RequireExistingFile(const std::string& path);
 void RequireNewFile(const std::string& path);
 // Locks the open file for this opener alone (3045 when another holds it).
 void LockOrRaise(int fd, const std::string& path);
+// Opens the file at path and locks it for this opener alone: 3045 when another holds it. A file
+// that was replaced by another between the opening and the lock is let go and the new one
+// taken. -1 with errno ENOENT when there is no file; any other failure raises 3051.
+int OpenLocked(const std::string& path);
 // A write-ahead log that a crashed run left beside the file.
 bool LogLeftBeside(const std::string& path);
 // True when the file's header says it is written through a write-ahead log.
@@ -148,8 +163,9 @@ void VerifyAlbumDatabase(Connection& c, const std::string& password);
 // with side effects called from the schema (a view or trigger of a crafted file).
 void Harden(Connection& c);
 
-// Opens the file: the checks, the lock, SQLite, the password (DbConnection.cpp).
+// Opens the file: the checks, the lock (a claim's, when one is given), SQLite, the password
+// (DbConnection.cpp).
 std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::string& password, OpenMode mode,
-                                           bool forCompaction = false);
+                                           bool forCompaction = false, std::shared_ptr<FileLock> lock = nullptr);
 
 }  // namespace vldb::detail

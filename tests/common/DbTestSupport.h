@@ -69,6 +69,16 @@ inline void RunSqlOnFile(const std::string& path, const std::string& sql)
     sqlite3_close(raw);
 }
 
+// Reads the child's standard output until it says word: the output so far, which holds the word
+// unless the child ended or fell silent for ten seconds first.
+inline QByteArray ReadChildUntil(QProcess& child, const QByteArray& word, QByteArray out = {})
+{
+    out += child.readAllStandardOutput();
+    while (!out.contains(word) && child.waitForReadyRead(10000))
+        out += child.readAllStandardOutput();
+    return out;
+}
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }

@@ -301,6 +301,130 @@ TEST_F(UtilitiesProgram, ForcedFailureWritesItsOwnReportAndEndsWithOne)
         << err.constData();
 }
 
+// The files of the program folder that a process has open, as the kernel names them (a file
+// deleted or replaced while open ends in " (deleted)").
+QStringList FilesOpenIn(qint64 pid, const QString& folder)
+{
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(folder + QLatin1Char('/')))
+            open << target;
+    }
+    return open;
+}
+
+// Both programs started together on one folder whose album database is damaged or missing:
+// each decides and replaces only while it holds the database, so whichever works on the
+// database works on the file the folder holds, a damaged file is kept aside once and byte for
+// byte, and nothing is left under a temporary name.
+TEST_F(UtilitiesProgram, TwoProgramsStartedTogetherNeverWorkOnAReplacedDatabase)
+{
+    ASSERT_TRUE(QFile::copy(StagedProgram() + "/VLPA", folder_.filePath("VLPA")));
+    ASSERT_TRUE(QFile::link(StagedProgram() + "/ProgramGraphics", folder_.filePath("ProgramGraphics")));
+    ASSERT_TRUE(QDir().mkpath(folder_.filePath("BackupDB")));
+    const QString backupPath = folder_.filePath("BackupDB/LatestVLPA.mdb");
+    ASSERT_TRUE(QFile::copy(folder_.filePath("MasterDB/VLPA.mdb"), backupPath));
+    QFile::setPermissions(backupPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        // A backup large enough that copying it takes a while: the other program starts while
+        // the first still decides and copies.
+        vldb::Database backup = vldb::Database::open(backupPath.toStdString(), vldb::AlbumDatabasePassword());
+        backup.createTable(vldb::TableDef{
+            "tblBulk", {vldb::FieldDef::AutoNumber("ID"), vldb::FieldDef("Blob", vldb::FieldType::Memo)}, {}});
+        vldb::TableCursor bulk = backup.openTable("tblBulk");
+        for (int i = 0; i < 3000; ++i) {
+            bulk.addNew();
+            bulk.setField("Blob", std::string(10000, char('a' + i % 26)));
+            bulk.update();
+        }
+    }
+    const std::string main = folder_.filePath("VLPA.mdb").toStdString();
+    const QByteArray damaged = QByteArray(4096, '\0') + "a damaged album database";
+    struct Round {
+        bool missing;
+        bool albumProgramFirst;
+        int delay;  // milliseconds between the two starts
+    };
+    std::vector<Round> rounds;
+    for (bool missing : {false, true})
+        for (bool albumProgramFirst : {true, false})
+            for (int delay : {0, 40, 120})
+                rounds.push_back({missing, albumProgramFirst, delay});
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(std::string(round.missing ? "missing" : "damaged") + ", " +
+                     (round.albumProgramFirst ? "album program" : "utilities") + " first, then " +
+                     std::to_string(round.delay) + " ms");
+        QDir folder(folder_.path());
+        for (const QString& name : folder.entryList({"VLPA*.mdb*", "VLError.Log"}, QDir::Files))
+            folder.remove(name);
+        if (!round.missing) {
+            QFile file(folder_.filePath("VLPA.mdb"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        QProcess vlpa, utils;
+        StartProgram(round.albumProgramFirst ? vlpa : utils,
+                     folder_.filePath(round.albumProgramFirst ? "VLPA" : "VLUtils"), false);
+        QThread::msleep(round.delay);
+        StartProgram(round.albumProgramFirst ? utils : vlpa,
+                     folder_.filePath(round.albumProgramFirst ? "VLUtils" : "VLPA"), false);
+        // Each has decided once the album program works on the database (its log is open) or
+        // has ended, and the utilities work on it or have said they can do without.
+        const QString log = QString::fromStdString(main) + "-wal";
+        QByteArray utilsErr;
+        bool vlpaHolds = false, utilsHolds = false, settled = false;
+        for (int i = 0; i < 1200 && !settled; ++i) {
+            // QProcess reads its pipes and sees its process end only while it waits.
+            utils.waitForReadyRead(25);
+            vlpa.waitForFinished(25);
+            utilsErr += utils.readAllStandardError();
+            vlpaHolds =
+                vlpa.state() == QProcess::Running && FilesOpenIn(vlpa.processId(), folder_.path()).contains(log);
+            utilsHolds = FilesOpenIn(utils.processId(), folder_.path()).contains(log);
+            settled = (vlpaHolds || vlpa.state() == QProcess::NotRunning) &&
+                      (utilsHolds || utilsErr.contains("t open main database"));
+        }
+        EXPECT_TRUE(settled) << utilsErr.constData() << vlpa.readAllStandardError().constData();
+        EXPECT_FALSE(vlpaHolds && utilsHolds);
+        EXPECT_TRUE(!vlpaHolds || ProcessLocksFile(vlpa.processId(), main));
+        EXPECT_TRUE(!utilsHolds || ProcessLocksFile(utils.processId(), main));
+        for (QProcess* p : {&vlpa, &utils}) {
+            if (p->state() != QProcess::Running)
+                continue;
+            const QStringList open = FilesOpenIn(p->processId(), folder_.path());
+            for (const QString& file : open) {
+                EXPECT_FALSE(file.endsWith(QLatin1String(" (deleted)"))) << open.join(", ").toStdString();
+            }
+        }
+        const QStringList kept = folder.entryList({"VLPA kept *.mdb"}, QDir::Files);
+        const QStringList partial = folder.entryList({"*.partial-*"}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(partial.isEmpty()) << partial.join(", ").toStdString();
+        if (round.missing) {
+            EXPECT_TRUE(kept.isEmpty()) << kept.join(", ").toStdString();
+        } else {
+            EXPECT_LE(kept.size(), 1) << kept.join(", ").toStdString();
+            EXPECT_TRUE(!vlpaHolds || kept.size() == 1) << kept.join(", ").toStdString();
+            for (const QString& name : kept) {
+                QFile file(folder.filePath(name));
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), damaged);
+            }
+        }
+        for (QProcess* p : {&vlpa, &utils}) {
+            p->kill();
+            p->waitForFinished(10000);
+        }
+        if (vlpaHolds || utilsHolds) {
+            vldb::Database db = vldb::Database::open(main, vldb::AlbumDatabasePassword());
+            EXPECT_TRUE(db.quickCheck());
+        }
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST_F(UtilitiesProgram, SecondInstanceIsRefused)
 {
     QProcess first;

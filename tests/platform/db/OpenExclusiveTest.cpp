@@ -195,9 +195,7 @@ TEST_F(DbTest, TwoProcessesSecondOpenGets3045AndTheProbeSaysInUse)
     QProcess child;
     StartChildTest(child, "VL_DBTEST_HOLD", path, "DbHolder.*");
     ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray out;
-    while (!out.contains("held") && child.waitForReadyRead(10000))
-        out += child.readAllStandardOutput();
+    const QByteArray out = ReadChildUntil(child, "held");
     ASSERT_TRUE(out.contains("held")) << out.toStdString() << child.readAllStandardError().toStdString();
 
     EXPECT_EQ(ErrorNumberOf([&] { vldb::Database::open(path, vldb::AlbumDatabasePassword()); }), 3045);
