@@ -1,6 +1,7 @@
 #include "mainwindow/PictureAdding.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QMimeData>
 #include <QString>
@@ -117,15 +118,16 @@ bool AddPictureToPage(const std::string& path, float left, float top)
     // Every file's folder, not only the first one's: a drop may carry several folders.
     if (!PictureFolderStorable(path))
         return false;
-    bool usable = false;
+    // The file is read once on the way: the element takes the facts its check learnt.
+    std::optional<PictureFacts> facts;
     {
         clsSourceImage check;
         check.CheckImageFile(path);
-        usable = check.SourceImageUsable();
+        facts = check.Facts();
     }
-    if (!usable)
+    if (!facts)
         return false;
-    GetWindowServices().pictureWindow.currentPage()->AddPageElement(1, left, top, path, "");
+    GetWindowServices().pictureWindow.currentPage()->AddPageElement(1, left, top, path, "", &*facts);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "model/clsImageClip.h"
 #include "model/clsImageSizer.h"
 #include "model/clsPageElement.h"
+#include "model/clsSourceImage.h"
 #include "model/clsUniqueInfo.h"
 #include "model/modQSort.h"
 #include "output/WindowServices.h"
@@ -211,14 +212,14 @@ std::shared_ptr<clsPageElement> clsPage::PageElementByClickerIndex(int32_t click
 }
 
 void clsPage::AddPageElement(int32_t elType, float left, float top, const std::string& fullPath,
-                             const std::string& captionText)
+                             const std::string& captionText, const PictureFacts* facts)
 {
     Traced("clsPage.AddPageElement", [&] {
         std::shared_ptr<clsPageElement> element;
         {
             AlbumTransaction transaction;
             const int32_t newID = tblPageElementCreate(id_, PageElementCount() + 1, elType);
-            element = elType == 1 ? AddImageClipTypeElement(newID, left, top, fullPath)
+            element = elType == 1 ? AddImageClipTypeElement(newID, left, top, fullPath, facts)
                                   : AddCaptionTypeElement(newID, left, top, captionText);
             elements_.push_back(element);
             transaction.Commit(true);
@@ -228,7 +229,8 @@ void clsPage::AddPageElement(int32_t elType, float left, float top, const std::s
 }
 
 std::shared_ptr<clsPageElement> clsPage::AddImageClipTypeElement(int32_t newID, float left, float top,
-                                                                 const std::string& fullPath)
+                                                                 const std::string& fullPath,
+                                                                 const PictureFacts* facts)
 {
     return Traced("clsPage.AddImageClipTypeElement", [&] {
         std::string folder;
@@ -237,8 +239,10 @@ std::shared_ptr<clsPageElement> clsPage::AddImageClipTypeElement(int32_t newID, 
         bool isNull = false;
         const int32_t sourceID = tblSourceImageFindByPathName(folder, fileName) ? tblSourceImageGetID(isNull)
                                                                                 : tblSourceImageCreate(fileName, folder);
-        int32_t width = 0, height = 0, bitDepth = 0, pages = 0;
-        {
+        const bool known = facts && facts->StillHoldFor(fullPath);
+        int32_t width = known ? facts->width : 0, height = known ? facts->height : 0;
+        if (!known) {
+            int32_t bitDepth = 0, pages = 0;
             ImgX image;
             if (image.Support().GetImageInfo(fullPath, width, height, bitDepth, pages) == islib::kISMetafileImportType)
                 TestWMFDimensions(fullPath, width, height);
@@ -259,6 +263,8 @@ std::shared_ptr<clsPageElement> clsPage::AddImageClipTypeElement(int32_t newID, 
         tblImageClipPutRenderWidth(FirstRenderWidth(height, width));
         auto element = std::make_shared<clsPageElement>();
         element->Load(newID, this);
+        if (known)
+            element->ImageClip()->SourceImage().TakeFacts(*facts);
         return element;
     });
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class clsPageElement;
+struct PictureFacts;
 struct PageAnnotation;
 
 // Pages are owned by shared pointers (the album's list, the picture window's current page),
@@ -64,9 +65,10 @@ public:
 
     // Adds an element on top in one transaction: ElType 1 a picture of the file (its
     // tblSourceImage row reused when the folder and name are stored), any other a caption
-    // of the text. It gets a hit label after the commit.
+    // of the text. It gets a hit label after the commit. The facts of a check of the picture
+    // file made on the way here are used instead of reading the file again.
     void AddPageElement(int32_t elType, float left, float top, const std::string& fullPath,
-                        const std::string& captionText);
+                        const std::string& captionText, const PictureFacts* facts = nullptr);
     // Copies the element as a new top element 300 twips right of and below it; returns the
     // new element's ID.
     int32_t DuplicatePageElementByID(int32_t id);
@@ -162,7 +164,7 @@ private:
     void LoadPageElements();
     void UnLoadPageElements() { elements_.clear(); }
     std::shared_ptr<clsPageElement> AddImageClipTypeElement(int32_t newID, float left, float top,
-                                                            const std::string& fullPath);
+                                                            const std::string& fullPath, const PictureFacts* facts);
     std::shared_ptr<clsPageElement> AddCaptionTypeElement(int32_t newID, float left, float top,
                                                           const std::string& text);
     int32_t CountElTypes(int32_t elType) const;

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
 #include "database/tblSourceImage.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
@@ -157,13 +161,61 @@ std::unique_ptr<ImgX> clsSourceImage::FullImageX(int32_t reduction) const
     return image;
 }
 
+namespace {
+
+// The file's size and time of change; -1 bytes when it cannot be read.
+std::pair<int64_t, int64_t> FileStamp(const std::string& path)
+{
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    if (ec)
+        return {-1, 0};
+    const auto changed = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return {-1, 0};
+    return {static_cast<int64_t>(bytes), static_cast<int64_t>(changed.time_since_epoch().count())};
+}
+
+}  // namespace
+
+bool PictureFacts::StillHoldFor(const std::string& other) const
+{
+    std::error_code ec;
+    if (bytes < 0 || !std::filesystem::equivalent(path, other, ec) || ec)
+        return false;
+    return FileStamp(other) == std::make_pair(bytes, changed);
+}
+
+std::optional<PictureFacts> clsSourceImage::Facts() const
+{
+    if (!SourceImageUsable() || checkedPath_.empty())
+        return std::nullopt;
+    const auto [bytes, changed] = FileStamp(checkedPath_);
+    return PictureFacts{checkedPath_, fileType_, pixelsWide_, pixelsHigh_, bytes, changed};
+}
+
 void clsSourceImage::CheckImageFile(const std::string& path)
 {
     Traced("clsSourceImage.CheckImageFile", [&] {
+        checkedPath_.clear();
         if (path.empty() || !FileExists(path)) {
             missing_ = true;
             unloadable_ = false;
+            handed_.reset();
             return;
+        }
+        if (handed_) {
+            const PictureFacts facts = *handed_;
+            handed_.reset();
+            if (facts.StillHoldFor(path)) {
+                missing_ = false;
+                unloadable_ = false;
+                fileType_ = facts.type;
+                pixelsWide_ = facts.width;
+                pixelsHigh_ = facts.height;
+                checkedPath_ = path;
+                return;
+            }
         }
         missing_ = false;
         unloadable_ = true;
@@ -199,6 +251,7 @@ void clsSourceImage::CheckImageFile(const std::string& path)
         fileType_ = type;
         pixelsWide_ = width;
         pixelsHigh_ = height;
+        checkedPath_ = path;
     });
 }
 

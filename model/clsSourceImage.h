@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "imaging/clsByteArrayImage.h"
@@ -30,6 +31,20 @@ int32_t ReductionForBox(int32_t cropWidth, int32_t cropHeight, int32_t boxWidth,
 // quarter turns clockwise, as 24-bit bytes. Raises the imaging library's errors. Uses no
 // shared state: any thread may read a picture this way.
 ByteArray ReadTurnedPicture(const std::string& path, int32_t reduction, int32_t rotation);
+
+// What a check learnt of a usable picture file: its type and header size, and the file as it
+// was then (its size and time of change), so the facts are taken only for that same file.
+struct PictureFacts {
+    std::string path;
+    int32_t type = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t bytes = -1;
+    int64_t changed = 0;
+
+    // Whether the file at the path is still the one the facts were learnt from.
+    bool StillHoldFor(const std::string& other) const;
+};
 
 class clsSourceImage {
 public:
@@ -83,6 +98,11 @@ public:
     // Checks a file (existence, GIF by name, type, metafile size, 24 x 24 minimum, the largest
     // size the readers load) and sets the two flags; a refusal is explained to the user.
     void CheckImageFile(const std::string& path);
+    // The facts of the last check that found the file usable; none otherwise.
+    std::optional<PictureFacts> Facts() const;
+    // Facts learnt by another check of the same file on the way here (adding a picture): the
+    // next check of that file, while it is unchanged, takes them instead of reading it again.
+    void TakeFacts(const PictureFacts& facts) { handed_ = facts; }
     bool SourceImageMissing() const { return missing_; }
     bool SourceImageUnLoadable() const { return unloadable_; }
 
@@ -98,6 +118,8 @@ private:
     int32_t pixelsWide_ = 0;
     int32_t pixelsHigh_ = 0;
     int32_t fileType_ = 0;
+    std::string checkedPath_;
+    std::optional<PictureFacts> handed_;
     int32_t rotation_ = 0;
     bool fileLoaded_ = false;
     bool missing_ = true;

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -182,6 +184,53 @@ TEST_F(SourceImageTest, FileThatFailsToReadIsUnloadableWithoutMessage)
     EXPECT_TRUE(source.SourceImageUnLoadable());
     EXPECT_EQ(source.ImageX(), nullptr);
     EXPECT_TRUE(messages.empty());
+}
+
+// Facts handed along from an earlier check of the same file are taken for the file's next
+// check while it is unchanged, so adding a picture reads its header once; a file changed or
+// replaced since, or another file, is read again. The handed facts here claim a size the file
+// does not have, to show whether the file was read.
+TEST_F(SourceImageTest, HandedFactsStandForAnUnchangedFileOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> between;  // what happens to the file meanwhile
+        const char* checked;                                    // the file the next check reads
+        int32_t expectedWidth;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&) {}, "a.png", 999},
+        {"rewritten", [](const std::string& path) { WritePicture(path, 80, 40, kPng); }, "a.png", 80},
+        {"another file", [](const std::string&) {}, "b.png", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePicture(PicturePath("a.png"), 60, 40, kPng);
+        WritePicture(PicturePath("b.png"), 50, 40, kPng);
+        clsSourceImage check;
+        check.CheckImageFile(PicturePath("a.png"));
+        std::optional<PictureFacts> facts = check.Facts();
+        ASSERT_TRUE(facts.has_value());
+        EXPECT_EQ(facts->width, 60);
+        facts->width = 999;
+        // A file's time of change has a coarse grain on some file systems: wait past it.
+        usleep(20000);
+        c.between(PicturePath("a.png"));
+        clsSourceImage next;
+        next.TakeFacts(*facts);
+        next.CheckImageFile(PicturePath(c.checked));
+        EXPECT_TRUE(next.SourceImageUsable());
+        EXPECT_EQ(next.PixelsWide(), c.expectedWidth);
+        // Facts are taken once: a later check reads the file.
+        next.CheckImageFile(PicturePath(c.checked));
+        EXPECT_NE(next.PixelsWide(), 999);
+    }
+    EXPECT_TRUE(messages.empty());
+    // A refused file has no facts to hand on.
+    clsSourceImage small;
+    WritePicture(PicturePath("small.png"), 10, 10, kPng);
+    small.CheckImageFile(PicturePath("small.png"));
+    EXPECT_FALSE(small.Facts().has_value());
 }
 
 // Where a pixel of a w x h picture lands after `quarters` clockwise quarter turns.
