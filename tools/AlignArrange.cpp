@@ -46,7 +46,7 @@ struct Placed {
 
 void ctlAlignTool::Cascade()
 {
-    Traced("psfrmAlignTool.Cascade", [&] {
+    Command("Cascade", [&] {
         clsPage& page = *GetWindowServices().pictureWindow.currentPage();
         int32_t captions = 0, pictures = 0;
         page.SortElementsForCascade(captions, pictures);
@@ -83,13 +83,13 @@ void ctlAlignTool::Cascade()
         top = startTop;
         left = startLeft;
         walk(captions + 1, captions + pictures, false);
-        GetWindowServices().pictureWindow.renderPage();
+        RedrawPage();
     });
 }
 
 void ctlAlignTool::Tile()
 {
-    Traced("psfrmAlignTool.Tile", [&] {
+    Command("Tile", [&] {
         clsPage& page = *GetWindowServices().pictureWindow.currentPage();
         const bool portrait = page.IsPortrait();
         const double topMargin = gPrinterInfo->TopMargin(portrait);
@@ -131,7 +131,8 @@ void ctlAlignTool::Tile()
         rowHeight = 0;
         left = startLeft;
         walk(captions + 1, captions + pictures);
-        GetWindowServices().pictureWindow.renderPage();
+        // The user sees the new layout before the message about it.
+        RedrawPageNow();
         if (layer > 1)
             ShowMessageBox("Velmora Warning",
                            "There were too many Photos and Captions to fit on a single page. "

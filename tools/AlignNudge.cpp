@@ -72,32 +72,32 @@ void ctlAlignTool::Nudge(double dx, double dy)
                 caption.FrameTop(caption.FrameTop() + dy);
         }
     }
-    GetWindowServices().pictureWindow.renderPage();
+    RedrawPage();
 }
 
 void ctlAlignTool::pbuNudgeLeft_Click()
 {
-    Traced("psfrmAlignTool.pbuNudgeLeft_Click", [&] { Nudge(-gUniqueInfo.NudgeTwips(), 0); });
+    Command("pbuNudgeLeft_Click", [&] { Nudge(-gUniqueInfo.NudgeTwips(), 0); });
 }
 
 void ctlAlignTool::pbuNudgeRight_Click()
 {
-    Traced("psfrmAlignTool.pbuNudgeRight_Click", [&] { Nudge(gUniqueInfo.NudgeTwips(), 0); });
+    Command("pbuNudgeRight_Click", [&] { Nudge(gUniqueInfo.NudgeTwips(), 0); });
 }
 
 void ctlAlignTool::pbuNudgeUp_Click()
 {
-    Traced("psfrmAlignTool.pbuNudgeUp_Click", [&] { Nudge(0, -gUniqueInfo.NudgeTwips()); });
+    Command("pbuNudgeUp_Click", [&] { Nudge(0, -gUniqueInfo.NudgeTwips()); });
 }
 
 void ctlAlignTool::pbuNudgeDown_Click()
 {
-    Traced("psfrmAlignTool.pbuNudgeDown_Click", [&] { Nudge(0, gUniqueInfo.NudgeTwips()); });
+    Command("pbuNudgeDown_Click", [&] { Nudge(0, gUniqueInfo.NudgeTwips()); });
 }
 
 void ctlAlignTool::pbuNudgeSizeUp_Click()
 {
-    Traced("psfrmAlignTool.pbuNudgeSizeUp_Click", [&] {
+    Command("pbuNudgeSizeUp_Click", [&] {
         gUniqueInfo.NudgeTwips(std::min(gUniqueInfo.NudgeTwips() + nudgeStepTwips_, nudgeMaxTwips_));
         ShowNudgeSize();
     });
@@ -105,7 +105,7 @@ void ctlAlignTool::pbuNudgeSizeUp_Click()
 
 void ctlAlignTool::pbuNudgeSizeDown_Click()
 {
-    Traced("psfrmAlignTool.pbuNudgeSizeDown_Click", [&] {
+    Command("pbuNudgeSizeDown_Click", [&] {
         gUniqueInfo.NudgeTwips(std::max(gUniqueInfo.NudgeTwips() - nudgeStepTwips_, nudgeStepTwips_));
         ShowNudgeSize();
     });
@@ -113,7 +113,7 @@ void ctlAlignTool::pbuNudgeSizeDown_Click()
 
 void ctlAlignTool::pbutNudgeSize_Click()
 {
-    Traced("psfrmAlignTool.pbutNudgeSize_Click", [&] {
+    Command("pbutNudgeSize_Click", [&] {
         const double perUnit = gCurrentUnit->TwipsPerThis();
         const std::optional<double> typed = GetToolDialogs().nudge(
             gUniqueInfo.NudgeTwips() / perUnit, nudgeStepTwips_ / perUnit, nudgeMaxTwips_ / perUnit);

@@ -126,7 +126,7 @@ ctlPageTool::PageImageWriter ctlPageTool::SetPageImageWriter(PageImageWriter wri
 
 void ctlPageTool::cpbuSaveToFile_Click()
 {
-    Traced("psfrmPageTool.cpbuSaveToFile_Click", [&] {
+    Command("cpbuSaveToFile_Click", [&] {
         clsPage& page = *GetWindowServices().pictureWindow.currentPage();
         clsCommonDialog& dialog = *gCommonDialog;
         dialog.DialogTitle = "Save this page to an Image File";

@@ -129,27 +129,36 @@ void ToolPanel::FocusToTitleBar()
     titleBar_->setFocus(Qt::OtherFocusReason);
 }
 
-std::unique_ptr<clsPushButton> ToolPanel::MakePushButton(int top, int left, const std::string& face,
-                                                         const std::string& toolTip)
+ClickCatcher* ToolPanel::NewCatcher(const std::string& face, const std::string& toolTip)
 {
     auto* catcher = new ClickCatcher(this);
     catcher->setObjectName(QString::fromStdString(face));
     if (!toolTip.empty())
         catcher->setToolTip(QString::fromStdString(toolTip).toHtmlEscaped());
-    auto button = std::make_unique<clsPushButton>();
-    button->SetControls(catcher, this);
+    return catcher;
+}
+
+template <class Button>
+std::unique_ptr<Button> ToolPanel::MakeClassButton(int top, int left, const std::string& face,
+                                                   const std::string& toolTip)
+{
+    auto button = std::make_unique<Button>();
+    button->SetControls(NewCatcher(face, toolTip), this);
     button->ButtonSetup(top, left, face, "png");
     classButtons_.push_back(button.get());
     return button;
 }
 
+std::unique_ptr<clsPushButton> ToolPanel::MakePushButton(int top, int left, const std::string& face,
+                                                         const std::string& toolTip)
+{
+    return MakeClassButton<clsPushButton>(top, left, face, toolTip);
+}
+
 std::unique_ptr<clsPushButtonText> ToolPanel::MakeTextButton(int top, int left, const std::string& face,
                                                              const std::string& text, const std::string& toolTip)
 {
-    auto* catcher = new ClickCatcher(this);
-    catcher->setObjectName(QString::fromStdString(face));
-    if (!toolTip.empty())
-        catcher->setToolTip(QString::fromStdString(toolTip).toHtmlEscaped());
+    auto* catcher = NewCatcher(face, toolTip);
     auto* label = new QLabel(this);
     PrepareTextLabel(*label);
     auto button = std::make_unique<clsPushButtonText>();
@@ -162,15 +171,26 @@ std::unique_ptr<clsPushButtonText> ToolPanel::MakeTextButton(int top, int left, 
 std::unique_ptr<clsPushButtonRadio> ToolPanel::MakeRadioButton(int top, int left, const std::string& face,
                                                                const std::string& toolTip)
 {
-    auto* catcher = new ClickCatcher(this);
-    catcher->setObjectName(QString::fromStdString(face));
-    if (!toolTip.empty())
-        catcher->setToolTip(QString::fromStdString(toolTip).toHtmlEscaped());
-    auto button = std::make_unique<clsPushButtonRadio>();
-    button->SetControls(catcher, this);
-    button->ButtonSetup(top, left, face, "png");
-    classButtons_.push_back(button.get());
-    return button;
+    return MakeClassButton<clsPushButtonRadio>(top, left, face, toolTip);
+}
+
+std::unique_ptr<clsPushButtonBiState> ToolPanel::MakeBiStateButton(int top, int left, const std::string& face,
+                                                                   const std::string& toolTip)
+{
+    return MakeClassButton<clsPushButtonBiState>(top, left, face, toolTip);
+}
+
+void ToolPanel::RedrawPage()
+{
+    if (commandDepth_ > 0)
+        redrawWanted_ = true;
+    else
+        RedrawPageNow();
+}
+
+void ToolPanel::RedrawPageNow()
+{
+    GetWindowServices().pictureWindow.renderPage();
 }
 
 void ToolPanel::HandFocusToTitleBar(QWidget* control)

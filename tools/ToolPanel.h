@@ -10,15 +10,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "controls/PaintHost.h"
+#include "frame/modCallStack.h"
 
 class ClickCatcher;
 class QLabel;
 class clsPushButton;
 class clsPushButtonText;
 class clsPushButtonRadio;
+class clsPushButtonBiState;
 class ctlVLImage;
 class clsPage;
 
@@ -76,7 +80,19 @@ public:
 
 protected:
     // "<instance>.<procedure>", the trace name of a procedure of the panel.
-    std::string TraceName(const char* procedure) const { return instanceName_ + "." + procedure; }
+    std::string TraceName(std::string_view procedure) const { return instanceName_ + "." + std::string(procedure); }
+
+    // Runs one command of the panel (a click, a change of a box or bar) traced under
+    // TraceName(procedure). The redraws it asks for (RedrawPage) make one redraw of the page,
+    // when the outermost command of the panel ends.
+    template <class Body>
+    void Command(std::string_view procedure, Body&& body);
+    // The page on the canvas is to be drawn again: after the running command, or at once
+    // when no command runs.
+    void RedrawPage();
+    // The page drawn again at once: for a step the user must see before what follows (a
+    // message about the new layout) and for the steps a timer runs.
+    static void RedrawPageNow();
     // The frame's first steps of a load: repaints on, the cover still to be made, the body
     // painted at (0, 54) and shown, the title bar set up and brought forward.
     void LoadFrame();
@@ -101,6 +117,8 @@ protected:
                                                       const std::string& text, const std::string& toolTip);
     std::unique_ptr<clsPushButtonRadio> MakeRadioButton(int top, int left, const std::string& face,
                                                         const std::string& toolTip);
+    std::unique_ptr<clsPushButtonBiState> MakeBiStateButton(int top, int left, const std::string& face,
+                                                            const std::string& toolTip);
     // A control that gives the focus on to the title bar whenever it takes it.
     void HandFocusToTitleBar(QWidget* control);
     // A plain-text prompt label in Liberation Sans 9 pt at left, top.
@@ -112,6 +130,13 @@ protected:
 
 private:
     void TitleBarMouseDown();
+    // A click label of the panel named by the face, with the tool tip (none when empty).
+    ClickCatcher* NewCatcher(const std::string& face, const std::string& toolTip);
+    template <class Button>
+    std::unique_ptr<Button> MakeClassButton(int top, int left, const std::string& face, const std::string& toolTip);
+
+    int commandDepth_ = 0;
+    bool redrawWanted_ = false;
 
     std::string instanceName_;
     std::string stem_;
@@ -129,3 +154,25 @@ private:
     QPoint dragFrom_;
     QPoint windowFrom_;
 };
+
+template <class Body>
+void ToolPanel::Command(std::string_view procedure, Body&& body)
+{
+    struct Depth {
+        ToolPanel& panel;
+        explicit Depth(ToolPanel& p) : panel(p)
+        {
+            if (panel.commandDepth_++ == 0)
+                panel.redrawWanted_ = false;
+        }
+        ~Depth() { --panel.commandDepth_; }
+    };
+    {
+        const Depth depth(*this);
+        Traced(TraceName(procedure).c_str(), std::forward<Body>(body));
+    }
+    if (commandDepth_ == 0 && redrawWanted_) {
+        redrawWanted_ = false;
+        RedrawPageNow();
+    }
+}

@@ -21,6 +21,7 @@
 #include "model/clsAlbum.h"
 #include "model/clsUniqueInfo.h"
 #include "output/WindowServices.h"
+#include "tools/PanelButtonRow.h"
 #include "tools/ToolDialogs.h"
 
 namespace {
@@ -38,6 +39,18 @@ public:
     {
         return text().compare(other.text(), Qt::CaseInsensitive) < 0;
     }
+};
+
+using PushRow = PanelButtonRow<ctlAlbumTool>;
+
+const PushRow kListButtons[] = {
+    {"AlbumNew", 252, 16, "Create a new album", &ctlAlbumTool::pbuCreate_Click},
+    {"AlbumOpen", 252, 16 + 180 - 88, "Open the album selected above", &ctlAlbumTool::pbuOpen_Click},
+    {"AlbumRename", 280, 16, "Rename the album selected above", &ctlAlbumTool::pbuReName_Click},
+    {"AlbumDelete", 280, 108, "Delete the album selected above", &ctlAlbumTool::pbuDelete_Click},
+};
+const PushRow kSummaryButton[] = {
+    {"AlbumContents", 499, 156, "Show a summary of the current album's contents", &ctlAlbumTool::pbuSummary_Click},
 };
 
 }  // namespace
@@ -78,6 +91,11 @@ ctlAlbumTool::ctlAlbumTool(QWidget* parent)
 
 ctlAlbumTool::~ctlAlbumTool() = default;
 
+clsPushButton& ctlAlbumTool::DeleteButton() const
+{
+    return *buttons_.at("AlbumDelete");
+}
+
 void ctlAlbumTool::PseudoFormLoad()
 {
     Traced("psfrmAlbumTool.PseudoFormLoad", [&] {
@@ -107,14 +125,7 @@ void ctlAlbumTool::PseudoFormLoad()
                 MaybeSaveNotes();
         });
 
-        pbuCreate_ = MakePushButton(252, 16, "AlbumNew", "Create a new album");
-        pbuOpen_ = MakePushButton(252, 16 + 180 - 88, "AlbumOpen", "Open the album selected above");
-        pbuReName_ = MakePushButton(280, 16, "AlbumRename", "Rename the album selected above");
-        pbuDelete_ = MakePushButton(280, 108, "AlbumDelete", "Delete the album selected above");
-        connect(pbuCreate_.get(), &ClassButton::Click, this, [this] { pbuCreate_Click(); });
-        connect(pbuOpen_.get(), &ClassButton::Click, this, [this] { pbuOpen_Click(); });
-        connect(pbuReName_.get(), &ClassButton::Click, this, [this] { pbuReName_Click(); });
-        connect(pbuDelete_.get(), &ClassButton::Click, this, [this] { pbuDelete_Click(); });
+        RowButtons(this, &ctlAlbumTool::MakePushButton, kListButtons, buttons_);
 
         contentWidth_ = width() - 32;
         const int notesBottom = txtNotes_->y() + txtNotes_->height();
@@ -154,12 +165,11 @@ void ctlAlbumTool::PseudoFormLoad()
         QLabel* annotate = MakeLabel("Annotate:", 0, 431);
         annotate->move(chkPageOfPage_->x() - 4 - annotate->width(), 431);
 
-        pbuSummary_ = MakePushButton(499, 156, "AlbumContents", "Show a summary of the current album's contents");
-        connect(pbuSummary_.get(), &ClassButton::Click, this, [this] { pbuSummary_Click(); });
+        RowButtons(this, &ctlAlbumTool::MakePushButton, kSummaryButton, buttons_);
 
         FillList();
         SelectAlbumByID(gCurrentAlbum->ID());
-        pbuDelete_->SetEnabled(lbxAlbums_->count() > 1);
+        DeleteButton().SetEnabled(lbxAlbums_->count() > 1);
         DisplayCurrentAlbum();
     });
 }
@@ -259,7 +269,7 @@ void ctlAlbumTool::DisplayCurrentAlbum()
 
 void ctlAlbumTool::pbuCreate_Click()
 {
-    Traced("psfrmAlbumTool.pbuCreate_Click", [&] {
+    Command("pbuCreate_Click", [&] {
         MaybeSaveNotes();
         const std::optional<NewAlbumAnswer> answer = GetToolDialogs().addAlbum();
         if (!answer)
@@ -276,13 +286,13 @@ void ctlAlbumTool::pbuCreate_Click()
         FillList();
         SelectAlbumByID(newID);
         pbuOpen_Click();
-        pbuDelete_->SetEnabled(true);
+        DeleteButton().SetEnabled(true);
     });
 }
 
 void ctlAlbumTool::pbuOpen_Click()
 {
-    Traced("psfrmAlbumTool.pbuOpen_Click", [&] {
+    Command("pbuOpen_Click", [&] {
         MaybeSaveNotes();
         if (!selected_)
             return;
@@ -299,7 +309,7 @@ void ctlAlbumTool::pbuOpen_Click()
 
 void ctlAlbumTool::pbuReName_Click()
 {
-    Traced("psfrmAlbumTool.pbuReName_Click", [&] {
+    Command("pbuReName_Click", [&] {
         MaybeSaveNotes();
         if (!selected_)
             return;
@@ -319,7 +329,7 @@ void ctlAlbumTool::pbuReName_Click()
 
 void ctlAlbumTool::pbuDelete_Click()
 {
-    Traced("psfrmAlbumTool.pbuDelete_Click", [&] {
+    Command("pbuDelete_Click", [&] {
         MaybeSaveNotes();
         if (!selected_ || !GetToolDialogs().confirmDeleteAlbum(selected_->Name()))
             return;
@@ -327,7 +337,7 @@ void ctlAlbumTool::pbuDelete_Click()
         selected_->IsDeleted(true);
         selected_->Name(DeletedName(selected_->Name()));
         FillList();
-        pbuDelete_->SetEnabled(lbxAlbums_->count() > 1);
+        DeleteButton().SetEnabled(lbxAlbums_->count() > 1);
         if (wasCurrent) {
             lbxAlbums_->setCurrentRow(0);
             const int32_t first = lbxAlbums_->item(0)->data(kAlbumIDRole).toInt();
@@ -342,7 +352,7 @@ void ctlAlbumTool::pbuDelete_Click()
 
 void ctlAlbumTool::pbuSummary_Click()
 {
-    Traced("psfrmAlbumTool.pbuSummary_Click", [&] {
+    Command("pbuSummary_Click", [&] {
         MaybeSaveNotes();
         GetToolDialogs().recap();
     });
@@ -352,7 +362,7 @@ void ctlAlbumTool::CheckBoxClick(QCheckBox* box)
 {
     if (displaying_)
         return;
-    Traced("psfrmAlbumTool.chk_Click", [&] {
+    Command("chk_Click", [&] {
         const bool on = box->isChecked();
         if (box == chkPageOfPage_)
             gCurrentAlbum->PageOfPage(on);
@@ -367,7 +377,7 @@ void ctlAlbumTool::CheckBoxClick(QCheckBox* box)
 
 void ctlAlbumTool::cpbucBackGround_Click()
 {
-    Traced("psfrmAlbumTool.cpbucBackGround_Click", [&] {
+    Command("cpbucBackGround_Click", [&] {
         gColorEdit.SetRed(gCurrentAlbum->DefBgRed());
         gColorEdit.SetGreen(gCurrentAlbum->DefBgGreen());
         gColorEdit.SetBlue(gCurrentAlbum->DefBgBlue());
@@ -378,7 +388,7 @@ void ctlAlbumTool::cpbucBackGround_Click()
         gCurrentAlbum->DefBgBlue(static_cast<int16_t>(gColorEdit.Blue()));
         cpbucBackGround_->SetSwatchColor(
             ColourValue(gCurrentAlbum->DefBgRed(), gCurrentAlbum->DefBgGreen(), gCurrentAlbum->DefBgBlue()));
-        GetWindowServices().pictureWindow.renderPage();
+        RedrawPage();
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -57,7 +58,7 @@ public:
     QCheckBox* DateBox() const { return chkDate_; }
     QCheckBox* TitleBox() const { return chkTitle_; }
     ctlPushButtonColor* ColourButton() const { return cpbucBackGround_; }
-    clsPushButton& DeleteButton() const { return *pbuDelete_; }
+    clsPushButton& DeleteButton() const;
     const std::shared_ptr<clsAlbum>& SelectedAlbum() const { return selected_; }
     int32_t ContentWidth() const { return contentWidth_; }
 
@@ -81,7 +82,8 @@ private:
     QCheckBox* chkPrinter_;
     QCheckBox* chkDate_;
     QCheckBox* chkTitle_;
-    std::unique_ptr<clsPushButton> pbuCreate_, pbuOpen_, pbuReName_, pbuDelete_, pbuSummary_;
+    // The class buttons by face ("AlbumNew" ...).
+    std::map<std::string, std::unique_ptr<clsPushButton>> buttons_;
 
     std::shared_ptr<clsAlbum> selected_;
     bool notesChanged_ = false;

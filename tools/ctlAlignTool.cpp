@@ -93,11 +93,15 @@ const ButtonRow kNudgeButtons[] = {
     {"AlignNudgeUp", 266, 243, "Nudge all selected items upwards", &ctlAlignTool::pbuNudgeUp_Click},
     {"AlignNudgeDown", 295, 243, "Nudge all selected items downwards", &ctlAlignTool::pbuNudgeDown_Click},
 };
-const ButtonRow kArrangeButtons[] = {
+const ButtonRow kNudgeSizeButton = {"AlignSetNudgeIncrement", 282, 108, "Type in how far to move items when nudged",
+                                     &ctlAlignTool::pbutNudgeSize_Click};
+const ButtonRow kCentreButtons[] = {
     {"AlignCenterHorizontal", 343, 108, "Move all selected items to the horizontal center of this page",
      &ctlAlignTool::pbuCenterHorz_Click},
     {"AlignCenterVertical", 343, 204, "Move all selected items to the vertical center of this page",
      &ctlAlignTool::pbuCenterVert_Click},
+};
+const ButtonRow kArrangeButtons[] = {
     {"AlignSpaceOutHorizontal", 399, 108, "Arrange all selected items evenly across the page",
      &ctlAlignTool::pbuSpaceHorz_Click},
     {"AlignSpaceOutVertical", 399, 204, "Arrange all selected items evenly up and down the page",
@@ -133,26 +137,17 @@ void ctlAlignTool::PseudoFormLoad()
         HandFocusToTitleBar(cMuM_);
         MakeLabel("Select...", 318 + 14, 76 - 15);
         MakeLabel("Line up selected items on...", 115, 59);
-        const auto make = [this](const ButtonRow& row) {
-            buttons_[row.face] = RowButton(this, &ctlAlignTool::MakePushButton, row);
-        };
-        for (const ButtonRow& row : kAlignButtons)
-            make(row);
+        RowButtons(this, &ctlAlignTool::MakePushButton, kAlignButtons, buttons_);
         MakeLabel("make all selected pictures:", 12, 213);
-        for (const ButtonRow& row : kSameSizeButtons)
-            make(row);
+        RowButtons(this, &ctlAlignTool::MakePushButton, kSameSizeButtons, buttons_);
         MakeLabel("Nudge selected items...", 111, 266);
-        pbutNudgeSize_ = MakeTextButton(282, 108, "AlignSetNudgeIncrement", NudgeText(),
-                                        "Type in how far to move items when nudged");
-        connect(pbutNudgeSize_.get(), &ClassButton::Click, this, [this] { pbutNudgeSize_Click(); });
-        for (const ButtonRow& row : kNudgeButtons)
-            make(row);
+        pbutNudgeSize_ = RowButton(this, &ctlAlignTool::MakeTextButton, kNudgeSizeButton);
+        pbutNudgeSize_->SetTextContent(NudgeText());
+        RowButtons(this, &ctlAlignTool::MakePushButton, kNudgeButtons, buttons_);
         MakeLabel("Center selected items...", 110, 327);
-        make(kArrangeButtons[0]);
-        make(kArrangeButtons[1]);
+        RowButtons(this, &ctlAlignTool::MakePushButton, kCentreButtons, buttons_);
         MakeLabel("Evenly space out selected items...", 110, 383);
-        for (size_t i = 2; i < std::size(kArrangeButtons); ++i)
-            make(kArrangeButtons[i]);
+        RowButtons(this, &ctlAlignTool::MakePushButton, kArrangeButtons, buttons_);
     });
 }
 
@@ -188,27 +183,27 @@ void ctlAlignTool::Align(Edge edge)
         case Edge::Bottom: SetBoxTop(*e, reference - BoxHeight(*e)); break;
         }
     }
-    GetWindowServices().pictureWindow.renderPage();
+    RedrawPage();
 }
 
 void ctlAlignTool::pbuAlignLeft_Click()
 {
-    Traced("psfrmAlignTool.pbuAlignLeft_Click", [&] { Align(Edge::Left); });
+    Command("pbuAlignLeft_Click", [&] { Align(Edge::Left); });
 }
 
 void ctlAlignTool::pbuAlignRight_Click()
 {
-    Traced("psfrmAlignTool.pbuAlignRight_Click", [&] { Align(Edge::Right); });
+    Command("pbuAlignRight_Click", [&] { Align(Edge::Right); });
 }
 
 void ctlAlignTool::pbuAlignTop_Click()
 {
-    Traced("psfrmAlignTool.pbuAlignTop_Click", [&] { Align(Edge::Top); });
+    Command("pbuAlignTop_Click", [&] { Align(Edge::Top); });
 }
 
 void ctlAlignTool::pbuAlignBottom_Click()
 {
-    Traced("psfrmAlignTool.pbuAlignBottom_Click", [&] { Align(Edge::Bottom); });
+    Command("pbuAlignBottom_Click", [&] { Align(Edge::Bottom); });
 }
 
 void ctlAlignTool::Centre(bool across)
@@ -233,17 +228,17 @@ void ctlAlignTool::Centre(bool across)
                 caption.FrameTop((extent - caption.FrameHeight()) / 2);
         }
     }
-    GetWindowServices().pictureWindow.renderPage();
+    RedrawPage();
 }
 
 void ctlAlignTool::pbuCenterHorz_Click()
 {
-    Traced("psfrmAlignTool.pbuCenterHorz_Click", [&] { Centre(true); });
+    Command("pbuCenterHorz_Click", [&] { Centre(true); });
 }
 
 void ctlAlignTool::pbuCenterVert_Click()
 {
-    Traced("psfrmAlignTool.pbuCenterVert_Click", [&] { Centre(false); });
+    Command("pbuCenterVert_Click", [&] { Centre(false); });
 }
 
 void ctlAlignTool::SpaceOut(bool across)
@@ -295,17 +290,17 @@ void ctlAlignTool::SpaceOut(bool across)
             running = key(*e) + size(*e);
         }
     }
-    GetWindowServices().pictureWindow.renderPage();
+    RedrawPage();
 }
 
 void ctlAlignTool::pbuSpaceHorz_Click()
 {
-    Traced("psfrmAlignTool.pbuSpaceHorz_Click", [&] { SpaceOut(true); });
+    Command("pbuSpaceHorz_Click", [&] { SpaceOut(true); });
 }
 
 void ctlAlignTool::pbuSpaceVert_Click()
 {
-    Traced("psfrmAlignTool.pbuSpaceVert_Click", [&] { SpaceOut(false); });
+    Command("pbuSpaceVert_Click", [&] { SpaceOut(false); });
 }
 
 void ctlAlignTool::pbuSynTallest_Click()

@@ -26,18 +26,14 @@
 #include "output/clsWindowSize.h"
 #include "output/modUtilities.h"
 #include "platform/NumberText.h"
+#include "tools/PanelButtonRow.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlPageTool.h"
 #include "tools/frmTools.h"
 
 namespace {
 
-struct ButtonRow {
-    const char* face;
-    int top, left;
-    const char* toolTip;
-    void (ctlCaptionTool::*command)();
-};
+using ButtonRow = PanelButtonRow<ctlCaptionTool>;
 
 const ButtonRow kButtons[] = {
     {"CaptionAdd1", 62, 62, "Add a new caption to this page", &ctlCaptionTool::pbu1New_Click},
@@ -54,6 +50,9 @@ const ButtonRow kButtons[] = {
      "Make the current font, colors and margin of this caption into the default format for new captions",
      &ctlCaptionTool::pbuMakeDefault_Click},
 };
+// No margin is shown before a caption is: no value no caption has.
+const ButtonRow kMarginButton = {"CaptionSetMargin", 457, 156, "Type in a width for this caption's margin",
+                                 &ctlCaptionTool::pbutMargin_Click};
 
 // The buttons that need a bound caption, in the order the states switch them.
 const char* const kCaptionButtons[] = {"CaptionMarginUp", "CaptionMarginDown", "CaptionSave", "CaptionLoad",
@@ -107,11 +106,6 @@ PictureWindowServices& PictureWindow()
     return GetWindowServices().pictureWindow;
 }
 
-void Redraw()
-{
-    PictureWindow().renderPage();
-}
-
 }  // namespace
 
 ctlCaptionTool::ctlCaptionTool(QWidget* parent)
@@ -159,12 +153,7 @@ void ctlCaptionTool::PseudoFormLoad()
         timerRenderDelay_->setInterval(kRenderDelay);
         LoadFrame();
 
-        for (const ButtonRow& row : kButtons) {
-            auto button = MakePushButton(row.top, row.left, row.face, row.toolTip);
-            const auto command = row.command;
-            connect(button.get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
-            buttons_[row.face] = std::move(button);
-        }
+        RowButtons(this, &ctlCaptionTool::MakePushButton, kButtons, buttons_);
 
         txtCaption_->setGeometry(16, 94, 368, 157);
         txtCaption_->setAcceptRichText(false);
@@ -216,10 +205,7 @@ void ctlCaptionTool::PseudoFormLoad()
         }
 
         MakeLabel("Margin Width:", 77, 462);
-        // No margin is shown before a caption is: no value no caption has.
-        pbutMargin_ = MakeTextButton(457, 156, "CaptionSetMargin", "",
-                                     "Type in a width for this caption's margin");
-        connect(pbutMargin_.get(), &ClassButton::Click, this, [this] { pbutMargin_Click(); });
+        pbutMargin_ = RowButton(this, &ctlCaptionTool::MakeTextButton, kMarginButton);
 
         ShowNoCaption();
     });
@@ -343,7 +329,7 @@ void ctlCaptionTool::AlignBox(int32_t alignment)
 
 void ctlCaptionTool::txtCaption_Change()
 {
-    Traced("psfrmCaptionTool.txtCaption_Change", [&] {
+    Command("txtCaption_Change", [&] {
         if (!theCaption_ || updating_)
             return;
         timerRenderDelay_->stop();
@@ -360,7 +346,7 @@ void ctlCaptionTool::txtCaption_Change()
 void ctlCaptionTool::TimerRenderDelay_Timer()
 {
     timerRenderDelay_->stop();
-    Redraw();
+    RedrawPageNow();
 }
 
 void ctlCaptionTool::AddCaptions(int32_t count)
@@ -376,24 +362,24 @@ void ctlCaptionTool::AddCaptions(int32_t count)
     clsPage& page = CurrentPage();
     page.UnSelectAll();
     page.PageElementByZOrder(page.PageElementCount())->SelectIt();
-    Redraw();
+    RedrawPage();
     page.RefreshCaptionTab();
 }
 
 void ctlCaptionTool::pbu1New_Click()
 {
-    Traced("psfrmCaptionTool.pbu1New_Click", [&] { AddCaptions(1); });
+    Command("pbu1New_Click", [&] { AddCaptions(1); });
 }
 
 void ctlCaptionTool::pbu5New_Click()
 {
-    Traced("psfrmCaptionTool.pbu5New_Click", [&] { AddCaptions(5); });
+    Command("pbu5New_Click", [&] { AddCaptions(5); });
 }
 
 void ctlCaptionTool::ToTop()
 {
     PictureWindow().captionsToTop();
-    Redraw();
+    RedrawPage();
     clsPage& page = CurrentPage();
     page.RefreshCaptionTab();
     page.RefreshPictureTab();
@@ -401,7 +387,7 @@ void ctlCaptionTool::ToTop()
 
 void ctlCaptionTool::pbuToTop_Click()
 {
-    Traced("psfrmCaptionTool.pbuToTop_Click", [&] { ToTop(); });
+    Command("pbuToTop_Click", [&] { ToTop(); });
 }
 
 // ---------------------------------------------------------------- format
@@ -451,20 +437,20 @@ void ctlCaptionTool::ShowMargin()
 
 void ctlCaptionTool::pbutFont_Click()
 {
-    Traced("psfrmCaptionTool.pbutFont_Click", [&] {
+    Command("pbutFont_Click", [&] {
         if (!theCaption_)
             return;
         if (!ChooseFont(*theCaption_))
             return;
         ShowFontInfo();
         PictureWindow().screenFontRecalcRequest();
-        Redraw();
+        RedrawPage();
     });
 }
 
 void ctlCaptionTool::cpbucColor_Click()
 {
-    Traced("psfrmCaptionTool.cpbucColor_Click", [&] {
+    Command("cpbucColor_Click", [&] {
         if (!theCaption_)
             return;
         clsCaption& caption = *theCaption_;
@@ -477,13 +463,13 @@ void ctlCaptionTool::cpbucColor_Click()
         caption.FgGreen(gColorEdit.Green());
         caption.FgBlue(gColorEdit.Blue());
         ShowColors();
-        Redraw();
+        RedrawPage();
     });
 }
 
 void ctlCaptionTool::cpbucBackColor_Click()
 {
-    Traced("psfrmCaptionTool.cpbucBackColor_Click", [&] {
+    Command("cpbucBackColor_Click", [&] {
         if (!theCaption_ || theCaption_->BgTransparent())
             return;
         clsCaption& caption = *theCaption_;
@@ -496,34 +482,33 @@ void ctlCaptionTool::cpbucBackColor_Click()
         caption.BgGreen(gColorEdit.Green());
         caption.BgBlue(gColorEdit.Blue());
         ShowColors();
-        Redraw();
+        RedrawPage();
     });
 }
 
 void ctlCaptionTool::chkInvis_Click()
 {
-    Traced("psfrmCaptionTool.chkInvis_Click", [&] {
+    Command("chkInvis_Click", [&] {
         if (!theCaption_ || updating_)
             return;
         const bool transparent = chkInvis_->isChecked();
         theCaption_->BgTransparent(transparent);
         cpbucBackColor_->SetSwatchVisible(!transparent);
         ShowColors();
-        Redraw();
+        RedrawPage();
     });
 }
 
 void ctlCaptionTool::AlignClick(const char* handler, int32_t alignment)
 {
-    const std::string name = TraceName(handler);
-    Traced(name.c_str(), [&] {
+    Command(handler, [&] {
         if (!theCaption_ || theCaption_->Alignment() == alignment)
             return;
         theCaption_->Alignment(alignment);
         updating_ = true;
         AlignBox(alignment);
         updating_ = false;
-        Redraw();
+        RedrawPage();
     });
 }
 
@@ -531,12 +516,12 @@ void ctlCaptionTool::StoreMargin(double margin)
 {
     theCaption_->Margin(margin);
     ShowMargin();
-    Redraw();
+    RedrawPage();
 }
 
 void ctlCaptionTool::pbuMarginUp_Click()
 {
-    Traced("psfrmCaptionTool.pbuMarginUp_Click", [&] {
+    Command("pbuMarginUp_Click", [&] {
         if (theCaption_)
             StoreMargin(std::min(theCaption_->Margin() + marginStep_, marginMax_));
     });
@@ -544,7 +529,7 @@ void ctlCaptionTool::pbuMarginUp_Click()
 
 void ctlCaptionTool::pbuMarginDown_Click()
 {
-    Traced("psfrmCaptionTool.pbuMarginDown_Click", [&] {
+    Command("pbuMarginDown_Click", [&] {
         if (theCaption_)
             StoreMargin(std::max(theCaption_->Margin() - marginStep_, 0.0));
     });
@@ -552,7 +537,7 @@ void ctlCaptionTool::pbuMarginDown_Click()
 
 void ctlCaptionTool::pbutMargin_Click()
 {
-    Traced("psfrmCaptionTool.pbutMargin_Click", [&] {
+    Command("pbutMargin_Click", [&] {
         if (!theCaption_)
             return;
         const double twips = gCurrentUnit->TwipsPerThis();
@@ -567,7 +552,7 @@ void ctlCaptionTool::pbutMargin_Click()
 
 void ctlCaptionTool::pbuSaveFormat_Click()
 {
-    Traced("psfrmCaptionTool.pbuSaveFormat_Click", [&] {
+    Command("pbuSaveFormat_Click", [&] {
         if (theCaption_)
             GetToolDialogs().formatSave(*theCaption_);
     });
@@ -577,7 +562,7 @@ void ctlCaptionTool::pbuSaveFormat_Click()
 // cancelled load changes nothing, here or there.
 void ctlCaptionTool::pbuLoadFormat_Click()
 {
-    Traced("psfrmCaptionTool.pbuLoadFormat_Click", [&] {
+    Command("pbuLoadFormat_Click", [&] {
         if (!theCaption_)
             return;
         if (!GetToolDialogs().formatLoad(*theCaption_))
@@ -587,7 +572,7 @@ void ctlCaptionTool::pbuLoadFormat_Click()
         ShowMargin();
         CopyFormatToSelected();
         PictureWindow().screenFontRecalcRequest();
-        Redraw();
+        RedrawPage();
     });
 }
 
@@ -607,7 +592,7 @@ void ctlCaptionTool::CopyFormatToSelected()
 
 void ctlCaptionTool::pbuMakeDefault_Click()
 {
-    Traced("psfrmCaptionTool.pbuMakeDefault_Click", [&] {
+    Command("pbuMakeDefault_Click", [&] {
         if (!theCaption_)
             return;
         if (gCurrentAlbum->HasDefaultFormat())

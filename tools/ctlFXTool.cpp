@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/ClickCatcher.h"
 #include "controls/clsColorEdit.h"
 #include "controls/clsPushButton.h"
 #include "controls/ctlPushButton.h"
@@ -21,6 +20,7 @@
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
 #include "output/WindowServices.h"
+#include "tools/PanelButtonRow.h"
 #include "tools/ToolDialogs.h"
 
 const char* const ctlFXTool::kRotationFaces[4] = {"Fx0", "Fx90", "Fx180", "Fx270"};
@@ -32,49 +32,59 @@ struct ctlFXTool::Buttons {
     std::map<std::string, std::unique_ptr<clsPushButtonBiState>> biState;
 };
 
-// What brightness and contrast each have: the value's text button, scroll bar, model
-// property and question.
-struct ctlFXTool::ToneControls {
-    const char* face;
-    const char* trace;
-    QScrollBar* ctlFXTool::*scroll;
-    double (clsImageClip::*get)() const;
-    void (clsImageClip::*set)(double);
-    EffectQuestion question;
-};
-
 namespace {
 
-constexpr int32_t kToneLimit = 100;
-constexpr int32_t kMagnitudeLimit = 100;
-constexpr int32_t kBlur = 1;
-constexpr int32_t kSharpen = 2;
 // A matting narrower than this shows as none.
 constexpr double kLeastMatting = 0.0001;
 
-// A number as the general number format writes it: no trailing zeros, no thousands marks.
-std::string GeneralNumber(double value)
-{
-    return QString::number(value, 'g', 15).toStdString();
-}
+using Row = PanelButtonRow<ctlFXTool>;
 
-struct PushRow {
-    const char* face;
-    int top, left;
-    const char* toolTip;
-    void (ctlFXTool::*command)();
+const Row kMattingWidth[] = {
+    {"FXSetMattingWidth", 119, 124, "Type in how much matting you want around the edge of this picture",
+     &ctlFXTool::pbutMatting_Click, "0 (no matting)"},
 };
-
-const PushRow kMattingSteps[] = {
+const Row kMattingSteps[] = {
     {"FXMattingUp", 119, 213, "", &ctlFXTool::pbuMattingUp_Click},
     {"FXMattingDown", 132, 213, "", &ctlFXTool::pbuMattingDown_Click},
 };
-
-const char* const kRotationTips[4] = {
-    "Set this picture's rotation to 0 degrees (no rotation)",
-    "Set this picture's rotation to 90 degrees",
-    "Set this picture's rotation to 180 degrees",
-    "Set this picture's rotation to 270 degrees",
+// The faces are ctlFXTool::kRotationFaces.
+const Row kRotations[] = {
+    {"Fx0", 164, 112, "Set this picture's rotation to 0 degrees (no rotation)", &ctlFXTool::pburRotation0_Click},
+    {"Fx90", 164, 157, "Set this picture's rotation to 90 degrees", &ctlFXTool::pburRotation90_Click},
+    {"Fx180", 164, 202, "Set this picture's rotation to 180 degrees", &ctlFXTool::pburRotation180_Click},
+    {"Fx270", 164, 247, "Set this picture's rotation to 270 degrees", &ctlFXTool::pburRotation270_Click},
+};
+const Row kFlips[] = {
+    {"FXFlipHorizontal", 224, 110, "Reverse this picture horizontally", &ctlFXTool::pbubFlipHorz_Click},
+    {"FXFlipVertical", 224, 202, "Reverse this picture vertically", &ctlFXTool::pbubFlipVert_Click},
+};
+const Row kBrightness[] = {
+    {"FXBrightness", 268, 80, "Type in a new brightness level for this picture", &ctlFXTool::pbutBrightness_Click,
+     "no change"},
+};
+const Row kBrightnessReset[] = {
+    {"FXResetBrightness", 268, 330, "Reset this picture's brightness to normal", &ctlFXTool::pbuBrightnessReset_Click},
+};
+const Row kContrast[] = {
+    {"FXContrast", 297, 80, "Type in a new contrast level for this picture", &ctlFXTool::pbutContrast_Click,
+     "no change"},
+};
+const Row kContrastReset[] = {
+    {"FXResetContrast", 297, 330, "Reset this picture's contrast to normal", &ctlFXTool::pbuContrastReset_Click},
+};
+const Row kBlurOrSharpen[] = {
+    {"FXBlur", 328, 21, "Blur this picture instead of sharpening", &ctlFXTool::pburBlur_Click},
+    {"FXSharpen", 353, 21, "Sharpen this picture instead of blurring", &ctlFXTool::pburSharpen_Click},
+};
+const Row kBlurSharpen[] = {
+    {"FXSetBlurSharpen", 342, 80, "Type in how much you want this picture blurred or sharpened",
+     &ctlFXTool::pbutBlurSharpen_Click, "no change"},
+};
+// The grey-scale and colour buttons share one place.
+const Row kBlurSharpenResetAndGrey[] = {
+    {"FXResetBlurSharpen", 341, 330, "Reset blur/sharpen to zero", &ctlFXTool::pbuBlurSharpReset_Click},
+    {"FXGreyScale", 391, 156, "Make this into a black and white picture", &ctlFXTool::pbuGreyScale_Click},
+    {"FXColor", 391, 156, "Put the color back in this picture", &ctlFXTool::pbuColor_Click},
 };
 
 }  // namespace
@@ -118,49 +128,11 @@ clsPushButtonBiState& ctlFXTool::BiState(const std::string& face) const
     return *b_->biState.at(face);
 }
 
-const ctlFXTool::ToneControls& ctlFXTool::ToneOf(Tone tone) const
-{
-    static const ToneControls kTones[] = {
-        {"FXBrightness", "Brightness", &ctlFXTool::hScrollBrightness_, &clsImageClip::Brightness,
-         &clsImageClip::Brightness, EffectQuestion::Brightness},
-        {"FXContrast", "Contrast", &ctlFXTool::hScrollContrast_, &clsImageClip::Contrast, &clsImageClip::Contrast,
-         EffectQuestion::Contrast},
-    };
-    return kTones[tone == Tone::Brightness ? 0 : 1];
-}
 
 void ctlFXTool::PseudoFormLoad()
 {
     Traced("psfrmFXTool.PseudoFormLoad", [&] {
         LoadFrame();
-        const auto wire = [this](ClassButton& button, auto command) {
-            connect(&button, &ClassButton::Click, this, [this, command] { command(this); });
-        };
-        const auto addText = [&](int top, int left, const char* face, const char* text, const char* tip,
-                                 void (ctlFXTool::*command)()) {
-            b_->text[face] = MakeTextButton(top, left, face, text, tip);
-            wire(*b_->text[face], std::mem_fn(command));
-        };
-        const auto addPush = [&](int top, int left, const char* face, const char* tip, void (ctlFXTool::*command)()) {
-            b_->push[face] = MakePushButton(top, left, face, tip);
-            wire(*b_->push[face], std::mem_fn(command));
-        };
-        const auto addRadio = [&](int top, int left, const char* face, const char* tip, auto command) {
-            b_->radio[face] = MakeRadioButton(top, left, face, tip);
-            wire(*b_->radio[face], command);
-        };
-        const auto addBiState = [&](int top, int left, const char* face, const char* tip,
-                                    void (ctlFXTool::*command)()) {
-            auto* catcher = new ClickCatcher(this);
-            catcher->setObjectName(face);
-            catcher->setToolTip(QString::fromUtf8(tip).toHtmlEscaped());
-            auto button = std::make_unique<clsPushButtonBiState>();
-            button->SetControls(catcher, this);
-            button->ButtonSetup(top, left, face, "png");
-            AddCoveredButton(button.get());
-            b_->biState[face] = std::move(button);
-            wire(*b_->biState[face], std::mem_fn(command));
-        };
         const auto placeScroll = [](QScrollBar* bar, int top, int left, int minimum, int maximum) {
             bar->setGeometry(left, top, 200, 16);
             bar->setRange(minimum, maximum);
@@ -179,48 +151,33 @@ void ctlFXTool::PseudoFormLoad()
         lblPictureInfo_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
         MakeLabel("Matting:", 76, 123);
-        addText(119, 124, "FXSetMattingWidth", "0 (no matting)",
-                "Type in how much matting you want around the edge of this picture", &ctlFXTool::pbutMatting_Click);
-        for (const PushRow& row : kMattingSteps)
-            addPush(row.top, row.left, row.face, row.toolTip, row.command);
+        RowButtons(this, &ctlFXTool::MakeTextButton, kMattingWidth, b_->text);
+        RowButtons(this, &ctlFXTool::MakePushButton, kMattingSteps, b_->push);
         cpbucMattingColor_->ButtonSetup(114, 239, "FXSetMattingColor", "png", ColourValue(0, 0, 0), 8, 8, 34, 19, true);
         connect(cpbucMattingColor_, &ctlButtonBase::Click, this, [this] { cpbucMattingColor_Click(); });
         HandFocusToTitleBar(cpbucMattingColor_);
 
         MakeLabel("Rotation:", 58, 176);
-        for (int32_t turns = 0; turns < 4; ++turns)
-            addRadio(164, 112 + 45 * turns, kRotationFaces[turns], kRotationTips[turns],
-                     [turns](ctlFXTool* panel) { panel->pburRotation_Click(turns); });
+        RowButtons(this, &ctlFXTool::MakeRadioButton, kRotations, b_->radio);
         Radio("Fx0").SetPressed(true);
 
         MakeLabel("Flip:", 82, 228);
-        addBiState(224, 110, "FXFlipHorizontal", "Reverse this picture horizontally", &ctlFXTool::pbubFlipHorz_Click);
-        addBiState(224, 202, "FXFlipVertical", "Reverse this picture vertically", &ctlFXTool::pbubFlipVert_Click);
+        RowButtons(this, &ctlFXTool::MakeBiStateButton, kFlips, b_->biState);
 
         MakeLabel("Brightness:", 13, 272);
-        addText(268, 80, "FXBrightness", "no change", "Type in a new brightness level for this picture",
-                &ctlFXTool::pbutBrightness_Click);
+        RowButtons(this, &ctlFXTool::MakeTextButton, kBrightness, b_->text);
         placeScroll(hScrollBrightness_, 273, 127, -kToneLimit, kToneLimit);
-        addPush(268, 330, "FXResetBrightness", "Reset this picture's brightness to normal",
-                &ctlFXTool::pbuBrightnessReset_Click);
+        RowButtons(this, &ctlFXTool::MakePushButton, kBrightnessReset, b_->push);
         MakeLabel("Contrast:", 26, 301);
-        addText(297, 80, "FXContrast", "no change", "Type in a new contrast level for this picture",
-                &ctlFXTool::pbutContrast_Click);
+        RowButtons(this, &ctlFXTool::MakeTextButton, kContrast, b_->text);
         placeScroll(hScrollContrast_, 301, 127, -kToneLimit, kToneLimit);
-        addPush(297, 330, "FXResetContrast", "Reset this picture's contrast to normal",
-                &ctlFXTool::pbuContrastReset_Click);
+        RowButtons(this, &ctlFXTool::MakePushButton, kContrastReset, b_->push);
 
-        addRadio(328, 21, "FXBlur", "Blur this picture instead of sharpening", std::mem_fn(&ctlFXTool::pburBlur_Click));
-        addRadio(353, 21, "FXSharpen", "Sharpen this picture instead of blurring",
-                 std::mem_fn(&ctlFXTool::pburSharpen_Click));
+        RowButtons(this, &ctlFXTool::MakeRadioButton, kBlurOrSharpen, b_->radio);
         Radio("FXBlur").SetPressed(true);
-        addText(342, 80, "FXSetBlurSharpen", "no change", "Type in how much you want this picture blurred or sharpened",
-                &ctlFXTool::pbutBlurSharpen_Click);
+        RowButtons(this, &ctlFXTool::MakeTextButton, kBlurSharpen, b_->text);
         placeScroll(hScrollBlurSharp_, 346, 127, 0, kMagnitudeLimit);
-        addPush(341, 330, "FXResetBlurSharpen", "Reset blur/sharpen to zero", &ctlFXTool::pbuBlurSharpReset_Click);
-
-        addPush(391, 156, "FXGreyScale", "Make this into a black and white picture", &ctlFXTool::pbuGreyScale_Click);
-        addPush(391, 156, "FXColor", "Put the color back in this picture", &ctlFXTool::pbuColor_Click);
+        RowButtons(this, &ctlFXTool::MakePushButton, kBlurSharpenResetAndGrey, b_->push);
         // The two share one place: until a picture says which, the grey-scale one shows.
         Button("FXColor").SetVisible(false);
 
@@ -374,12 +331,12 @@ void ctlFXTool::MattingChanged()
 {
     ShowMatting();
     CopyMattingToSelected();
-    GetWindowServices().pictureWindow.renderPage();
+    RedrawPage();
 }
 
 void ctlFXTool::pbuMattingUp_Click()
 {
-    Traced("psfrmFXTool.pbuMattingUp_Click", [&] {
+    Command("pbuMattingUp_Click", [&] {
         if (!currentClip_)
             return;
         currentClip_->FrameThickness(currentClip_->FrameThickness() + mattingStep_);
@@ -391,7 +348,7 @@ void ctlFXTool::pbuMattingUp_Click()
 
 void ctlFXTool::pbuMattingDown_Click()
 {
-    Traced("psfrmFXTool.pbuMattingDown_Click", [&] {
+    Command("pbuMattingDown_Click", [&] {
         if (!currentClip_)
             return;
         currentClip_->FrameThickness(currentClip_->FrameThickness() - mattingStep_);
@@ -403,7 +360,7 @@ void ctlFXTool::pbuMattingDown_Click()
 
 void ctlFXTool::pbutMatting_Click()
 {
-    Traced("psfrmFXTool.pbutMatting_Click", [&] {
+    Command("pbutMatting_Click", [&] {
         if (!currentClip_)
             return;
         const double twips = gCurrentUnit->TwipsPerThis();
@@ -421,7 +378,7 @@ void ctlFXTool::pbutMatting_Click()
 
 void ctlFXTool::cpbucMattingColor_Click()
 {
-    Traced("psfrmFXTool.cpbucMattingColor_Click", [&] {
+    Command("cpbucMattingColor_Click", [&] {
         if (!currentClip_)
             return;
         gColorEdit.SetRed(currentClip_->FrameRed());
@@ -457,8 +414,7 @@ void ctlFXTool::CopyMattingToSelected()
 
 void ctlFXTool::pburRotation_Click(int32_t quarterTurns)
 {
-    const std::string trace = "psfrmFXTool.pburRotation" + std::to_string(90 * quarterTurns) + "_Click";
-    Traced(trace.c_str(), [&] {
+    Command("pburRotation" + std::to_string(90 * quarterTurns) + "_Click", [&] {
         if (!currentClip_ || updating_)
             return;
         SetWindowsEnabled(false);
@@ -533,263 +489,10 @@ void ctlFXTool::SetFlip(bool vertical)
 
 void ctlFXTool::pbubFlipHorz_Click()
 {
-    Traced("psfrmFXTool.pbubFlipHorz_Click", [&] { SetFlip(false); });
+    Command("pbubFlipHorz_Click", [&] { SetFlip(false); });
 }
 
 void ctlFXTool::pbubFlipVert_Click()
 {
-    Traced("psfrmFXTool.pbubFlipVert_Click", [&] { SetFlip(true); });
-}
-
-// ---- brightness and contrast ----
-
-void ctlFXTool::SetTone(Tone tone, int32_t value)
-{
-    const ToneControls& t = ToneOf(tone);
-    Traced(("psfrmFXTool.Set" + std::string(t.trace)).c_str(), [&] {
-        if (!currentClip_)
-            return;
-        updating_ = true;
-        SetWindowsEnabled(false);
-        value = std::clamp(value, -kToneLimit, kToneLimit);
-        TextButton(t.face).SetTextContent(std::to_string(value));
-        (this->*t.scroll)->setValue(value);
-        if (RoundToLong((currentClip_->*t.get)()) != value) {
-            (currentClip_->*t.set)(value);
-            RenderAndHandBack();
-        }
-        updating_ = false;
-        SetWindowsEnabled(true);
-    });
-}
-
-void ctlFXTool::ShowTone(Tone tone)
-{
-    const ToneControls& t = ToneOf(tone);
-    Traced(("psfrmFXTool.Show" + std::string(t.trace)).c_str(), [&] {
-        if (!currentClip_)
-            return;
-        updating_ = true;
-        const double stored = (currentClip_->*t.get)();
-        TextButton(t.face).SetTextContent(GeneralNumber(stored));
-        // A stored value beyond the range puts the thumb at the bar's end.
-        (this->*t.scroll)->setValue(RoundToLong(stored));
-        updating_ = false;
-    });
-}
-
-void ctlFXTool::ToneButtonClick(Tone tone)
-{
-    const ToneControls& t = ToneOf(tone);
-    Traced(("psfrmFXTool.pbut" + std::string(t.trace) + "_Click").c_str(), [&] {
-        if (!currentClip_)
-            return;
-        const int32_t current = RoundToLong((currentClip_->*t.get)());
-        const std::optional<int32_t> answer = GetToolDialogs().effectNumber(t.question, current);
-        if (!answer)
-            return;
-        const int32_t value = std::clamp(*answer, -kToneLimit, kToneLimit);
-        if (value != current)
-            SetTone(tone, value);
-    });
-}
-
-void ctlFXTool::ToneScrollChange(Tone tone)
-{
-    const ToneControls& t = ToneOf(tone);
-    Traced(("psfrmFXTool.HScroll" + std::string(t.trace) + "_Change").c_str(), [&] {
-        if (!currentClip_ || updating_)
-            return;
-        QScrollBar* bar = this->*t.scroll;
-        bar->setEnabled(false);
-        SetTone(tone, bar->value());
-        bar->setEnabled(true);
-    });
-}
-
-void ctlFXTool::SetBrightness(int32_t value)
-{
-    SetTone(Tone::Brightness, value);
-}
-
-void ctlFXTool::SetContrast(int32_t value)
-{
-    SetTone(Tone::Contrast, value);
-}
-
-void ctlFXTool::ShowBrightness()
-{
-    ShowTone(Tone::Brightness);
-}
-
-void ctlFXTool::ShowContrast()
-{
-    ShowTone(Tone::Contrast);
-}
-
-void ctlFXTool::pbutBrightness_Click()
-{
-    ToneButtonClick(Tone::Brightness);
-}
-
-void ctlFXTool::pbutContrast_Click()
-{
-    ToneButtonClick(Tone::Contrast);
-}
-
-void ctlFXTool::HScrollBrightness_Change()
-{
-    ToneScrollChange(Tone::Brightness);
-}
-
-void ctlFXTool::HScrollContrast_Change()
-{
-    ToneScrollChange(Tone::Contrast);
-}
-
-void ctlFXTool::pbuBrightnessReset_Click()
-{
-    Traced("psfrmFXTool.pbuBrightnessReset_Click", [&] {
-        if (currentClip_)
-            SetBrightness(0);
-    });
-}
-
-void ctlFXTool::pbuContrastReset_Click()
-{
-    Traced("psfrmFXTool.pbuContrastReset_Click", [&] {
-        if (currentClip_)
-            SetContrast(0);
-    });
-}
-
-// ---- blur and sharpen ----
-
-void ctlFXTool::SetBlurSharp(int32_t effect, int32_t magnitude)
-{
-    Traced("psfrmFXTool.SetBlurSharp", [&] {
-        if (!currentClip_)
-            return;
-        updating_ = true;
-        magnitude = std::clamp(magnitude, 0, kMagnitudeLimit);
-        hScrollBlurSharp_->setValue(magnitude);
-        Radio("FXBlur").SetPressed(effect == kBlur);
-        Radio("FXSharpen").SetPressed(effect != kBlur);
-        TextButton("FXSetBlurSharpen").SetTextContent(std::to_string(magnitude) + "%");
-        if (currentClip_->BSEffect() != effect || RoundToLong(currentClip_->BSMagnitude()) != magnitude) {
-            currentClip_->BSEffect(effect);
-            currentClip_->BSMagnitude(magnitude);
-            RenderAndHandBack();
-        }
-        updating_ = false;
-    });
-}
-
-void ctlFXTool::ShowBlurSharp()
-{
-    Traced("psfrmFXTool.ShowBlurSharp", [&] {
-        if (!currentClip_)
-            return;
-        updating_ = true;
-        hScrollBlurSharp_->setValue(RoundToLong(currentClip_->BSMagnitude()));
-        if (currentClip_->BSEffect() == 0) {
-            currentClip_->BSEffect(kBlur);
-            currentClip_->BSMagnitude(0);
-        }
-        const bool blur = currentClip_->BSEffect() == kBlur;
-        Radio("FXBlur").SetPressed(blur);
-        Radio("FXSharpen").SetPressed(!blur);
-        TextButton("FXSetBlurSharpen").SetTextContent(GeneralNumber(currentClip_->BSMagnitude()) + "%");
-        updating_ = false;
-    });
-}
-
-void ctlFXTool::pburBlur_Click()
-{
-    Traced("psfrmFXTool.pburBlur_Click", [&] {
-        Radio("FXSharpen").SetPressed(false);
-        SetBlurSharp(kBlur, 0);
-    });
-}
-
-void ctlFXTool::pburSharpen_Click()
-{
-    Traced("psfrmFXTool.pburSharpen_Click", [&] {
-        Radio("FXBlur").SetPressed(false);
-        SetBlurSharp(kSharpen, 0);
-    });
-}
-
-void ctlFXTool::HScrollBlurSharp_Change()
-{
-    Traced("psfrmFXTool.HScrollBlurSharp_Change", [&] {
-        if (!currentClip_ || updating_)
-            return;
-        hScrollBlurSharp_->setEnabled(false);
-        SetBlurSharp(Radio("FXSharpen").Pressed() ? kSharpen : kBlur, hScrollBlurSharp_->value());
-        hScrollBlurSharp_->setEnabled(true);
-    });
-}
-
-void ctlFXTool::pbutBlurSharpen_Click()
-{
-    Traced("psfrmFXTool.pbutBlurSharpen_Click", [&] {
-        if (!currentClip_)
-            return;
-        if (currentClip_->BSEffect() == 0)
-            currentClip_->BSEffect(kBlur);
-        const int32_t current = RoundToLong(currentClip_->BSMagnitude());
-        const EffectQuestion question =
-            currentClip_->BSEffect() == kBlur ? EffectQuestion::Blur : EffectQuestion::Sharpen;
-        const std::optional<int32_t> answer = GetToolDialogs().effectNumber(question, current);
-        if (!answer)
-            return;
-        const int32_t magnitude = std::clamp(*answer, 0, kMagnitudeLimit);
-        if (magnitude != current)
-            SetBlurSharp(currentClip_->BSEffect(), magnitude);
-    });
-}
-
-void ctlFXTool::pbuBlurSharpReset_Click()
-{
-    Traced("psfrmFXTool.pbuBlurSharpReset_Click", [&] {
-        if (currentClip_)
-            SetBlurSharp(kBlur, 0);
-    });
-}
-
-// ---- grey scale ----
-
-void ctlFXTool::pbuGreyScale_Click()
-{
-    Traced("psfrmFXTool.pbuGreyScale_Click", [&] {
-        if (!currentClip_)
-            return;
-        currentClip_->MakeGray(true);
-        Button("FXGreyScale").SetVisible(false);
-        Button("FXColor").SetVisible(true);
-        StartRender();
-    });
-}
-
-void ctlFXTool::pbuColor_Click()
-{
-    Traced("psfrmFXTool.pbuColor_Click", [&] {
-        if (!currentClip_)
-            return;
-        currentClip_->MakeGray(false);
-        Button("FXColor").SetVisible(false);
-        Button("FXGreyScale").SetVisible(true);
-        StartRender();
-    });
-}
-
-void ctlFXTool::ShowGreyScale()
-{
-    Button("FXGreyScale").SetVisible(false);
-    Button("FXColor").SetVisible(false);
-    if (currentClip_->MakeGray())
-        Button("FXColor").SetVisible(true);
-    else
-        Button("FXGreyScale").SetVisible(true);
+    Command("pbubFlipVert_Click", [&] { SetFlip(true); });
 }

@@ -9,7 +9,8 @@
 // the picture goes back to the picture panel, which hands it here again, so that both panels
 // show the stored values. A change that starts while another waits restarts the timer; the
 // one render step that follows releases both waits, the inner first. Grey scale only starts
-// the timer; matting redraws at once.
+// the timer; matting redraws at once. The tone (brightness, contrast, blur or sharpen, grey
+// scale) is in FXTone.cpp.
 
 #include <QTimer>
 #include <cstdint>
@@ -63,6 +64,10 @@ public:
 
     // Rotation (quarter turns 0 to 3) and flips.
     void pburRotation_Click(int32_t quarterTurns);
+    void pburRotation0_Click() { pburRotation_Click(0); }
+    void pburRotation90_Click() { pburRotation_Click(1); }
+    void pburRotation180_Click() { pburRotation_Click(2); }
+    void pburRotation270_Click() { pburRotation_Click(3); }
     void Rotate(int32_t quarterTurns);
     void pbubFlipHorz_Click();
     void pbubFlipVert_Click();
@@ -105,6 +110,11 @@ public:
     ctlPushButtonColor* MattingColorButton() const { return cpbucMattingColor_; }
     QLabel* PictureInfo() const { return lblPictureInfo_; }
     QTimer* TimerRender() { return &timerRender_; }
+
+    // Brightness and contrast run from -kToneLimit to kToneLimit, blur or sharpen from 0 to
+    // kMagnitudeLimit percent.
+    static constexpr int32_t kToneLimit = 100;
+    static constexpr int32_t kMagnitudeLimit = 100;
 
     // The quarter-turn radio button faces, 0 to 3.
     static const char* const kRotationFaces[4];

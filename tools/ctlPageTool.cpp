@@ -40,6 +40,9 @@ const PushRow kPushButtons[] = {
     {"PageLock", 188, 279, "Lock this page so it can't be modified", &ctlPageTool::pbuLock_Click},
     {"PageUnLock", 188, 279, "Unlock this page so it can be modified again", &ctlPageTool::pbuUnlock_Click},
 };
+const PushRow kPreviewButton[] = {
+    {"PagePreview", 460, 127, "See what this page will look like when printed", &ctlPageTool::pbuPreview_Click},
+};
 
 const PushRow kRadioButtons[] = {
     {"PagePortrait", 262, 124, "Switch this page to Portrait format", &ctlPageTool::pburPortrait_Click},
@@ -83,8 +86,7 @@ void ctlPageTool::PseudoFormLoad()
         cMuM_->PseudoFormLoad();
         HandFocusToTitleBar(cMuM_);
 
-        for (const PushRow& row : kPushButtons)
-            b_->push[row.face] = RowButton(this, &ctlPageTool::MakePushButton, row);
+        RowButtons(this, &ctlPageTool::MakePushButton, kPushButtons, b_->push);
 
         chkGoToNewPage_->adjustSize();
         chkGoToNewPage_->move(115, 238);
@@ -94,8 +96,7 @@ void ctlPageTool::PseudoFormLoad()
         chkGoToNewPage_->setChecked(gUniqueInfo.GoToNewPage());
         suppress_ = false;
 
-        for (const PushRow& row : kRadioButtons)
-            b_->radio[row.face] = RowButton(this, &ctlPageTool::MakeRadioButton, row);
+        RowButtons(this, &ctlPageTool::MakeRadioButton, kRadioButtons, b_->radio);
         Radio("PageRadioTop").SetPressed(gUniqueInfo.DefPortrait());
         Radio("PageRadioBottom").SetPressed(!gUniqueInfo.DefPortrait());
 
@@ -110,9 +111,7 @@ void ctlPageTool::PseudoFormLoad()
         MakeLabel("Use Album Default", 278, 414);
         connect(chkUseAlbumBg_, &QCheckBox::clicked, this, [this] { chkUseAlbumBg_Click(); });
 
-        auto preview = MakePushButton(460, 127, "PagePreview", "See what this page will look like when printed");
-        connect(preview.get(), &ClassButton::Click, this, [this] { pbuPreview_Click(); });
-        b_->push["PagePreview"] = std::move(preview);
+        RowButtons(this, &ctlPageTool::MakePushButton, kPreviewButton, b_->push);
         cpbuSaveToFile_->setToolTip("Save this page to disk as a graphic file");
         cpbuSaveToFile_->ButtonSetup(460, 203, "PageSaveAs", "png");
         connect(cpbuSaveToFile_, &ctlButtonBase::Click, this, [this] { cpbuSaveToFile_Click(); });
@@ -175,23 +174,23 @@ void ctlPageTool::JumpTo(bool moveSelection)
 
 void ctlPageTool::pbuGoToPage_Click()
 {
-    Traced("psfrmPageTool.pbuGoToPage_Click", [&] { JumpTo(false); });
+    Command("pbuGoToPage_Click", [&] { JumpTo(false); });
 }
 
 void ctlPageTool::pbuMoveToPage_Click()
 {
-    Traced("psfrmPageTool.pbuMoveToPage_Click", [&] { JumpTo(true); });
+    Command("pbuMoveToPage_Click", [&] { JumpTo(true); });
 }
 
 void ctlPageTool::pbuInsert1_Click()
 {
-    Traced("psfrmPageTool.pbuInsert1_Click",
+    Command("pbuInsert1_Click",
            [&] { GetWindowServices().pictureWindow.addNewPages(CurrentPage().Ordinal() + 1, 1); });
 }
 
 void ctlPageTool::pbuInsert5_Click()
 {
-    Traced("psfrmPageTool.pbuInsert5_Click",
+    Command("pbuInsert5_Click",
            [&] { GetWindowServices().pictureWindow.addNewPages(CurrentPage().Ordinal() + 1, 5); });
 }
 
@@ -203,7 +202,7 @@ void ctlPageTool::pbuDelete_Click()
 
 void ctlPageTool::pbuLock_Click()
 {
-    Traced("psfrmPageTool.pbuLock_Click", [&] {
+    Command("pbuLock_Click", [&] {
         GetWindowServices().pictureWindow.lockPage();
         GetWindowServices().toolWindow.show();
     });
@@ -211,7 +210,7 @@ void ctlPageTool::pbuLock_Click()
 
 void ctlPageTool::pbuUnlock_Click()
 {
-    Traced("psfrmPageTool.pbuUnlock_Click", [&] {
+    Command("pbuUnlock_Click", [&] {
         GetWindowServices().pictureWindow.unlockPage();
         GetWindowServices().toolWindow.show();
     });
@@ -219,19 +218,19 @@ void ctlPageTool::pbuUnlock_Click()
 
 void ctlPageTool::pbuToBackground_Click()
 {
-    Traced("psfrmPageTool.pbuToBackground_Click", [&] {
+    Command("pbuToBackground_Click", [&] {
         clsPage& page = CurrentPage();
         std::vector<int32_t> ids;
         const int32_t n = page.SelectedIDArray(ids);
         for (int32_t i = 1; i <= n; ++i)
             page.PageElementByID(ids[size_t(i)])->BackgroundFlag(true);
-        GetWindowServices().pictureWindow.renderPage();
+        RedrawPage();
     });
 }
 
 void ctlPageTool::pbuToForeground_Click()
 {
-    Traced("psfrmPageTool.pbuToForeground_Click", [&] {
+    Command("pbuToForeground_Click", [&] {
         clsPage& page = CurrentPage();
         std::vector<int32_t> ids;
         const int32_t n = page.SelectedIDArray(ids);
@@ -240,7 +239,7 @@ void ctlPageTool::pbuToForeground_Click()
             element->BackgroundFlag(false);
             page.ElementToTopByClickerIndex(element->ClickerIndex());
         }
-        GetWindowServices().pictureWindow.renderPage();
+        RedrawPage();
     });
 }
 
@@ -260,17 +259,17 @@ void ctlPageTool::Reorient(bool portrait)
 
 void ctlPageTool::pburPortrait_Click()
 {
-    Traced("psfrmPageTool.pburPortrait_Click", [&] { Reorient(true); });
+    Command("pburPortrait_Click", [&] { Reorient(true); });
 }
 
 void ctlPageTool::pburLandscape_Click()
 {
-    Traced("psfrmPageTool.pburLandscape_Click", [&] { Reorient(false); });
+    Command("pburLandscape_Click", [&] { Reorient(false); });
 }
 
 void ctlPageTool::pburDefPortrait_Click()
 {
-    Traced("psfrmPageTool.pburDefPortrait_Click", [&] {
+    Command("pburDefPortrait_Click", [&] {
         Radio("PageRadioBottom").SetPressed(false);
         gUniqueInfo.DefPortrait(true);
     });
@@ -278,7 +277,7 @@ void ctlPageTool::pburDefPortrait_Click()
 
 void ctlPageTool::pburDefLandscape_Click()
 {
-    Traced("psfrmPageTool.pburDefLandscape_Click", [&] {
+    Command("pburDefLandscape_Click", [&] {
         Radio("PageRadioTop").SetPressed(false);
         gUniqueInfo.DefPortrait(false);
     });
@@ -286,7 +285,7 @@ void ctlPageTool::pburDefLandscape_Click()
 
 void ctlPageTool::chkGoToNewPage_Click()
 {
-    Traced("psfrmPageTool.chkGoToNewPage_Click", [&] {
+    Command("chkGoToNewPage_Click", [&] {
         if (!suppress_)
             gUniqueInfo.GoToNewPage(chkGoToNewPage_->isChecked());
     });
@@ -294,20 +293,20 @@ void ctlPageTool::chkGoToNewPage_Click()
 
 void ctlPageTool::chkUseAlbumBg_Click()
 {
-    Traced("psfrmPageTool.chkUseAlbumBg_Click", [&] {
+    Command("chkUseAlbumBg_Click", [&] {
         if (suppress_)
             return;
         clsPage& page = CurrentPage();
         const bool useAlbum = chkUseAlbumBg_->isChecked();
         page.UseAlbumBackground(useAlbum);
         cpbucBackGround_->SetEnabled(!useAlbum);
-        GetWindowServices().pictureWindow.renderPage();
+        RedrawPage();
     });
 }
 
 void ctlPageTool::cpbucBackGround_Click()
 {
-    Traced("psfrmPageTool.cpbucBackGround_Click", [&] {
+    Command("cpbucBackGround_Click", [&] {
         clsPage& page = CurrentPage();
         gColorEdit.SetRed(page.BgRed());
         gColorEdit.SetGreen(page.BgGreen());
@@ -318,7 +317,7 @@ void ctlPageTool::cpbucBackGround_Click()
         page.BgGreen(static_cast<int16_t>(gColorEdit.Green()));
         page.BgBlue(static_cast<int16_t>(gColorEdit.Blue()));
         cpbucBackGround_->SetSwatchColor(ColourValue(page.BgRed(), page.BgGreen(), page.BgBlue()));
-        GetWindowServices().pictureWindow.renderPage();
+        RedrawPage();
     });
 }
 

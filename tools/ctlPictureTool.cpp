@@ -19,6 +19,7 @@
 #include "output/WindowServices.h"
 #include "output/clsButtonFace.h"
 #include "output/clsWindowSize.h"
+#include "tools/PanelButtonRow.h"
 #include "tools/ToolDialogs.h"
 #include "tools/ctlFXTool.h"
 #include "tools/ctlPageTool.h"
@@ -36,13 +37,37 @@ constexpr int kWidthBlockLeft = 14, kHeightBlockLeft = 164;
 constexpr int kShapeRowTop = 145, kShapeRowLeft = 14, kShapeSpacing = 44, kShapeInset = 5;
 constexpr int kMoreShapesTop = 55, kMoreShapesLeft = 14;
 
-const char* const kMRUTrace[] = {"",
-                                 "psfrmPictureTool.pbusMRUShape01_Click",
-                                 "psfrmPictureTool.pbusMRUShape02_Click",
-                                 "psfrmPictureTool.pbusMRUShape03_Click",
-                                 "psfrmPictureTool.pbusMRUShape04_Click",
-                                 "psfrmPictureTool.pbusMRUShape05_Click",
-                                 "psfrmPictureTool.pbusMRUShape06_Click"};
+using PictureRow = PanelButtonRow<ctlPictureTool>;
+
+// The size steps, the one up above the one down; the text buttons show the size.
+constexpr int kStepUp = kSizeRowTop, kStepDown = kSizeRowTop + 13;
+const PictureRow kWidthSteps[] = {
+    {"OtherLittleBigUp", kStepUp, kWidthBlockLeft, "Make this picture a lot wider",
+     &ctlPictureTool::pbuWidthUpBig_Click},
+    {"OtherLittleBigDown", kStepDown, kWidthBlockLeft, "Make this picture a lot narrower",
+     &ctlPictureTool::pbuWidthDownBig_Click},
+    {"OtherLittleLittleUp", kStepUp, kWidthBlockLeft + 92, "Make this picture a little wider",
+     &ctlPictureTool::pbuWidthUpLittle_Click},
+    {"OtherLittleLittleDown", kStepDown, kWidthBlockLeft + 92, "Make this picture a little narrower",
+     &ctlPictureTool::pbuWidthDownLittle_Click},
+};
+const PictureRow kWidthBox = {"PictureWidth", kSizeRowTop, kWidthBlockLeft + 20, "Type in a width for this picture",
+                              &ctlPictureTool::pbutWidth_Click};
+const PictureRow kHeightSteps[] = {
+    {"OtherLittleBigUp", kStepUp, kHeightBlockLeft, "Make this picture a lot taller",
+     &ctlPictureTool::pbuHeightUpBig_Click},
+    {"OtherLittleBigDown", kStepDown, kHeightBlockLeft, "Make this picture a lot shorter",
+     &ctlPictureTool::pbuHeightDownBig_Click},
+    {"OtherLittleLittleUp", kStepUp, kHeightBlockLeft + 92, "Make this picture a little taller",
+     &ctlPictureTool::pbuHeightUpLittle_Click},
+    {"OtherLittleLittleDown", kStepDown, kHeightBlockLeft + 92, "Make this picture a little shorter",
+     &ctlPictureTool::pbuHeightDownLittle_Click},
+};
+const PictureRow kHeightBox = {"PictureHeight", kSizeRowTop, kHeightBlockLeft + 20,
+                               "Type in a height for this picture", &ctlPictureTool::pbutHeight_Click};
+const PictureRow kMoreShapes = {"ShapesMore", kMoreShapesTop, kMoreShapesLeft,
+                                "Choose a shape that is not recently used.", &ctlPictureTool::pbutMoreShapes_Click,
+                                "More\r\nshapes..."};
 
 int32_t MRUShape(int index)
 {
@@ -123,54 +148,20 @@ void ctlPictureTool::PseudoFormLoad()
 
 void ctlPictureTool::SetUpSizeControls()
 {
-    struct Step {
-        std::unique_ptr<clsPushButton> ctlPictureTool::*button;
-        int top, left;
-        const char* face;
-        const char* toolTip;
-        void (ctlPictureTool::*command)();
-    };
-    const int w = kWidthBlockLeft, h = kHeightBlockLeft, up = kSizeRowTop, down = kSizeRowTop + 13;
-    const Step steps[] = {
-        {&ctlPictureTool::pbuWidthUpBig_, up, w, "OtherLittleBigUp", "Make this picture a lot wider",
-         &ctlPictureTool::pbuWidthUpBig_Click},
-        {&ctlPictureTool::pbuWidthDownBig_, down, w, "OtherLittleBigDown", "Make this picture a lot narrower",
-         &ctlPictureTool::pbuWidthDownBig_Click},
-        {&ctlPictureTool::pbuWidthUpLittle_, up, w + 92, "OtherLittleLittleUp", "Make this picture a little wider",
-         &ctlPictureTool::pbuWidthUpLittle_Click},
-        {&ctlPictureTool::pbuWidthDownLittle_, down, w + 92, "OtherLittleLittleDown",
-         "Make this picture a little narrower", &ctlPictureTool::pbuWidthDownLittle_Click},
-        {&ctlPictureTool::pbuHeightUpBig_, up, h, "OtherLittleBigUp", "Make this picture a lot taller",
-         &ctlPictureTool::pbuHeightUpBig_Click},
-        {&ctlPictureTool::pbuHeightDownBig_, down, h, "OtherLittleBigDown", "Make this picture a lot shorter",
-         &ctlPictureTool::pbuHeightDownBig_Click},
-        {&ctlPictureTool::pbuHeightUpLittle_, up, h + 92, "OtherLittleLittleUp", "Make this picture a little taller",
-         &ctlPictureTool::pbuHeightUpLittle_Click},
-        {&ctlPictureTool::pbuHeightDownLittle_, down, h + 92, "OtherLittleLittleDown",
-         "Make this picture a little shorter", &ctlPictureTool::pbuHeightDownLittle_Click},
-    };
-    const auto makeSteps = [&](int first) {
-        for (int k = first; k < first + 4; ++k) {
-            const Step& s = steps[k];
-            this->*s.button = MakePushButton(s.top, s.left, s.face, s.toolTip);
-            const auto command = s.command;
-            connect((this->*s.button).get(), &ClassButton::Click, this, [this, command] { (this->*command)(); });
-        }
-    };
-
+    const int w = kWidthBlockLeft, h = kHeightBlockLeft;
     lblWidthPrompt_ = MakeLabel("Width:", w, kSizePromptTop);
     lblWidthUnit_ = MakeLabel(unitCaption_, w + 113, kSizeRowTop + 6);
-    makeSteps(0);
-    pbutWidth_ = MakeTextButton(kSizeRowTop, w + 20, "PictureWidth", "", "Type in a width for this picture");
+    for (const PictureRow& row : kWidthSteps)
+        sizeSteps_.push_back(RowButton(this, &ctlPictureTool::MakePushButton, row));
+    pbutWidth_ = RowButton(this, &ctlPictureTool::MakeTextButton, kWidthBox);
     pbutWidth_->SetAlignment(2);
-    connect(pbutWidth_.get(), &ClassButton::Click, this, [this] { pbutWidth_Click(); });
 
     lblHeightPrompt_ = MakeLabel("Height:", h, kSizePromptTop);
     lblHeightUnit_ = MakeLabel(unitCaption_, h + 113, kSizeRowTop + 6);
-    makeSteps(4);
-    pbutHeight_ = MakeTextButton(kSizeRowTop, h + 20, "PictureHeight", "", "Type in a height for this picture");
+    for (const PictureRow& row : kHeightSteps)
+        sizeSteps_.push_back(RowButton(this, &ctlPictureTool::MakePushButton, row));
+    pbutHeight_ = RowButton(this, &ctlPictureTool::MakeTextButton, kHeightBox);
     pbutHeight_->SetAlignment(2);
-    connect(pbutHeight_.get(), &ClassButton::Click, this, [this] { pbutHeight_Click(); });
 
     lblWidthUnit_->setObjectName("lblWidthUnit");
     lblHeightUnit_->setObjectName("lblHeightUnit");
@@ -195,10 +186,8 @@ void ctlPictureTool::SetUpShapeControls()
     }
     shapeButtons_[0]->SetShapeNumber(0);
     ShowShapeButtons();
-    pbutMoreShapes_ = MakeTextButton(kMoreShapesTop, kMoreShapesLeft, "ShapesMore", "More\r\nshapes...",
-                                     "Choose a shape that is not recently used.");
+    pbutMoreShapes_ = RowButton(this, &ctlPictureTool::MakeTextButton, kMoreShapes);
     pbutMoreShapes_->SetAlignment(2);
-    connect(pbutMoreShapes_.get(), &ClassButton::Click, this, [this] { pbutMoreShapes_Click(); });
 }
 
 void ctlPictureTool::PseudoFormUnLoad()
@@ -340,7 +329,7 @@ void ctlPictureTool::ShowImageSize()
 
 void ctlPictureTool::cpbuAdd_Click()
 {
-    Traced("psfrmPictureTool.cpbuAdd_Click", [&] {
+    Command("cpbuAdd_Click", [&] {
         PictureWindowServices& pw = GetWindowServices().pictureWindow;
         if (const clsWindowSize* size = pw.currentSize())
             pw.commonDialogAddPictures(size->DefImageLeft(), size->DefImageTop());
@@ -358,7 +347,7 @@ void ctlPictureTool::SetWidth(double units)
 {
     imageClip_->RenderWidth(units * TwipsPerUnit());
     imageClip_->CreateViewingImage();
-    GetWindowServices().pictureWindow.renderPage();
+    RedrawPage();
     ShowImageSize();
     ReadCropFromPicture();
     ShowCroppingWidget();
@@ -382,7 +371,7 @@ void ctlPictureTool::ExternalSetWidth(double twips)
 
 void ctlPictureTool::pbutWidth_Click()
 {
-    Traced("psfrmPictureTool.pbutWidth_Click", [&] {
+    Command("pbutWidth_Click", [&] {
         if (!imageClip_)
             return;
         if (const auto typed = GetToolDialogs().pictureWidth(imageClip_->RenderWidth() / TwipsPerUnit()))
@@ -392,7 +381,7 @@ void ctlPictureTool::pbutWidth_Click()
 
 void ctlPictureTool::pbutHeight_Click()
 {
-    Traced("psfrmPictureTool.pbutHeight_Click", [&] {
+    Command("pbutHeight_Click", [&] {
         if (!imageClip_)
             return;
         if (const auto typed = GetToolDialogs().pictureHeight(imageClip_->RenderHeight() / TwipsPerUnit()))
@@ -403,7 +392,7 @@ void ctlPictureTool::pbutHeight_Click()
 #define VL_SIZE_STEP(handler, setter, getter, step)                          \
     void ctlPictureTool::handler()                                           \
     {                                                                        \
-        Traced("psfrmPictureTool." #handler, [&] {                           \
+        Command(#handler, [&] {                                              \
             if (imageClip_)                                                  \
                 setter(imageClip_->getter() / TwipsPerUnit() + (step));      \
         });                                                                  \
@@ -424,22 +413,22 @@ VL_SIZE_STEP(pbuHeightDownLittle_Click, SetHeight, RenderHeight, -littleStep_)
 
 void ctlPictureTool::SynWidest()
 {
-    Traced("psfrmPictureTool.SynWidest", [&] { SynchroniseSizes(Match::Widest); });
+    Command("SynWidest", [&] { SynchroniseSizes(Match::Widest); });
 }
 
 void ctlPictureTool::SynThinnest()
 {
-    Traced("psfrmPictureTool.SynThinnest", [&] { SynchroniseSizes(Match::Thinnest); });
+    Command("SynThinnest", [&] { SynchroniseSizes(Match::Thinnest); });
 }
 
 void ctlPictureTool::SynTallest()
 {
-    Traced("psfrmPictureTool.SynTallest", [&] { SynchroniseSizes(Match::Tallest); });
+    Command("SynTallest", [&] { SynchroniseSizes(Match::Tallest); });
 }
 
 void ctlPictureTool::SynShortest()
 {
-    Traced("psfrmPictureTool.SynShortest", [&] { SynchroniseSizes(Match::Shortest); });
+    Command("SynShortest", [&] { SynchroniseSizes(Match::Shortest); });
 }
 
 void ctlPictureTool::SynchroniseSizes(Match match)
@@ -477,7 +466,7 @@ void ctlPictureTool::SynchroniseSizes(Match match)
         if (&clip == imageClip_.get())
             ShowImageSize();
     }
-    GetWindowServices().pictureWindow.renderPage();
+    RedrawPage();
 }
 
 // ---- cut-out shapes ----
@@ -496,7 +485,7 @@ void ctlPictureTool::ShowShapeButtons()
 
 void ctlPictureTool::pbusShapeRect_Click()
 {
-    Traced("psfrmPictureTool.pbusShapeRect_Click", [&] {
+    Command("pbusShapeRect_Click", [&] {
         if (!imageClip_)
             return;
         imageClip_->ShapeNumber(0);
@@ -507,7 +496,7 @@ void ctlPictureTool::pbusShapeRect_Click()
 
 void ctlPictureTool::pbusMRUShape_Click(int index)
 {
-    Traced(kMRUTrace[index], [&] {
+    Command("pbusMRUShape0" + std::to_string(index) + "_Click", [&] {
         if (!imageClip_)
             return;
         imageClip_->ShapeNumber(shapeButtons_.at(size_t(index))->ShapeNumber());
@@ -519,7 +508,7 @@ void ctlPictureTool::pbusMRUShape_Click(int index)
 
 void ctlPictureTool::pbutMoreShapes_Click()
 {
-    Traced("psfrmPictureTool.pbutMoreShapes_Click", [&] {
+    Command("pbutMoreShapes_Click", [&] {
         if (!imageClip_ || !shapesDialogBackground_)
             return;
         PickShapeForm::Get().PickShape(*shapesDialogBackground_, shapeFaceLarge_);

@@ -3,8 +3,8 @@
 // page on the canvas, which the album model binds to it (SetImageClip) or takes away
 // (ClearImageClip). It shows the picture's file and pixel size, sets its printed size in the
 // current unit, its cut-out shape from a row of the recently used shapes or the shape picker,
-// and its crop on a thumbnail of the whole picture (the crop widget and the crop commands,
-// ctlPictureToolCrop.cpp). With no picture, or one whose file cannot be used, the panel's
+// and its crop on a thumbnail of the whole picture (the crop widget, ctlPictureToolCrop.cpp,
+// and the crop commands, PictureCropCommands.cpp). With no picture, or one whose file cannot be used, the panel's
 // class buttons lie under the greyed cover and the shape buttons are disabled. The effects
 // panel follows the binding of this panel.
 
@@ -87,11 +87,28 @@ public:
     // A new outline shape on the thumbnail for the crop sizing frame (shpUtility 1, 2, ...).
     SizerShape* NextShape() override;
 
-    // ---- crop widget and crop commands (ctlPictureToolCrop.cpp) ----
+    // ---- crop widget (ctlPictureToolCrop.cpp) and crop commands (PictureCropCommands.cpp) ----
     // Rebuilds the thumbnail and the frame or outline; hides it when nothing usable is bound.
     void RenderImage();
     // Trims the bound picture to the printable area of the page.
     void CropToPrintable();
+    // The crop step typed in, one up or down; zoom in and out; the whole picture again.
+    void pbutJump_Click();
+    void pbuJumpUp_Click();
+    void pbuJumpDown_Click();
+    void pbuZoomIn_Click();
+    void pbuZoomOut_Click();
+    void pbuUnCrop_Click();
+    // The edge buttons: one side of the crop out (not past the picture) or in (not below the
+    // smallest crop; at the smallest crop nothing at all) by the crop step.
+    void pbuLeftSideToLeft_Click();
+    void pbuLeftSideToRight_Click();
+    void pbuRightSideToLeft_Click();
+    void pbuRightSideToRight_Click();
+    void pbuTopSideUp_Click();
+    void pbuTopSideDown_Click();
+    void pbuBottomSideUp_Click();
+    void pbuBottomSideDown_Click();
     QLabel* lblDragSurface() override;
     QLabel* lblGrabTop() override;
     QLabel* lblGrabBottom() override;
@@ -162,11 +179,13 @@ private:
     void SetUpSizeControls();
     void SetUpShapeControls();
 
-    // ---- crop widget and crop commands (ctlPictureToolCrop.cpp) ----
+    // ---- crop widget (ctlPictureToolCrop.cpp) and crop commands (PictureCropCommands.cpp) ----
     // Load step 3: the thumbnail box and what lies on it, before the class buttons.
     void PrepareCropWidget();
     // Load steps 9 to 11: crop step, edge, zoom, uncrop and trim buttons, the sizing frame.
     void SetUpCropControls();
+    // The sizing frame on the thumbnail, after the buttons.
+    void SetUpCropSizer();
     void ShowCroppingWidget();
     void ApplyCropRect(bool showFrame);
 
@@ -184,9 +203,9 @@ private:
     QLabel* lblHeightPrompt_ = nullptr;
     QLabel* lblHeightUnit_ = nullptr;
 
-    std::unique_ptr<clsPushButton> pbuWidthUpBig_, pbuWidthDownBig_, pbuWidthUpLittle_, pbuWidthDownLittle_;
+    // The width's four steps, then the height's.
+    std::vector<std::unique_ptr<clsPushButton>> sizeSteps_;
     std::unique_ptr<clsPushButtonText> pbutWidth_;
-    std::unique_ptr<clsPushButton> pbuHeightUpBig_, pbuHeightDownBig_, pbuHeightUpLittle_, pbuHeightDownLittle_;
     std::unique_ptr<clsPushButtonText> pbutHeight_;
     double bigStep_ = 0.5;
     double littleStep_ = 0.1;
@@ -200,7 +219,7 @@ private:
     int32_t outlineShapesMade_ = 0;
     std::vector<std::unique_ptr<SizerShape>> shpUtility_;
 
-    // ---- crop state (Parts of the crop widget; ctlPictureToolCrop.cpp) ----
+    // ---- crop state (tools/PictureCrop.h) ----
     int32_t cropRowTop_ = 0, cropRowBottom_ = 0, cropColLeft_ = 0, cropColRight_ = 0;
     // The thumbnail box; NextShape puts its shapes on it. Made by PrepareCropWidget.
     QWidget* pbxImage_ = nullptr;

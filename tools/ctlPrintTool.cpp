@@ -5,11 +5,11 @@
 #include <QEvent>
 #include <QLabel>
 #include <algorithm>
-#include <cmath>
 
 #include "controls/clsColorEdit.h"
 #include "controls/clsPushButton.h"
 #include "controls/ctlPushButton.h"
+#include "dialogs/NumericEntry.h"
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -83,6 +83,13 @@ const PushRow kPushButtons[] = {
 const char* const kPushNames[] = {"FromPageUp", "FromPageDown", "ToPageUp",  "ToPageDown", "DoIt",
                                   "ResetWinPos", "Licence",     "HotKeys",   "Help"};
 
+const PushRow kFromPageButton = {"PictureCroppingSetIncrement", 76, 109, "Choose the page to start printing at",
+                                 &ctlPrintTool::pbutFromPage_Click};
+const PushRow kToPageButton = {"PictureCroppingSetIncrement", 76, 207, "Choose the page to stop printing at",
+                               &ctlPrintTool::pbutToPage_Click};
+const PushRow kAboutButton = {"FXSetMattingWidth", 529, 296, "About Velmora", &ctlPrintTool::pbutAbout_Click,
+                              "About"};
+
 const PushRow kRadioButtons[] = {
     {"PrintingInches", 215, 220, "Use American measurements", &ctlPrintTool::pburInches_Click},
     {"PrintingCm", 240, 220, "Use metric measurements", &ctlPrintTool::pburCm_Click},
@@ -111,14 +118,11 @@ const OptionRow kOptions[] = {
      &clsUniqueInfo::SavePrnSettings},
 };
 
-// A whole number as the number buttons hold it: the text's value to the nearest whole
-// number, halves to even; no number reads as 0.
+// A whole number as the number buttons hold it: the text's value rounded as the number
+// boxes round it; no number reads as 0.
 int32_t NumberOf(const std::string& text)
 {
-    const std::optional<double> value = ParseNumber(QString::fromStdString(text));
-    if (!value)
-        return 0;
-    return static_cast<int32_t>(std::clamp(std::nearbyint(*value), -2147483648.0, 2147483647.0));
+    return RoundToLongSaturated(ParseNumber(QString::fromStdString(text)).value_or(0.0));
 }
 
 }  // namespace
@@ -181,17 +185,13 @@ void ctlPrintTool::PseudoFormLoad()
         LoadFrame();
 
         MakeLabel("Print from page", 20, 81);
-        b_->fromPage = MakeTextButton(76, 109, "PictureCroppingSetIncrement", "", "Choose the page to start printing at");
-        connect(b_->fromPage.get(), &ClassButton::Click, this, [this] { pbutFromPage_Click(); });
+        b_->fromPage = RowButton(this, &ctlPrintTool::MakeTextButton, kFromPageButton);
         MakeLabel("to page", 160, 81);
-        b_->toPage = MakeTextButton(76, 207, "PictureCroppingSetIncrement", "", "Choose the page to stop printing at");
-        connect(b_->toPage.get(), &ClassButton::Click, this, [this] { pbutToPage_Click(); });
+        b_->toPage = RowButton(this, &ctlPrintTool::MakeTextButton, kToPageButton);
         for (size_t i = 0; i < std::size(kPushButtons); ++i)
             b_->push[kPushNames[i]] = RowButton(this, &ctlPrintTool::MakePushButton, kPushButtons[i]);
-        for (const PushRow& row : kRadioButtons)
-            b_->radio[row.face] = RowButton(this, &ctlPrintTool::MakeRadioButton, row);
-        b_->about = MakeTextButton(529, 296, "FXSetMattingWidth", "About", "About Velmora");
-        connect(b_->about.get(), &ClassButton::Click, this, [this] { pbutAbout_Click(); });
+        RowButtons(this, &ctlPrintTool::MakeRadioButton, kRadioButtons, b_->radio);
+        b_->about = RowButton(this, &ctlPrintTool::MakeTextButton, kAboutButton);
 
         ddnPrinters_->setGeometry(75, 120, 251, ddnPrinters_->sizeHint().height());
         ddnPrinters_->setToolTip("Choose the printer to use");
@@ -248,7 +248,7 @@ void ctlPrintTool::ddnPrinters_Click()
 {
     if (filling_)
         return;
-    Traced("psfrmPrintingTool.ddnPrinters_Click", [&] {
+    Command("ddnPrinters_Click", [&] {
         const std::string chosen = ddnPrinters_->currentText().toStdString();
         if (chosen == vlprint::CurrentSystemPrinter().deviceName)
             return;
@@ -274,7 +274,7 @@ void ctlPrintTool::PrinterChanged()
 
 void ctlPrintTool::cpbuPrinterSettings_Click()
 {
-    Traced("psfrmPrintingTool.cpbuPrinterSettings_Click", [&] {
+    Command("cpbuPrinterSettings_Click", [&] {
         if (GetPrinterActions().showPrinterDialog() != 2)
             PrinterChanged();
     });
@@ -282,7 +282,7 @@ void ctlPrintTool::cpbuPrinterSettings_Click()
 
 void ctlPrintTool::cpbuRestoreSettings_Click()
 {
-    Traced("psfrmPrintingTool.cpbuRestoreSettings_Click", [&] {
+    Command("cpbuRestoreSettings_Click", [&] {
         ProgressServices& progress = GetWindowServices().progress;
         progress.startOperation();
         progress.setMessage("Restoring Default Printer Settings.");
@@ -314,27 +314,27 @@ void ctlPrintTool::SetToPage(int32_t n)
 
 void ctlPrintTool::pbuFromPageUp_Click()
 {
-    Traced("psfrmPrintingTool.pbuFromPageUp_Click", [&] { SetFromPage(FromPage() + 1); });
+    Command("pbuFromPageUp_Click", [&] { SetFromPage(FromPage() + 1); });
 }
 
 void ctlPrintTool::pbuFromPageDown_Click()
 {
-    Traced("psfrmPrintingTool.pbuFromPageDown_Click", [&] { SetFromPage(FromPage() - 1); });
+    Command("pbuFromPageDown_Click", [&] { SetFromPage(FromPage() - 1); });
 }
 
 void ctlPrintTool::pbuToPageUp_Click()
 {
-    Traced("psfrmPrintingTool.pbuToPageUp_Click", [&] { SetToPage(ToPage() + 1); });
+    Command("pbuToPageUp_Click", [&] { SetToPage(ToPage() + 1); });
 }
 
 void ctlPrintTool::pbuToPageDown_Click()
 {
-    Traced("psfrmPrintingTool.pbuToPageDown_Click", [&] { SetToPage(ToPage() - 1); });
+    Command("pbuToPageDown_Click", [&] { SetToPage(ToPage() - 1); });
 }
 
 void ctlPrintTool::pbutFromPage_Click()
 {
-    Traced("psfrmPrintingTool.pbutFromPage_Click", [&] {
+    Command("pbutFromPage_Click", [&] {
         if (const std::optional<int32_t> n = GetToolDialogs().pageNumber(PageQuestion::FromPage, FromPage()))
             SetFromPage(*n);
     });
@@ -342,7 +342,7 @@ void ctlPrintTool::pbutFromPage_Click()
 
 void ctlPrintTool::pbutToPage_Click()
 {
-    Traced("psfrmPrintingTool.pbutToPage_Click", [&] {
+    Command("pbutToPage_Click", [&] {
         if (const std::optional<int32_t> n = GetToolDialogs().pageNumber(PageQuestion::ToPage, ToPage()))
             SetToPage(*n);
     });
@@ -357,7 +357,7 @@ void ctlPrintTool::CurrentPageOnly()
 
 void ctlPrintTool::pbuDoIt_Click()
 {
-    Traced("psfrmPrintingTool.pbuDoIt_Click", [&] {
+    Command("pbuDoIt_Click", [&] {
         clsPushButton& print = Button("DoIt");
         print.SetEnabled(false);
         // Pages deleted since the range was set leave numbers beyond the album.
@@ -394,7 +394,7 @@ void ctlPrintTool::OptionClick(const std::string& name)
 {
     if (filling_)
         return;
-    Traced(("psfrmPrintingTool." + name + "_Click").c_str(), [&] {
+    Command(name + "_Click", [&] {
         const auto row = std::find_if(std::begin(kOptions), std::end(kOptions),
                                       [&](const OptionRow& r) { return name == r.name; });
         const bool on = checks_.at(name)->isChecked();
@@ -402,7 +402,7 @@ void ctlPrintTool::OptionClick(const std::string& name)
         if (name == "chkShowNames")
             CurrentPage().ShowHidePictureNames();
         else if (name == "chkBlueLine")
-            GetWindowServices().pictureWindow.renderPage();
+            RedrawPage();
         else if (name == "chkSaveSettings" && !on)
             cpbuRestoreSettings_Click();
     });
@@ -410,7 +410,7 @@ void ctlPrintTool::OptionClick(const std::string& name)
 
 void ctlPrintTool::cpbucSelectColor_Click()
 {
-    Traced("psfrmPrintingTool.cpbucSelectColor_Click", [&] {
+    Command("cpbucSelectColor_Click", [&] {
         gColorEdit.SetRed(gUniqueInfo.SelectRed());
         gColorEdit.SetGreen(gUniqueInfo.SelectGreen());
         gColorEdit.SetBlue(gUniqueInfo.SelectBlue());
@@ -442,12 +442,12 @@ void ctlPrintTool::SwitchUnits(int32_t unitID)
 
 void ctlPrintTool::pburInches_Click()
 {
-    Traced("psfrmPrintingTool.pburInches_Click", [&] { SwitchUnits(1); });
+    Command("pburInches_Click", [&] { SwitchUnits(1); });
 }
 
 void ctlPrintTool::pburCm_Click()
 {
-    Traced("psfrmPrintingTool.pburCm_Click", [&] { SwitchUnits(2); });
+    Command("pburCm_Click", [&] { SwitchUnits(2); });
 }
 
 void ctlPrintTool::SwitchWindowSize(bool big)
@@ -466,12 +466,12 @@ void ctlPrintTool::SwitchWindowSize(bool big)
 
 void ctlPrintTool::pburBig_Click()
 {
-    Traced("psfrmPrintingTool.pburBig_Click", [&] { SwitchWindowSize(true); });
+    Command("pburBig_Click", [&] { SwitchWindowSize(true); });
 }
 
 void ctlPrintTool::pburSmall_Click()
 {
-    Traced("psfrmPrintingTool.pburSmall_Click", [&] { SwitchWindowSize(false); });
+    Command("pburSmall_Click", [&] { SwitchWindowSize(false); });
 }
 
 void ctlPrintTool::ResetWindowPositions()
@@ -490,26 +490,26 @@ void ctlPrintTool::ResetWindowPositions()
 
 void ctlPrintTool::pbuResetWinPos_Click()
 {
-    Traced("psfrmPrintingTool.pbuResetWinPos_Click", [&] { ResetWindowPositions(); });
+    Command("pbuResetWinPos_Click", [&] { ResetWindowPositions(); });
 }
 
 void ctlPrintTool::pbuHelp_Click()
 {
-    Traced("psfrmPrintingTool.pbuHelp_Click", [&] { ShowHelp(); });
+    Command("pbuHelp_Click", [&] { ShowHelp(); });
 }
 
 void ctlPrintTool::pbuHotKeys_Click()
 {
-    Traced("psfrmPrintingTool.pbuHotKeys_Click", [&] { ShowHelpContext(703); });
+    Command("pbuHotKeys_Click", [&] { ShowHelpContext(703); });
 }
 
 void ctlPrintTool::pbuLicence_Click()
 {
-    Traced("psfrmPrintingTool.pbuLicence_Click", [&] { GetToolDialogs().licence(); });
+    Command("pbuLicence_Click", [&] { GetToolDialogs().licence(); });
 }
 
 void ctlPrintTool::pbutAbout_Click()
 {
-    Traced("psfrmPrintingTool.pbutAbout_Click", [&] { GetToolDialogs().about(); });
+    Command("pbutAbout_Click", [&] { GetToolDialogs().about(); });
 }
 
