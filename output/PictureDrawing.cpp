@@ -2,25 +2,19 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 #include "frame/modCommon.h"
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Effects.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/modShapes.h"
+#include "output/modUtilities.h"
 #include "platform/gdi/DeviceContext.h"
 
 namespace {
 
 constexpr gdi::COLORREF kWhite = 0xFFFFFF;
 constexpr gdi::COLORREF kBlack = 0x000000;
-
-// Brightness and contrast this close to zero are no change.
-bool NotNearZero(double value)
-{
-    return std::abs(value) > 0.0001;
-}
 
 // The part of a bitmap that a box of w x h shows: the whole bitmap stretched to the box when
 // the box is wider, else the box's share of it unscaled.
@@ -45,7 +39,7 @@ void ProcessPicture(ImgX& image, const PictureProcessing& p)
         effects.Flip(1);
     if (p.flipH)
         effects.Flip(0);
-    if (NotNearZero(p.brightness) || NotNearZero(p.contrast))
+    if (IsNotNearZero(p.brightness) || IsNotNearZero(p.contrast))
         effects.Brightness(RoundToLong(p.brightness), RoundToLong(p.contrast));
     if (p.bsEffect == 1)
         effects.Blur(p.BlurSharpenStrength());

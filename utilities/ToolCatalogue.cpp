@@ -45,29 +45,22 @@ ToolWindow* Make()
 
 using Maker = ToolWindow* (*)();
 
-// Each tool's window, in the order of Tool, once it is part of the program; nullptr keeps
-// its button disabled.
+// Each tool's window, in the order of Tool.
 constexpr Maker kMakers[kToolCount] = {
-    Make<frmDiagnostics>,  // Diagnostics
-    Make<frmImportExport>, // ImportExport
-    Make<frmTools>,        // Tools
-    Make<frmSettings>,     // Settings
-    Make<frmRepairs>,      // Repairs
+    Make<frmDiagnostics>,       // Diagnostics
+    Make<frmImportExport>,      // ImportExport
+    Make<frmTools>,             // Tools
+    Make<frmSettings>,          // Settings
+    Make<frmRepairs>,           // Repairs
     Make<frmPictureLocations>,  // PictureLocations
-    Make<frmCD>,           // CD
-    Make<frmCDIn>,         // CDIn
-    Make<frmUnAlbums>,     // UnDeleteAlbums
+    Make<frmCD>,                // CD
+    Make<frmCDIn>,              // CDIn
+    Make<frmUnAlbums>,          // UnDeleteAlbums
 };
 
 } // namespace
 
 ToolWindow* MakeToolWindow(Tool tool)
 {
-    const Maker make = kMakers[static_cast<size_t>(tool)];
-    return make ? make() : nullptr;
-}
-
-bool ToolWindowAvailable(Tool tool)
-{
-    return kMakers[static_cast<size_t>(tool)] != nullptr;
+    return kMakers[static_cast<size_t>(tool)]();
 }

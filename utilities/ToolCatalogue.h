@@ -1,7 +1,6 @@
 #pragma once
 // The tools of the button bar: their buttons, whether they need the album database, and the
-// window each opens. A tool whose window is not part of the program yet has no maker, and
-// its button stays disabled.
+// window each opens.
 
 #include <QString>
 
@@ -35,6 +34,5 @@ struct ToolButton {
 
 const ToolButton& ToolButtonOf(Tool tool);
 
-// Makes the tool's window (loaded, not shown), or nullptr when the program has none yet.
+// Makes the tool's window (loaded, not shown).
 ToolWindow* MakeToolWindow(Tool tool);
-bool ToolWindowAvailable(Tool tool);

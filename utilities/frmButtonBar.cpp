@@ -84,7 +84,7 @@ frmButtonBar::frmButtonBar()
         const bool databaseOpen = IsDatabaseOpen(gDatabase);
         for (size_t i = 0; i < kToolCount; ++i) {
             const ToolButton& b = ToolButtonOf(static_cast<Tool>(i));
-            toolButtons_[i]->setEnabled(ToolWindowAvailable(b.tool) && (databaseOpen || !b.needsDatabase));
+            toolButtons_[i]->setEnabled(databaseOpen || !b.needsDatabase);
         }
     });
 }
@@ -101,8 +101,6 @@ ToolWindow* frmButtonBar::CommonpbuClick(Tool tool)
         if (ExplainWindowLoaded())
             ExplainWindow().hide();
         ToolWindow* window = MakeToolWindow(tool);
-        if (!window)
-            return nullptr;
         if (IsDatabaseOpen(gDatabase))
             window->PrepareFromButtonBar();
         window->move(pos());

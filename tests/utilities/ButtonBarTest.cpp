@@ -49,7 +49,7 @@ TEST_F(ButtonBarTest, DatabaseToolsNeedTheDatabase)
             const ToolButton& b = ToolButtonOf(static_cast<Tool>(i));
             SCOPED_TRACE(b.caption);
             EXPECT_EQ(bar.ButtonOf(b.tool)->text(), b.caption);
-            EXPECT_EQ(bar.ButtonOf(b.tool)->isEnabled(), ToolWindowAvailable(b.tool) && (open || !b.needsDatabase));
+            EXPECT_EQ(bar.ButtonOf(b.tool)->isEnabled(), open || !b.needsDatabase);
         }
         EXPECT_TRUE(bar.pbuExplain->isEnabled());
         EXPECT_TRUE(bar.pbuExit->isEnabled());

@@ -190,13 +190,8 @@ TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
         EXPECT_TRUE(ButtonBar()->isVisible());
         EXPECT_FALSE(ExplainWindow().isVisible());
         const bool on = c.opened;
-        EXPECT_EQ(DatabaseButtonsEnabled(), (std::vector<bool>{on && ToolWindowAvailable(Tool::Repairs),
-                                                                on && ToolWindowAvailable(Tool::Settings),
-                                                                on && ToolWindowAvailable(Tool::Tools),
-                                                                on && ToolWindowAvailable(Tool::PictureLocations),
-                                                                on && ToolWindowAvailable(Tool::CD),
-                                                                on && ToolWindowAvailable(Tool::CDIn)}));
-        EXPECT_EQ(ButtonBar()->pbuDiagnostics->isEnabled(), ToolWindowAvailable(Tool::Diagnostics));
+        EXPECT_EQ(DatabaseButtonsEnabled(), std::vector<bool>(6, on));
+        EXPECT_TRUE(ButtonBar()->pbuDiagnostics->isEnabled());
         const std::string log = ReadBytes(ErrorLogPath()).toStdString();
         if (c.logNote.empty()) {
             EXPECT_EQ(log, "<missing>");
