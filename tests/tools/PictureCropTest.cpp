@@ -538,7 +538,9 @@ TEST_F(CropToPrintableTest, APictureOffTheBottomEndsOnThePrintableAreasLastRow)
     // 2 x 1.5 inches, its top an inch above the printable area's bottom.
     clsImageClip& clip = Place(400, 300, lm + 1440, tm + ph - 1440, 2880);
     ASSERT_GT(BottomPix(clip), BottomBound());
+    const int32_t renders = Renders();
     Click("PictureCropToPrintable", panel);
+    EXPECT_EQ(Renders(), renders + 1) << "the trim applies its crop twice and redraws the page once";
     EXPECT_LE(BottomPix(clip), BottomBound());
     EXPECT_GE(BottomPix(clip), BottomBound() - 2);
     EXPECT_DOUBLE_EQ(clip.RenderTop(), tm + ph - 1440);
