@@ -18,6 +18,9 @@
 struct ctlFXTool::ToneControls {
     const char* face;
     const char* trace;
+    // The handlers of the text button's click and of the scroll bar's change.
+    const char* buttonClick;
+    const char* scrollChange;
     QScrollBar* ctlFXTool::*scroll;
     double (clsImageClip::*get)() const;
     void (clsImageClip::*set)(double);
@@ -40,10 +43,11 @@ std::string GeneralNumber(double value)
 const ctlFXTool::ToneControls& ctlFXTool::ToneOf(Tone tone) const
 {
     static const ToneControls kTones[] = {
-        {"FXBrightness", "Brightness", &ctlFXTool::hScrollBrightness_, &clsImageClip::Brightness,
-         &clsImageClip::Brightness, EffectQuestion::Brightness},
-        {"FXContrast", "Contrast", &ctlFXTool::hScrollContrast_, &clsImageClip::Contrast, &clsImageClip::Contrast,
-         EffectQuestion::Contrast},
+        {"FXBrightness", "Brightness", "pbutBrightness_Click", "HScrollBrightness_Change",
+         &ctlFXTool::hScrollBrightness_, &clsImageClip::Brightness, &clsImageClip::Brightness,
+         EffectQuestion::Brightness},
+        {"FXContrast", "Contrast", "pbutContrast_Click", "HScrollContrast_Change", &ctlFXTool::hScrollContrast_,
+         &clsImageClip::Contrast, &clsImageClip::Contrast, EffectQuestion::Contrast},
     };
     return kTones[tone == Tone::Brightness ? 0 : 1];
 }
@@ -88,7 +92,7 @@ void ctlFXTool::ShowTone(Tone tone)
 void ctlFXTool::ToneButtonClick(Tone tone)
 {
     const ToneControls& t = ToneOf(tone);
-    Command("pbut" + std::string(t.trace) + "_Click", [&] {
+    Command(t.buttonClick, [&] {
         if (!currentClip_)
             return;
         const int32_t current = RoundToLong((currentClip_->*t.get)());
@@ -104,7 +108,7 @@ void ctlFXTool::ToneButtonClick(Tone tone)
 void ctlFXTool::ToneScrollChange(Tone tone)
 {
     const ToneControls& t = ToneOf(tone);
-    Command("HScroll" + std::string(t.trace) + "_Change", [&] {
+    Command(t.scrollChange, [&] {
         if (!currentClip_ || updating_)
             return;
         QScrollBar* bar = this->*t.scroll;
