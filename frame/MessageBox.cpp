@@ -6,6 +6,8 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "frame/modCommon.h"
+
 namespace {
 
 MessageSink& Sink()
@@ -26,14 +28,17 @@ bool& ShownWhereUnseen()
     return shown;
 }
 
-// A plain-text box, modal for the application; the button pressed (a close of the window
-// presses Cancel or No where there is one).
+// A plain-text box, modal for the application, lying above `owner` where the caller names one
+// (see LieAboveProgramWindows); the button pressed (a close of the window presses Cancel or No
+// where there is one).
 int ShowBox(const std::string& title, const std::string& text, QMessageBox::StandardButtons buttons,
             QWidget* owner = nullptr, bool aboveOtherPrograms = false)
 {
     QString body = QString::fromStdString(text);
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), body, buttons, owner);
+    // A window manager shows the title in the window's title bar: a box never goes untitled.
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.empty() ? ProgramTitle() : title), body,
+                    buttons, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     LieAboveProgramWindows(box, aboveOtherPrograms);
@@ -92,12 +97,7 @@ void LieAboveProgramWindows(QWidget& window, bool aboveOtherPrograms)
     });
 }
 
-void ShowMessageBox(const std::string& title, const std::string& text)
-{
-    ShowMessageBoxAbove(nullptr, title, text);
-}
-
-void ShowMessageBoxAbove(QWidget* owner, const std::string& title, const std::string& text)
+void ShowMessageBox(const std::string& title, const std::string& text, QWidget* above)
 {
     if (const MessageSink& sink = Sink()) {
         sink(title, text);
@@ -108,7 +108,7 @@ void ShowMessageBoxAbove(QWidget* owner, const std::string& title, const std::st
         std::fflush(stderr);
         return;
     }
-    ShowBox(title, text, QMessageBox::Ok, owner);
+    ShowBox(title, text, QMessageBox::Ok, above);
 }
 
 MessageSink SetMessageSink(MessageSink sink)

@@ -1,17 +1,17 @@
 #pragma once
 // The frame's message boxes: plain text, OK button, modal for the application, titled as
-// given (an empty title: the program's name), lying above the program's windows. Where no one
-// can see a window (no application object, or the offscreen platform) the message goes to
-// standard error instead, so an unattended run never waits on a box.
+// given (an empty title: the program's title, ProgramTitle), lying above the program's
+// windows. Where no one can see a window (no application object, or the offscreen platform)
+// the message goes to standard error instead, so an unattended run never waits on a box.
 
 #include <functional>
 #include <string>
 
 class QWidget;
 
-void ShowMessageBox(const std::string& title, const std::string& text);
-// The same box, owned by the window, so that it lies above it (null: no owner).
-void ShowMessageBoxAbove(QWidget* owner, const std::string& title, const std::string& text);
+// `above`: the window the box belongs to and lies above, where the caller knows it better than
+// the window that is active when the box shows (null: chosen as LieAboveProgramWindows says).
+void ShowMessageBox(const std::string& title, const std::string& text, QWidget* above = nullptr);
 
 // True where a window can be seen: an application object on a platform other than offscreen.
 bool CanShowWindows();
@@ -25,9 +25,9 @@ void ShowBoxesWhereUnseen(bool show);
 
 // Makes a window about to be shown modally (a box, a question, a dialog) lie above the
 // program's windows and take the keyboard: it stays above the window the program keeps on
-// top while that is shown (the progress window, the splash), else above the window the user
-// works in, until it is answered. `aboveOtherPrograms`: above the windows of other programs
-// too.
+// top while that is shown (the progress window, the splash), else above its parent's window,
+// else above the window the user works in, until it is answered. `aboveOtherPrograms`: above
+// the windows of other programs too.
 void LieAboveProgramWindows(QWidget& window, bool aboveOtherPrograms = false);
 
 // Replaces where messages go; returns the previous sink (empty: the default above).

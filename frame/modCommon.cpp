@@ -74,6 +74,11 @@ ProgramNames ProgramNamesFor(const std::string& exeName)
     return {"Velmora Utilities", "Velmora"};
 }
 
+std::string ProgramTitle()
+{
+    return ProgramNamesFor(ExeName()).thisProgram;
+}
+
 void SetProgramNames()
 {
     ProgramNames names = ProgramNamesFor(ExeName());

@@ -35,6 +35,9 @@ struct ProgramNames {
     std::string otherProgram;
 };
 ProgramNames ProgramNamesFor(const std::string& exeName);
+// The title a program's message boxes carry where the caller gives none (the default title):
+// "Velmora" for the album program, "Velmora Utilities" for the utilities.
+std::string ProgramTitle();
 void SetProgramNames();
 
 // Help pages: the folder "Help" in the program folder holds the contents page and one page

@@ -61,7 +61,7 @@ void DoPrint(int32_t firstPage, int32_t lastPage, int32_t copies)
         // A printer that writes files tells where they went, once the progress window is gone.
         const std::string saved = SavedFilesMessage(gVLPrinter->TakeWrittenFiles());
         if (!saved.empty())
-            ShowMessageBoxAbove(GetWindowServices().pictureWindow.window(), "Velmora Explanation", saved);
+            ShowMessageBox("Velmora Explanation", saved, GetWindowServices().pictureWindow.window());
     });
 }
 

@@ -101,7 +101,7 @@ CompactionHooks DefaultCompactionHooks()
 {
     CompactionHooks hooks;
     hooks.ask = [](const std::string& title, const std::string& text, bool systemModal) {
-        return AskOkCancel(title.empty() ? ExeName() : title, text, systemModal);
+        return AskOkCancel(title, text, systemModal);
     };
     // 0 KB free is also what an unreadable file system gives: either way there is no room.
     hooks.freeSpaceKB = [](const std::string& folder) -> std::optional<uint64_t> {

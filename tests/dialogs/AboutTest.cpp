@@ -1,5 +1,6 @@
 // The about box and the terms window: their labels, the link, and closing only by the button.
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
@@ -62,6 +63,10 @@ TEST_F(AboutFixture, AboutLabelsStackUnderTheInstallPath)
     EXPECT_EQ(form.lblTitle()->pos(), QPoint(169, 26));
     EXPECT_EQ(form.lblVersion()->text(), "Free Version 1.0");
     EXPECT_EQ(form.lblVersion()->pos(), QPoint(170, 67));
+    // The title, whole and bold, ends clear of the version line.
+    EXPECT_TRUE(form.lblTitle()->font().bold());
+    EXPECT_GE(form.lblTitle()->height(), QFontMetrics(form.lblTitle()->font()).height());
+    EXPECT_LE(Bottom(form.lblTitle()) + 3, form.lblVersion()->y()) << "the title touches the version line";
     EXPECT_EQ(form.lblInstallPath()->text(), QString::fromStdString("Installed in\n" + ProgramFolder()));
     EXPECT_EQ(form.lblInstallPath()->pos(), QPoint(20, 92));
     const auto& credits = form.Credits();

@@ -1431,15 +1431,17 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         QThread::msleep(1500);
         Keep(screen, "Step8Exported.png");
         x_->Click(Twips(copy, 1800, 4140, 5520, 375));   // compact and repair
-        // Its questions (twice "are you sure", then the dated copy) answered with Enter.
+        // Its questions (twice "are you sure", then the dated copy, which carries the utilities'
+        // own title: the button bar of that title is hidden while Copy Albums shows) answered
+        // with Enter.
         for (int waited = 0; waited < 60000; waited += 200) {
             QFile log(Path("VLError.Log"));
             if (log.open(QIODevice::ReadOnly) && log.readAll().contains("Compacted:"))
                 break;
             for (const char* question :
-                 {"Compact Database Strike 1 of 2", "Compact Database Strike 2 of 2", "VLUtils"})
+                 {"Compact Database Strike 1 of 2", "Compact Database Strike 2 of 2", "Velmora Utilities"})
                 if (!x_->ShownWindows(question).empty()) {
-                    if (QString(question) == "VLUtils")
+                    if (QString(question) == "Velmora Utilities")
                         Keep(screen, "Step8CompactQuestion.png");
                     x_->Key("Return");
                     QThread::msleep(300);
