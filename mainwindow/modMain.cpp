@@ -220,6 +220,9 @@ void Main()
         WindowServices& s = GetWindowServices();
         s.pictureWindow.show();
         s.toolWindow.show();
+        // Placed again once shown: a window manager may place a window anew when it maps it,
+        // and the layout's places are the program's to give.
+        s.toolWindow.printingResetWindowPositions();
         s.toolWindow.albumFocusToList();
         OfferTutorial();
     });

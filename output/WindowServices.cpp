@@ -104,7 +104,7 @@ WindowServices LeastServices()
     auto& tw = s.toolWindow;
     for (auto* member : {&tw.load, &tw.unload, &tw.show, &tw.hide, &tw.albumFocusToList, &tw.albumNotifyChange,
                          &tw.pageSetPage, &tw.pageShowLockUnlock, &tw.pictureCropToPrintable, &tw.pictureShapePickComplete, &tw.captionToTop,
-                         &tw.printingCurrentPageOnly})
+                         &tw.printingCurrentPageOnly, &tw.printingResetWindowPositions})
         *member = [] {};
     tw.setEnabled = [](bool) {};
     tw.isVisible = [] { return false; };

@@ -148,6 +148,7 @@ struct ToolWindowServices {
     std::function<void()> pictureShapePickComplete; // psfrmPictureTool.ShapePickComplete (the shape picker closed)
     std::function<void()> captionToTop;            // psfrmCaptionTool.ToTop
     std::function<void()> printingCurrentPageOnly; // psfrmPrintingTool.CurrentPageOnly
+    std::function<void()> printingResetWindowPositions; // psfrmPrintingTool.ResetWindowPositions
 };
 
 struct PreviewServices {

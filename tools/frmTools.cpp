@@ -284,6 +284,7 @@ frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMe
     s.pageSetPage = [tools] { tools->psfrmPageTool()->SetPage(); };
     s.pageShowLockUnlock = [tools] { tools->psfrmPageTool()->ShowLockUnlock(); };
     s.printingCurrentPageOnly = [tools] { tools->psfrmPrintingTool()->CurrentPageOnly(); };
+    s.printingResetWindowPositions = [tools] { tools->psfrmPrintingTool()->ResetWindowPositions(); };
     s.pictureExternalSetWidth = [tools](double twips) { tools->psfrmPictureTool()->ExternalSetWidth(twips); };
     s.pictureCropToPrintable = [tools] { tools->psfrmPictureTool()->CropToPrintable(); };
     s.pictureShapePickComplete = [tools] { tools->psfrmPictureTool()->ShapePickComplete(); };

@@ -51,6 +51,7 @@ public:
         tw.pictureShapePickComplete = record("pictureShapePickComplete");
         tw.captionToTop = record("captionToTop");
         tw.printingCurrentPageOnly = record("printingCurrentPageOnly");
+        tw.printingResetWindowPositions = record("printingResetWindowPositions");
     }
 
     // The calls named `name` (or beginning with it) so far.

@@ -1,8 +1,9 @@
 // A user's day with the built programs: each case copies the staged program folder afresh,
-// starts VLPA and VLUtils as executables on an X server the test starts itself, clicks
-// their windows with the X server's input, and checks what a user gets: the windows on the
-// screen, the album database after the program has closed, the files in the folder. The
-// screenshots are kept in the build folder's screenshots/endtoend/.
+// starts VLPA and VLUtils as executables on an X server the test starts itself, with a window
+// manager (openbox) as on a desktop, clicks their windows with the X server's input, and
+// checks what a user gets: the windows on the screen, the album database after the program
+// has closed, the files in the folder. The screenshots are kept in the build folder's
+// screenshots/endtoend/.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <X11/Xutil.h>
+#include "common/XStacking.h"
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -73,6 +75,17 @@ public:
             return false;
         // A window that closes while the tree is read is no failure of the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // A window manager, as on a desktop: it decorates, places, stacks and focuses windows.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name_);
+        windowManager_.setProcessEnvironment(env);
+        windowManager_.start("openbox", {"--sm-disable"});
+        if (!windowManager_.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 200 && !WindowManagerRuns(); ++i)
+            QThread::msleep(50);
+        if (!WindowManagerRuns())
+            return false;
         MapKeysForText();
         // The input of the X server's test extension, as a mouse gives it.
         xtest_ = dlopen("libXtst.so.6", RTLD_NOW);
@@ -85,6 +98,10 @@ public:
 
     ~XServer()
     {
+        windowManager_.terminate();
+        if (!windowManager_.waitForFinished(5000))
+            windowManager_.kill();
+        windowManager_.waitForFinished(5000);
         if (display_)
             XCloseDisplay(display_);
         if (xtest_)
@@ -306,7 +323,12 @@ public:
         return ok;
     }
 
+    // The place in the stacking order (0 at the bottom) of the top-level window that holds `w`.
+    int StackPlace(Window w) const { return xstacking::StackPlace(display_, w); }
+
 private:
+    bool WindowManagerRuns() const { return xstacking::WindowManagerRuns(display_); }
+
     // The letters the day types that a US keyboard lacks get keys of their own before any
     // program starts, so that every program reads them in its first keyboard map (a key
     // mapped while a program runs may reach it before the program has read the new map).
@@ -378,6 +400,7 @@ private:
     using ButtonFn = int (*)(Display*, unsigned, Bool, unsigned long);
 
     QProcess server_;
+    QProcess windowManager_;
     QString name_;
     Display* display_ = nullptr;
     void* xtest_ = nullptr;
@@ -468,7 +491,7 @@ protected:
     {
         staged_ = qEnvironmentVariable("VL_TEST_PROGRAM_DIR");
         ASSERT_FALSE(staged_.isEmpty()) << "VL_TEST_PROGRAM_DIR is not set";
-        ASSERT_NE(x_, nullptr) << "the test's X server (Xvfb) did not start";
+        ASSERT_NE(x_, nullptr) << "the test's X server (Xvfb) or its window manager (openbox) did not start";
         ASSERT_TRUE(folder_.isValid());
         ASSERT_TRUE(home_.isValid());
         StageProgramFolder(folder_.path());
@@ -541,8 +564,7 @@ protected:
                 const QRect box = shown[1];
                 // "No, thanks": the confirmation window's refusing button, 88 x 25 at (114, 68).
                 x_->Click(box.topLeft() + QPoint(114 + 44, 68 + 12));
-                for (int j = 0; j < 100 && x_->ShownWindows("Velmora").size() > 1; ++j)
-                    QThread::msleep(50);
+                WaitForCount("Velmora", 1);
                 EXPECT_EQ(x_->ShownWindows("Velmora").size(), 1u) << step << ": the tutorial offer stayed after No";
                 QThread::msleep(500);
                 return;
@@ -655,6 +677,28 @@ protected:
             QThread::msleep(50);
         }
         return false;
+    }
+
+    // How many windows titled `title` show once there are `count` of them, or once `ms` has
+    // passed.
+    static size_t WaitForCount(const char* title, size_t count, int ms = 5000)
+    {
+        for (int waited = 0; waited < ms && x_->ShownWindows(title).size() != count; waited += 50)
+            QThread::msleep(50);
+        return x_->ShownWindows(title).size();
+    }
+
+    // A click on the tool window at `at` that asks a question over the picture window (a
+    // window titled as the program is): the screen kept as `shot`, the question answered with
+    // `key` (xdotool's name of a key or chord), and gone after the answer.
+    void AnswerQuestionAfterClick(QPoint at, const char* key, const QString& shot, const std::string& step) const
+    {
+        ClickTools(at);
+        ASSERT_EQ(WaitForCount("Velmora", 2), 2u) << step << ": no question showed";
+        Keep(QRect(0, 0, 1280, 1024), shot);
+        x_->Key(key);
+        ASSERT_EQ(WaitForCount("Velmora", 1), 1u) << step << ": the question stayed after " << key;
+        QThread::msleep(700);
     }
 
     // The tool window and a click on it, in the pixels of its panels.
@@ -877,6 +921,75 @@ TEST_F(Day, StartsOnTheTemplateAndComesBackAfterTheCloseButton)
         again.waitForFinished(10000);
     }
     EXPECT_TRUE(RestoreTraces().isEmpty()) << "step 6: " << RestoreTraces().join(", ").toStdString();
+}
+
+// On a desktop with a window manager: at first start and after Reset windows the tool window
+// and the picture window stand side by side where the program puts them; the refusal of a
+// 10 x 10 picture shown while the progress window is up lies above it, titled, and takes the
+// keyboard; the question before deleting an album, closed with Alt+F4, is answered as Cancel
+// is and the album stays.
+TEST_F(Day, WindowsPlacedAMessageAboveTheProgressWindowAndAQuestionClosedWithAltF4)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    ASSERT_TRUE(x_->CanClick()) << "the X server offers no input extension";
+    QImage tiny(10, 10, QImage::Format_RGB32);
+    tiny.fill(Qt::red);
+    ASSERT_TRUE(tiny.save(Home("Tiny.png")));
+    {
+        QProcess vlpa;
+        const QRect window = StartAlbumProgram(vlpa, "first start");
+        ASSERT_FALSE(window.isEmpty());
+        DeclineTutorial(window, "first start");
+        const QRect tools = ToolWindow();
+        Keep(screen, "WmFirstStart.png");
+        EXPECT_EQ(tools.topLeft(), QPoint(0, 0)) << "the tool window is not at the top left (WmFirstStart.png)";
+        EXPECT_EQ(window.topLeft(), QPoint(tools.right() + 1, tools.top()))
+            << "the picture window does not stand beside the tool window (WmFirstStart.png)";
+        EXPECT_FALSE(window.intersects(tools)) << "the two windows overlap (WmFirstStart.png)";
+        // Dragged down by its title bar, then put back by the printing panel's Reset windows.
+        x_->Drag(tools.topLeft() + QPoint(100, 46), tools.topLeft() + QPoint(100, 346));
+        const QRect dragged = ToolWindow();
+        EXPECT_EQ(dragged.topLeft(), tools.topLeft() + QPoint(0, 300)) << "the tool window was not dragged";
+        ToToolTab(6);
+        ClickTools(QPoint(220 + 44, 294 + 10));   // Reset windows
+        QThread::msleep(500);
+        EXPECT_EQ(ToolWindow(), tools) << "Reset windows did not put the tool window back";
+        EXPECT_EQ(x_->ShownWindows("Velmora").front(), window) << "Reset windows moved the picture window";
+        ToToolTab(0);
+
+        // The refusal, while the adding shows the progress window.
+        DropOnPage({Home("Tiny.png")}, QPoint(300, 300), "the tiny picture", false);
+        const QRect refusal = WaitForWindow("Velmora Explanation");
+        ASSERT_FALSE(refusal.isEmpty()) << "no refusal titled \"Velmora Explanation\" showed";
+        const Window progress = x_->FindWindow("Operation in Progress");
+        ASSERT_NE(progress, Window(0)) << "the refusal showed after the progress window went";
+        Keep(screen, "WmRefusalAboveProgress.png");
+        EXPECT_GT(x_->StackPlace(x_->FindWindow("Velmora Explanation")), x_->StackPlace(progress))
+            << "the refusal lies under the progress window (WmRefusalAboveProgress.png)";
+        x_->Key("Return");
+        EXPECT_TRUE(WaitGone("Velmora Explanation", 5000)) << "the refusal did not take the keyboard's Return";
+        EXPECT_TRUE(WaitGone("Operation in Progress", 10000)) << "the progress window stayed after the refusal";
+
+        // A second album, and the question before deleting it closed through the window manager.
+        ASSERT_NO_FATAL_FAILURE(NewAlbumOfThreePages("Closed question"));
+        QThread::msleep(700);
+        ToToolTab(0);
+        // The album panel's Delete.
+        ASSERT_NO_FATAL_FAILURE(AnswerQuestionAfterClick(QPoint(108 + 44, 280 + 12), "alt+F4",
+                                                         "WmDeleteQuestion.png", "deleting the album"));
+        Keep(screen, "WmAfterAltF4.png");
+        CloseWithCloseButton(vlpa, window, "the end");
+        if (vlpa.state() != QProcess::NotRunning) {
+            vlpa.kill();
+            vlpa.waitForFinished(10000);
+        }
+    }
+    EXPECT_EQ(Sql(Path("VLPA.mdb"), "SELECT Name FROM tblAlbum WHERE IsDeleted = 0 ORDER BY ID"),
+              QStringList({"My Album", "Closed question"}))
+        << "the album was deleted after Alt+F4 on the question";
+    EXPECT_EQ(Sql(Path("VLPA.mdb"), "SELECT COUNT(*) FROM tblSourceImage WHERE FileName = 'Tiny.png'"),
+              QStringList("0"))
+        << "the refused picture was added";
 }
 
 // A crash while pictures are being added: VLPA killed outright in the middle of a drop of
@@ -1154,8 +1267,7 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         if (x_->ShownWindows("Velmora").size() > 1) {   // the move asked about
             Keep(screen, "Step4MoveQuestion.png");
             x_->Key("Return");
-            for (int i = 0; i < 100 && x_->ShownWindows("Velmora").size() > 1; ++i)
-                QThread::msleep(50);
+            WaitForCount("Velmora", 1);
             QThread::msleep(1000);
         }
         x_->Click(window.topLeft() + QPoint(600, 900));   // the empty page: nothing selected
@@ -1221,16 +1333,9 @@ TEST_F(Day, AHolidayAlbumMadePrintedSavedAndBundled)
         Keep(screen, "Step4Page2.png");
         ToPageTab(window, 3);
         ToToolTab(1);
-        ClickTools(QPoint(238, 208));   // delete page
-        for (int i = 0; i < 100 && x_->ShownWindows("Velmora").size() < 2; ++i)
-            QThread::msleep(50);
-        ASSERT_EQ(x_->ShownWindows("Velmora").size(), 2u) << "step 4: no confirmation before deleting page 3";
-        Keep(screen, "Step4DeletePage.png");
-        x_->Key("Return");
-        for (int i = 0; i < 100 && x_->ShownWindows("Velmora").size() > 1; ++i)
-            QThread::msleep(50);
-        ASSERT_EQ(x_->ShownWindows("Velmora").size(), 1u) << "step 4: the confirmation stayed after Enter";
-        QThread::msleep(700);
+        // The page panel's Delete page, answered Yes.
+        ASSERT_NO_FATAL_FAILURE(
+            AnswerQuestionAfterClick(QPoint(238, 208), "Return", "Step4DeletePage.png", "step 4: deleting page 3"));
         ToPageTab(window, 2);
         ClickTools(QPoint(314, 208));   // lock page
         QThread::msleep(700);
