@@ -63,7 +63,7 @@ auto Traced(const char* routineId, Body&& body) -> std::invoke_result_t<Body>
             return r;
         }
     } catch (const VLError& e) {
-        ErrorHandler(e.number, e.description, e.source);
+        ErrorHandler(e);
     } catch (const std::bad_alloc&) {
         ErrorHandler(vlerr::OutOfMemory, "Out of memory", routineId);
     } catch (const std::exception& e) {

@@ -74,6 +74,7 @@ ProbeFailure ProbeFailureFor(int32_t number)
     case vldb::kErrFileInUse:
     case vldb::kErrLockedElsewhere: return ProbeFailure::InUse;
     case vldb::kErrNotValidPassword: return ProbeFailure::WrongPassword;
+    case vldb::kErrNewerFormat: return ProbeFailure::NewerVersion;
     default: return ProbeFailure::CannotOpen;
     }
 }
@@ -165,6 +166,7 @@ void OpenAlbumDatabase(DBOpenResult& result, const vldb::DatabaseClaim* claim)
         result.ErrNumber = e.number;
         result.ErrDescription = e.description;
         result.ErrSource = e.source;
+        result.ErrFile = e.file;
         if (e.number == vldb::kErrFileInUse)
             result.Message = FileInUseMessage(e.description);
     } catch (const std::exception& e) {

@@ -20,6 +20,7 @@ struct DBOpenResult {
     std::string ErrDescription;
     std::string ErrSource;
     std::string Message;  // the user text for 3045 (file in use); empty otherwise
+    std::string ErrFile;  // the file the error concerns, where the engine names one
 };
 
 // Why a probe answered -1. Only Missing and NotAlbumDatabase justify replacing the file by the
@@ -30,6 +31,7 @@ enum class ProbeFailure {
     Missing,           // no such file
     NotAlbumDatabase,  // not an album database, damaged, or without the page-element table
     InUse,             // held by another program or opener (3045, 3356)
+    NewerVersion,      // an album database of a later version of the program (3041)
     WrongPassword,     // 3031
     CannotOpen,        // any other failure (no permission, read-only file, disk error)
 };

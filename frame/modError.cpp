@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <sys/utsname.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
+#include "platform/WholeFile.h"
+#include "platform/VLError.h"
+#include "platform/db/DbErrors.h"
 #include "platform/print/VLPrint.h"
 
 bool gFatalErrorActive = false;
@@ -164,6 +168,39 @@ std::string BuildErrorReport(int32_t number, const std::string& description, con
     return report;
 }
 
+namespace {
+
+// The report of the error (its first lines alone when the rest cannot be made), with the
+// progress window hidden. Runs inside a HandlingScope.
+std::string ReportHidingProgress(int32_t number, const std::string& description, const std::string& source)
+{
+    std::string report;
+    try {
+        report = BuildErrorReport(number, description, source);
+    } catch (const std::exception&) {
+        report = ErrorLines(number, description, source);
+    }
+    try {
+        const FrameServices& services = GetFrameServices();
+        if (services.progressVisible && services.hideProgress && services.progressVisible())
+            services.hideProgress();
+    } catch (const std::exception&) {
+    }
+    return report;
+}
+
+// The orderly end, or the end at once where there is none. Never returns.
+[[noreturn]] void EndAfterError()
+{
+    // A second error during the orderly end is reported like the first; the end routine,
+    // called again, then ends the process at once.
+    if (const auto& endProgram = GetFrameServices().endProgram)
+        endProgram();
+    EndProcessAtOnce(1);
+}
+
+}  // namespace
+
 void ErrorHandler(int32_t number, const std::string& description, const std::string& source)
 {
     if (gHandlingError)
@@ -171,19 +208,56 @@ void ErrorHandler(int32_t number, const std::string& description, const std::str
     std::string report;
     {
         HandlingScope scope;
-        try {
-            report = BuildErrorReport(number, description, source);
-        } catch (const std::exception&) {
-            report = ErrorLines(number, description, source);
-        }
-        try {
-            const FrameServices& services = GetFrameServices();
-            if (services.progressVisible && services.hideProgress && services.progressVisible())
-                services.hideProgress();
-        } catch (const std::exception&) {
-        }
+        report = ReportHidingProgress(number, description, source);
     }
     FatalError(report);
+}
+
+std::string WriteFailureCause(const VLError& error)
+{
+    // The file errors name the file and the cause already.
+    if (error.number == vlerr::DiskFull || error.number == vlerr::PermissionDenied)
+        return error.description;
+    // Only the engine's errors of a file it could not write name the file; the same numbers
+    // without one are the program's own faults (a write to a recordset opened read-only).
+    if (error.file.empty())
+        return {};
+    std::string cause;
+    switch (error.number) {
+    case vldb::kErrDiskFull: cause = FileErrorCause(ENOSPC); break;
+    case vldb::kErrReadOnly:
+    case vldb::kErrNoPermission: cause = WhyNotWritable(error.file); break;
+    default: return {};
+    }
+    return "Can't write " + error.file + ": " + (cause.empty() ? "it cannot be written" : cause) + ".";
+}
+
+std::string WriteFailureMessage(const VLError& error)
+{
+    const std::string cause = WriteFailureCause(error);
+    if (cause.empty())
+        return {};
+    return cause + CRLF + gThisProgramName + " can not go on and will now close. What was stored before is kept.";
+}
+
+void ErrorHandler(const VLError& error)
+{
+    const std::string message = WriteFailureMessage(error);
+    if (message.empty() || gHandlingError)
+        ErrorHandler(error.number, error.description, error.source);
+    // The end may meet the same cause again (the windows store their state as they unload):
+    // that is logged, the user is told once, and the second end is at once.
+    {
+        HandlingScope scope;
+        WriteErrorLog(ReportHidingProgress(error.number, error.description, error.source));
+        try {
+            if (!gFatalErrorActive)
+                ShowMessageBox("", message);
+        } catch (const std::exception&) {
+        }
+        gFatalErrorActive = true;
+    }
+    EndAfterError();
 }
 
 void FatalError(const std::string& report)
@@ -203,11 +277,7 @@ void FatalError(const std::string& report)
         }
         gFatalErrorActive = true;
     }
-    // A second error during the orderly end is reported like the first; the end routine,
-    // called again, then ends the process at once.
-    if (const auto& endProgram = GetFrameServices().endProgram)
-        endProgram();
-    EndProcessAtOnce(1);
+    EndAfterError();
 }
 
 std::string ErrorLogPath()

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class VLError;
+
 // True only while the fatal end runs: set just before the orderly end, never cleared in
 // that run. The record modules then close their tables without tracing or trapping.
 extern bool gFatalErrorActive;
@@ -30,6 +32,19 @@ extern std::string gErrorExtraInfo;
 // A fault inside the handler's own work does not come back here: the report goes to
 // standard error and the process ends at once.
 [[noreturn]] void ErrorHandler(int32_t number, const std::string& description, const std::string& source);
+
+// The same for an error raised as a VLError. A failure to write whose cause lies with the disk
+// or the file system (a full disk, a read-only or forbidden file or folder) is no program
+// error: the report goes to the log, a plain message names the file and the cause, and the
+// program ends in order. Every other error goes on as above.
+[[noreturn]] void ErrorHandler(const VLError& error);
+
+// For a failure to write that the disk or the file system caused, one sentence naming the file
+// and the cause ("Can't write /a/VLPA.mdb: the disk is full."); empty for any other error.
+std::string WriteFailureCause(const VLError& error);
+// The plain message of ErrorHandler for such a failure: the cause and the end; empty for any
+// other error.
+std::string WriteFailureMessage(const VLError& error);
 
 // Log, fatal-error dialog, gFatalErrorActive, orderly end. Never returns.
 [[noreturn]] void FatalError(const std::string& report);

@@ -320,7 +320,12 @@ void MainOpenDB()
         if (!result.Ok) {
             if (result.ErrNumber == vldb::kErrFileInUse)
                 EndWithMessage(result.Message);
-            ErrorHandler(result.ErrNumber, result.ErrDescription, kSource);
+            if (result.ErrNumber == vldb::kErrNewerFormat)
+                EndWithMessage(result.ErrDescription + "\r\n" + gThisProgramName +
+                               " can not open it and will now close. The file is left as it is.");
+            VLError error(result.ErrNumber, result.ErrDescription, kSource);
+            error.file = result.ErrFile;
+            ErrorHandler(error);
         }
 
         InitDatabase();

@@ -40,6 +40,9 @@ public:
     int32_t number;
     std::string description;
     std::string source;
+    // The file or folder the error concerns, where the raiser knows it (a database file the
+    // engine could not write); empty otherwise.
+    std::string file;
 };
 
 // Raise an error where it happens.

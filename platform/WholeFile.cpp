@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -263,6 +264,40 @@ std::string FileErrorCause(int errnoValue)
     case EIO: return "the disk could not be read or written";
     default: return std::strerror(errnoValue);
     }
+}
+
+namespace {
+
+// A file or folder: read-only when it has no write permission at all, the system's cause when
+// this user may not write it; empty when it may be written or is not there.
+std::string ModeCause(const std::string& path, const char* readOnly)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    if ((st.st_mode & 0222) == 0)
+        return readOnly;
+    if (::access(path.c_str(), W_OK) != 0)
+        return FileErrorCause(errno);
+    return {};
+}
+
+}  // namespace
+
+std::string WhyNotWritable(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    struct statvfs fs {};
+    const bool known = ::statvfs((EntryExists(path) ? path : folder).c_str(), &fs) == 0;
+    if (known && (fs.f_flag & ST_RDONLY) != 0)
+        return FileErrorCause(EROFS);
+    if (std::string cause = ModeCause(path, "the file is read-only"); !cause.empty())
+        return cause;
+    if (std::string cause = ModeCause(folder, "the folder is read-only"); !cause.empty())
+        return cause;
+    if (known && fs.f_bavail == 0)
+        return FileErrorCause(ENOSPC);
+    return {};
 }
 
 int FileErrorNumber(int errnoValue)

@@ -79,6 +79,11 @@ private:
 // The cause of a failed file operation in plain words: "the disk is full", "the disk or the
 // folder is read-only", "permission is denied", or the system's own text.
 std::string FileErrorCause(int errnoValue);
+// Why the file at path (a missing one: its folder) cannot be written now, in the same words: the
+// disk or the folder is read-only, the file is read-only (a file or folder without any write
+// permission is read-only for everyone), permission is denied, or the disk is full. Empty when
+// nothing of that stands in the way.
+std::string WhyNotWritable(const std::string& path);
 // The file error number that stands for errnoValue.
 int FileErrorNumber(int errnoValue);
 // Raises the file error: what (naming the file) + ": " + the cause.

@@ -55,6 +55,7 @@ public:
     CopyError(const VLError& e, const std::string& where)
         : VLError(e.number, e.description + where, e.source), plain(e.description)
     {
+        file = e.file;
     }
     std::string plain;  // the description without the report's additions
 };
@@ -755,23 +756,38 @@ bool RunInTransaction(CallingWindow& window, Database& db, const std::string& wh
 {
     const int32_t depth = CallStackCount();
     const int32_t transDepth = db.transactionDepth();
+    bool committed = false;
     try {
         db.beginTrans();
-        if (body()) {
-            db.commitTrans(true);
+        if (!body()) {
+            db.rollback();
+            return false;
+        }
+        db.commitTrans();
+        committed = true;
+        db.flush();
+        return true;
+    } catch (const VLError& e) {
+        const std::string cause = WriteFailureCause(e);
+        // Only a stored transaction's flush can fail after the commit: the work is done, and
+        // doing it again would do it twice.
+        if (committed) {
+            TrimCallStack(depth);
+            window.Note(StatusNote::BadAppend, what + " is done. " + (cause.empty() ? e.description : cause));
             return true;
         }
-        db.rollback();
-        return false;
-    } catch (const VLError& e) {
         try {
             while (db.transactionDepth() > transDepth)
                 db.rollback();
         } catch (const VLError&) {
         }
-        if (!IsValueRefusal(e.number))
-            ErrorHandler(e.number, e.description, e.source);
+        if (cause.empty() && !IsValueRefusal(e.number))
+            ErrorHandler(e);
         TrimCallStack(depth);
+        if (!cause.empty()) {
+            window.Note(StatusNote::BadAppend, what + " was undone: " + cause);
+            return false;
+        }
         const auto* copyError = dynamic_cast<const CopyError*>(&e);
         window.Note(StatusNote::BadAppend, what + " was undone: a value does not fit the database. " +
                                                (copyError ? copyError->plain : e.description));

@@ -84,9 +84,11 @@ void GetAlbumColor(vldb::Database& db, int32_t albumID, int32_t& red, int32_t& g
 
 // Runs body in one transaction of db. When body answers true the transaction is stored
 // (flushed to disk); when it answers false it is undone quietly. When body fails on a value
-// the database refuses, everything is undone and a red line "<what> was undone: ..." goes to
-// the window; any other failure is undone and then goes to the central error handler. True
-// when the transaction was stored.
+// the database refuses, or on a disk that is full or a file that may not be written,
+// everything is undone and a red line "<what> was undone: ..." with the reason goes to the
+// window; any other failure is undone and then goes to the central error handler. A flush that
+// fails after the commit leaves the transaction stored: a red line "<what> is done." with the
+// reason. True when the transaction was stored.
 bool RunInTransaction(CallingWindow& window, vldb::Database& db, const std::string& what,
                       const std::function<bool()>& body);
 

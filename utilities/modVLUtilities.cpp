@@ -83,6 +83,7 @@ std::string OpenFailureMessage(const VLError& e, const std::string& path)
                e.description;
     case vldb::kErrNotValidPassword:
     case vldb::kErrNotAlbumDatabase:
+    case vldb::kErrNewerFormat:
     case vldb::kErrDatabaseDamaged:
         return e.description;
     default:
@@ -95,7 +96,8 @@ std::string OpenFailureMessage(const VLError& e, const std::string& path)
 bool FailureIsTheFileItself(int32_t number)
 {
     return number == vldb::kErrNoPermission || number == vldb::kErrNotValidPassword ||
-           number == vldb::kErrNotAlbumDatabase || number == vldb::kErrDatabaseDamaged;
+           number == vldb::kErrNotAlbumDatabase || number == vldb::kErrNewerFormat ||
+           number == vldb::kErrDatabaseDamaged;
 }
 
 bool IsProgramDatabase(const vldb::Database& db)

@@ -60,7 +60,7 @@ DatabaseClaim DatabaseClaim::take(const std::string& path)
         if (folderFd < 0) {
             if (errno == ENOENT || errno == ENOTDIR)
                 RaiseDbError(kErrInvalidPath, kSrcEngine, folder);
-            RaiseDbError(kErrNoPermission, kSrcEngine, folder);
+            RaiseDbFileError(kErrNoPermission, kSrcEngine, folder, folder);
         }
         auto folderLock = std::make_shared<FileLock>(folderFd);
         // Claimers of a missing file put one there in turn, each while it holds the folder;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/WholeFile.h"
 #include "platform/VLError.h"
 #include "platform/db/DbInternal.h"
 
@@ -75,13 +76,15 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     }
     const int lockFd = c->lock->fd;
     CheckHeader(lockFd, path);
-    // A file without any write permission is read-only for everyone, the super-user included,
-    // as a read-only file attribute would be.
-    struct stat st {};
-    const bool writable = fstat(lockFd, &st) == 0 && (st.st_mode & 0222) != 0 &&
-                          access(path.c_str(), W_OK) == 0 && access(ParentFolder(path).c_str(), W_OK) == 0;
+    // A file or folder without any write permission is read-only for everyone, the super-user
+    // included, as a read-only attribute would be.
+    const std::string folder = ParentFolder(path);
+    struct stat st {}, folderStat {};
+    const bool writable = fstat(lockFd, &st) == 0 && (st.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0 &&
+                          stat(folder.c_str(), &folderStat) == 0 && (folderStat.st_mode & 0222) != 0 &&
+                          access(folder.c_str(), W_OK) == 0;
     if (!c->readOnly && !writable)
-        RaiseDbError(kErrNoPermission, kSrcEngine, path);
+        RaiseDbFileError(kErrNoPermission, kSrcEngine, path, path);
     // A log left by a process that ended without closing holds committed rows. A read-only
     // opener of a writable file reads them through a writing connection that this layer keeps
     // from writing, and folds the log back on close; SQLite cannot read such a log in
@@ -177,16 +180,21 @@ void Connection::raise(int rc, const char* source, std::string_view object)
             RaiseDbError(kErrRequired, source, colon == std::string::npos ? message : message.substr(colon + 2));
         }
         RaiseDbError(kErrDuplicateKey, source);
-    case SQLITE_READONLY: RaiseDbError(kErrReadOnly, source);
-    case SQLITE_FULL: RaiseDbError(kErrDiskFull, source);
-    case SQLITE_IOERR: RaiseDbError(kErrDiskError, source);
+    case SQLITE_READONLY: RaiseDbFileError(kErrReadOnly, source, file);
+    case SQLITE_FULL: RaiseDbFileError(kErrDiskFull, source, file);
+    case SQLITE_IOERR: {
+        // SQLite reports some writes that found the disk full (growing the log's index) as
+        // input/output errors; the system's error, where SQLite still knows it, tells them apart.
+        const int error = db ? sqlite3_system_errno(db) : 0;
+        RaiseDbFileError(FileErrorNumber(error) == vlerr::DiskFull ? kErrDiskFull : kErrDiskError, source, file);
+    }
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: RaiseDbError(kErrDatabaseDamaged, source, file);
     case SQLITE_BUSY:
     case SQLITE_LOCKED: RaiseDbError(kErrLockedElsewhere, source);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH: RaiseDbError(kErrNoPermission, source, file);
+    case SQLITE_AUTH: RaiseDbFileError(kErrNoPermission, source, file, file);
     case SQLITE_ERROR:
         if (message.rfind("no such table: ", 0) == 0)
             RaiseDbError(kErrNoSuchTable, source, message.substr(15));

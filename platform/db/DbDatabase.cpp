@@ -124,8 +124,11 @@ Database Database::create(const std::string& path, const std::string& password)
     auto c = std::make_shared<Connection>();
     c->path = path;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        RaiseDbError(errno == EEXIST ? kErrDatabaseExists : kErrNoPermission, kSrcEngine, path);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            RaiseDbError(kErrDatabaseExists, kSrcEngine);
+        RaiseDbFileError(errno == ENOSPC || errno == EDQUOT ? kErrDiskFull : kErrNoPermission, kSrcEngine, path, path);
+    }
     c->lock = std::make_shared<detail::FileLock>(fd);
     try {
         detail::LockOrRaise(fd, path);
@@ -246,9 +249,9 @@ void Database::replaceFileWith(const std::string& replacement)
         return ok;
     };
     if (!flush(replacement, O_RDONLY))
-        RaiseDbError(kErrDiskError, kSrcEngine);
+        RaiseDbFileError(kErrDiskError, kSrcEngine, replacement);
     if (::rename(replacement.c_str(), c.path.c_str()) != 0)
-        RaiseDbError(kErrNoPermission, kSrcEngine, c.path);
+        RaiseDbFileError(kErrNoPermission, kSrcEngine, c.path, c.path);
     // The rename is done: from here the new file is the database whatever the folder's flush
     // answers.
     flush(detail::ParentFolder(c.path), O_RDONLY | O_DIRECTORY);
@@ -501,12 +504,19 @@ void Database::commitTrans(bool forceFlush)
         c.raise(rc, kSrcDatabase);
     }
     c.transDepth = 0;
-    // With synchronous=NORMAL a commit is durable at the next checkpoint; make that now.
-    if (forceFlush && c.walActive) {
-        const int ck = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        if (ck != SQLITE_OK)
-            c.raise(ck, kSrcDatabase);
-    }
+    if (forceFlush)
+        flush();
+}
+
+void Database::flush()
+{
+    detail::RequireConnection(conn_, kSrcDatabase);
+    Connection& c = *conn_;
+    if (!c.walActive || c.transDepth > 0)
+        return;
+    const int ck = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (ck != SQLITE_OK)
+        c.raise(ck, kSrcDatabase);
 }
 
 void Database::rollback()

@@ -17,6 +17,7 @@
 //   3049 damaged file ("Cannot open database '<path>'. It may not be a database ...")
 //   3051 the file may not be written (read-only file or folder) and was opened for writing
 //   3343 "Unrecognized database format '<path>'."   (a file that is not an album database)
+//   3041 an album database of a later version ("... made by a newer version of the program.")
 //   3356 locked by a program outside this engine
 //   3163 text longer than its field's size     3349 number does not fit its field
 //   3421 value does not convert to the field's type
@@ -178,8 +179,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an album database exclusively. The file is checked before anything is written:
-    // missing 3024/3044, not an album database 3343, damaged 3049, held by another opener 3045,
-    // locked by another program 3356, not writable while writing is asked 3051, a password
+    // missing 3024/3044, not an album database 3343, of a later version 3041, damaged 3049,
+    // held by another opener 3045, locked by another program 3356, not writable while writing
+    // is asked 3051, a password
     // other than the file's 3031. ReadWrite runs with a write-ahead log and synchronous=NORMAL;
     // closing folds the log back into the file, so a closed database is one self-contained file.
     // ReadOnly leaves the file byte for byte as it was; on a read-only medium (a read-only file
@@ -254,9 +256,14 @@ public:
     void appendField(const std::string& table, const FieldDef& field);
 
     // Transactions nest. Every cursor and recordset of the database sees the uncommitted rows.
-    // commitTrans(true) makes the commit durable on disk before it returns.
+    // commitTrans(true) makes the commit durable on disk before it returns: it commits, then
+    // flushes, so an error raised by the flush comes after a commit that holds.
     void beginTrans();
     void commitTrans(bool forceFlush = false);
+    // Makes every committed transaction durable on disk now (with synchronous=NORMAL a commit
+    // is durable at the next checkpoint). Inside a transaction nothing is committed yet, and it
+    // does nothing. A failure (3026 the disk is full, 3043) leaves every commit committed.
+    void flush();
     void rollback();
     int32_t transactionDepth() const;
 

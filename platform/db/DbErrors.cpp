@@ -35,6 +35,7 @@ constexpr Entry kDescriptions[] = {
     {kErrNotValidPassword, "Not a valid password."},
     {kErrNoTransaction,
      "You tried to commit or rollback a transaction without first beginning a transaction."},
+    {kErrNewerFormat, "The database '|' was made by a newer version of the program."},
     {kErrDiskError, "Disk or network error."},
     {kErrInvalidPath, "'|' isn't a valid path."},
     {kErrFileInUse, "Could not use '|'; file already in use."},
@@ -103,6 +104,13 @@ std::string DbErrorDescription(int32_t number, std::string_view object)
 void RaiseDbError(int32_t number, const std::string& source, std::string_view object)
 {
     RaiseError(number, DbErrorDescription(number, object), source);
+}
+
+void RaiseDbFileError(int32_t number, const std::string& source, const std::string& file, std::string_view object)
+{
+    VLError error(number, DbErrorDescription(number, object), source);
+    error.file = file;
+    throw error;
 }
 
 }  // namespace vldb

@@ -26,6 +26,7 @@ enum DbErrorNumber : int32_t {
     kErrReadOnly = 3027,
     kErrNotValidPassword = 3031,
     kErrNoTransaction = 3034,
+    kErrNewerFormat = 3041,
     kErrDiskError = 3043,
     kErrInvalidPath = 3044,
     kErrFileInUse = 3045,
@@ -56,5 +57,9 @@ enum DbErrorNumber : int32_t {
 std::string DbErrorDescription(int32_t number, std::string_view object = {});
 
 [[noreturn]] void RaiseDbError(int32_t number, const std::string& source, std::string_view object = {});
+// The same for an error that concerns a file (VLError::file): one that could not be written or
+// read, a full disk.
+[[noreturn]] void RaiseDbFileError(int32_t number, const std::string& source, const std::string& file,
+                                   std::string_view object = {});
 
 }  // namespace vldb

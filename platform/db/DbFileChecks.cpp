@@ -46,6 +46,19 @@ bool SameText(const std::string& a, const std::string& b)
     return diff == 0;
 }
 
+// An album database of a later version of this layer: its format name has the same words and
+// a higher number. Such a file is no one's to replace or change.
+bool IsLaterFormat(const std::string& format)
+{
+    const std::string words = kFormatWords;
+    if (format.size() <= words.size() || format.compare(0, words.size(), words) != 0)
+        return false;
+    const std::string number = format.substr(words.size());
+    if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return std::stoi(number) > kFormatNumber;
+}
+
 }  // namespace
 
 std::string ParentFolder(const std::string& path)
@@ -102,7 +115,7 @@ int OpenLocked(const std::string& path)
         if (fd < 0) {
             if (errno == ENOENT)
                 return -1;
-            RaiseDbError(kErrNoPermission, kSrcEngine, path);
+            RaiseDbFileError(kErrNoPermission, kSrcEngine, path, path);
         }
         try {
             LockOrRaise(fd, path);
@@ -192,6 +205,8 @@ void VerifyAlbumDatabase(Connection& c, const std::string& password)
     sqlite3_finalize(raw);
     if (step != SQLITE_DONE)
         c.raise(step, kSrcEngine, c.path);
+    if (format != kFormatName && IsLaterFormat(format))
+        RaiseDbError(kErrNewerFormat, kSrcEngine, c.path);
     if (format != kFormatName || salt.empty() || hash.empty())
         RaiseDbError(kErrNotAlbumDatabase, kSrcEngine, c.path);
     if (!SameText(PasswordHash(QByteArray::fromHex(QByteArray::fromStdString(salt)), password), hash))

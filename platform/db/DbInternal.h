@@ -31,6 +31,9 @@ inline constexpr int kOpenOneThread = SQLITE_OPEN_NOMUTEX;
 // The mark of an album database: SQLite's application id "VLPA" and the layer's format name.
 inline constexpr uint32_t kApplicationId = 0x564C5041;
 inline constexpr char kFormatName[] = "VLPA album database 1";
+// The format names of later versions: the same words and a higher number.
+inline constexpr char kFormatWords[] = "VLPA album database ";
+inline constexpr int kFormatNumber = 1;
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -1,5 +1,9 @@
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "common/FrameFakes.h"
@@ -205,6 +209,65 @@ TEST_F(ErrorReport, WithoutAnEndRoutineTheProcessEndsAtOnce)
     }
 }
 
+// A failure to write that the disk or the file system caused is no program error: a plain
+// message names the file and the cause, the report still goes to the log, and the program
+// ends in order. The same numbers raised without a file are the program's own faults.
+TEST_F(ErrorReport, AFullDiskOrAReadOnlyFileEndsWithAPlainMessage)
+{
+    const std::string folder = Folder();
+    const std::string file = folder + "/VLPA.mdb";
+    std::ofstream(file) << "album";
+    const auto raised = [](int32_t number, const std::string& on) {
+        VLError e(number, "engine text", "VLDB.Database");
+        e.file = on;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        VLError error;
+        const char* plain;  // the message's first line; "" for the fatal dialog
+        bool logged;        // a read-only folder keeps the log out too
+    };
+    const Case cases[] = {
+        {"disk full", [] {}, raised(3026, file), "Can't write |/VLPA.mdb: the disk is full.", true},
+        {"read-only file", [&] { chmod(file.c_str(), 0444); }, raised(3051, file),
+         "Can't write |/VLPA.mdb: the file is read-only.", true},
+        {"read-only folder", [&] { chmod(folder.c_str(), 0555); }, raised(3027, file),
+         "Can't write |/VLPA.mdb: the folder is read-only.", false},
+        {"a file error", [] {}, VLError(vlerr::DiskFull, "Can't copy a to b: the disk is full.", "VLUtils"),
+         "Can't copy a to b: the disk is full.", true},
+        {"no file named", [] {}, raised(3026, ""), "", true},
+        {"a program fault", [] {}, raised(3021, file), "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        messages.clear();
+        dialogsShown = 0;
+        orderlyEnds = 0;
+        gFatalErrorActive = false;
+        EXPECT_THROW(ErrorHandler(c.error), OrderlyEnd);
+        chmod(folder.c_str(), 0755);
+        chmod(file.c_str(), 0644);
+        EXPECT_EQ(orderlyEnds, 1);
+        EXPECT_TRUE(gFatalErrorActive);
+        EXPECT_TRUE(!c.logged || ReadLog().find("Err.Number = " + std::to_string(c.error.number)) != std::string::npos);
+        if (!*c.plain) {
+            EXPECT_EQ(dialogsShown, 1);
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        EXPECT_EQ(dialogsShown, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        std::string first = c.plain;
+        if (first.find('|') != std::string::npos)
+            first.replace(first.find('|'), 1, folder);
+        EXPECT_EQ(messages[0].second, first + "\r\n" + gThisProgramName +
+                                          " can not go on and will now close. What was stored before is kept.");
+    }
+}
+
 class OrderlyEndTest : public FrameFixture {
 protected:
     void SetUp() override
@@ -268,6 +331,21 @@ TEST_F(OrderlyEndTest, ErrorDuringTheOrderlyEndIsReportedLikeTheFirst)
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
+}
+
+TEST_F(OrderlyEndTest, TheSameCauseMetDuringTheEndIsToldOnce)
+{
+    VLError full(3026, "Not enough space on disk.", "VLDB.Database");
+    full.file = Folder() + "/VLPA.mdb";
+    AddShutdownStep([&] { ErrorHandler(full); });
+    EXPECT_EQ(EndCode([] {
+                  VLError first(3026, "Not enough space on disk.", "VLDB.Database");
+                  first.file = ProgramFolder() + "/VLPA.mdb";
+                  ErrorHandler(first);
+              }),
+              1);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(dialogsShown, 0);
 }
 
 TEST_F(OrderlyEndTest, ClosesTheAlbumDatabaseWhenItWasSetUp)

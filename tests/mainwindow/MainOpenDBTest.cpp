@@ -4,7 +4,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "database/AlbumDatabase.h"
@@ -217,6 +220,68 @@ TEST_F(MainOpenDBTest, DatabaseInUseIsNeverReplaced)
     EXPECT_NE(messages.back().second.find("is not also open"), std::string::npos) << messages.back().second;
     EXPECT_EQ(ReadLog().find("database is being used"), std::string::npos);
     holder.close();
+}
+
+// A database that cannot be written, or one a newer version of the program made, is left as it
+// is: a plain message names the file and why, and the program ends before anything is loaded.
+TEST_F(MainOpenDBTest, ADatabaseThatCannotBeUsedIsLeftAsItIsWithAPlainMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> undo;
+        const char* first;  // the message's first line; "|" stands for the program folder
+    };
+    const std::string folder = Folder();
+    const std::string file = Database().string();
+    const Case cases[] = {
+        {"read-only file", [&] { fs::permissions(file, fs::perms::owner_write | fs::perms::group_write |
+                                                          fs::perms::others_write, fs::perm_options::remove); },
+         [&] { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); },
+         "Can't write |/VLPA.mdb: the file is read-only."},
+        {"read-only program folder", [&] { ::chmod(folder.c_str(), 0555); }, [&] { ::chmod(folder.c_str(), 0755); },
+         "Can't write |/VLPA.mdb: the folder is read-only."},
+        {"newer version", [&] {
+             sqlite3* raw = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(raw, "UPDATE vl_meta SET value = 'VLPA album database 2' WHERE key = 'format'",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(raw);
+         },
+         [] {}, "The database '|/VLPA.mdb' was made by a newer version of the program."},
+    };
+    // The template holds no page element: with a backup beside it, it would be replaced as empty.
+    Place(fs::path(Folder()) / "MasterDB" / "VLPA.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(Database());
+        c.make();
+        const QByteArray before = ReadAll(Database());
+        messages.clear();
+        gFatalErrorActive = false;
+        bool ended = false;
+        try {
+            MainOpenDB();
+        } catch (const OrderlyEnd&) {
+            ended = true;
+        } catch (const EndedAtOnce&) {
+            ended = true;
+        }
+        c.undo();
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(gDatabaseInitialized);
+        EXPECT_EQ(dialogsShown, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        std::string first = c.first;
+        first.replace(first.find('|'), 1, folder);
+        EXPECT_TRUE(messages[0].second.starts_with(first + "\r\n")) << messages[0].second;
+        EXPECT_NE(messages[0].second.find("will now close"), std::string::npos) << messages[0].second;
+        EXPECT_EQ(ReadAll(Database()), before);
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            EXPECT_EQ(entry.path().filename().string().find(" kept "), std::string::npos) << entry.path();
+        CloseDatabase();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The album: its row with the defaults of Null fields, its default caption format, and the
 // page list kept in Ordinal order.
 #include "ModelTestSupport.h"
+#include "common/FullDisk.h"
 
 #include "database/tblAlbum.h"
 #include "database/tblPage.h"
@@ -212,6 +213,33 @@ TEST_F(AlbumTest, PageMovesWriteIntoTheNumberFreedJustBefore)
     clsAlbum reloaded;
     reloaded.Load(kFirstAlbumID);
     EXPECT_EQ(Order(reloaded), Order(*album));
+}
+
+// A page added on a full disk is no program error: the user is told the file and the cause in
+// a plain message, the program ends in order, and the database keeps its pages as they were.
+TEST_F(AlbumTest, APageAddedOnAFullDiskEndsWithAPlainMessageAndTheDatabaseAsItWas)
+{
+    MakePages(3);
+    auto album = LoadCurrentAlbum();
+    CloseDatabaseFile();
+    const std::vector<std::string> before = Dump();
+    ReopenDatabaseFile();
+    album = LoadCurrentAlbum();
+
+    dbtest::Fatal fatal;
+    {
+        fulldisk::FullDisk full;
+        fatal = FatalOf([&] { album->AddPageAtOrdinal(2); });
+    }
+
+    EXPECT_TRUE(fatal.reached);
+    EXPECT_EQ(dialogsShown, 0) << fatal.number << " " << fatal.description;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].second.starts_with("Can't write " + FilePath() + ": the disk is full.\r\n"))
+        << messages[0].second;
+    CloseDatabaseFile();
+    EXPECT_EQ(Dump(), before);
+    ReopenDatabaseFile();
 }
 
 TEST_F(AlbumTest, AnOrdinalOutsideThePagesIsFatal)

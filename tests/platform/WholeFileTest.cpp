@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/VLError.h"
@@ -166,6 +167,34 @@ TEST_F(WholeFileTest, ACopyIsWholeOrAbsentAndAFailureNamesTheFileAndTheCause)
         }
     }
     EXPECT_EQ(Entries(), (QStringList{"copy.mdb", "source.mdb"}));
+}
+
+// Why a file cannot be written, as its modes and its folder's show it; a file or folder without
+// any write permission is read-only for everyone, the super-user too.
+TEST_F(WholeFileTest, WhatStandsInTheWayOfWritingAFileIsSaidInPlainWords)
+{
+    const std::string file = At("VLPA.mdb");
+    Write(file, "album");
+    const std::string folder = dir.path().toStdString();
+    struct Case {
+        const char* what;
+        mode_t fileMode, folderMode;
+        std::string path;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"writable", 0644, 0755, file, ""},
+        {"read-only file", 0444, 0755, file, "the file is read-only"},
+        {"read-only folder", 0644, 0555, file, "the folder is read-only"},
+        {"a new file in a read-only folder", 0644, 0555, At("new.mdb"), "the folder is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        EXPECT_EQ(WhyNotWritable(c.path), c.cause);
+        chmod(folder.c_str(), 0755);
+    }
 }
 
 }  // namespace

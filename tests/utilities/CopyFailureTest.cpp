@@ -4,11 +4,14 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "common/DbTestSupport.h"
 #include "frame/modCallStack.h"
 #include "common/CopyTestSupport.h"
+#include "common/FullDisk.h"
 #include "utilities/VLCopyAlbum.h"
 
 namespace {
@@ -124,6 +127,57 @@ TEST_F(CopyTest, KilledCopyLeavesTheDestinationAsItWas)
         EXPECT_EQ(dbtest::DumpFile(DatabasePath()), source);
     }
     db = vldb::Database::open(DatabasePath(), copytest::Password());
+    other = vldb::Database::open(OtherPath(), copytest::Password());
+}
+
+// A disk that fills during the copy undoes it with a red line naming the file and the cause,
+// and the program goes on; one that fills only when the stored copy is flushed leaves the copy
+// done, told as done, so nobody copies the album twice.
+TEST_F(CopyTest, AFullDiskIsToldAndACommittedCopyIsDone)
+{
+    const int32_t album = albumfixture::MakeAlbum(db, "Full", 30, 10);
+    other.close();
+    const std::string pristine = OtherPath() + ".pristine";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(OtherPath()), QString::fromStdString(pristine)));
+    const std::vector<std::string> before = dbtest::DumpFile(OtherPath());
+    struct Case {
+        const char* name;
+        fulldisk::Room room;
+        const char* note;  // the red line before the cause
+        bool copied;
+    };
+    const Case cases[] = {
+        {"full during the copy", fulldisk::Room::None, "The copy was undone: ", false},
+        {"full when the copy is flushed", fulldisk::Room::ForLogsOnly, "The copy is done. ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(OtherPath()));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(pristine), QString::fromStdString(OtherPath())));
+        other = vldb::Database::open(OtherPath(), copytest::Password());
+        copytest::RecordingWindow window;
+        int32_t copy = 0;
+        {
+            fulldisk::FullDisk full(c.room);
+            VLCopyAlbum(window, album, db, other, copy, "", "", false);
+        }
+        EXPECT_EQ(CallStackCount(), 0);
+        const std::vector<std::string> lines = window.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            std::string("red: ") + c.note + "Can't write " + OtherPath() + ": the disk is full."),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+        other.close();
+        vldb::Database reopened = vldb::Database::open(OtherPath(), copytest::Password());
+        EXPECT_EQ(reopened.checkIntegrity(), "ok");
+        const int32_t copies = reopened.openRecordset("SELECT ID FROM tblAlbum WHERE Name LIKE 'Full%'").recordCount();
+        reopened.close();
+        EXPECT_EQ(copy > 0, c.copied);
+        EXPECT_EQ(copies, c.copied ? 1 : 0);
+        if (!c.copied) {
+            EXPECT_EQ(dbtest::DumpFile(OtherPath()), before);
+        }
+    }
     other = vldb::Database::open(OtherPath(), copytest::Password());
 }
 
