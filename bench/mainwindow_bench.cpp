@@ -4,8 +4,9 @@
 // one copy of the canvas image. On that page, the latency of dragging a sizing handle and of
 // dragging an element's hit label: from a synthetic mouse move sent as the press's grab sends
 // it to the end of the canvas paint that shows the moved outline (median and 99th
-// percentile), with the page renders each move causes, beside that one redraw. Offscreen, on
-// the test printer, in a folder of its own.
+// percentile), with the page renders each move causes, beside that one redraw. The start-up
+// of an album of 1000 pages beside that of an album of one page, both with the same first page
+// of captions. Offscreen, on the test printer, in a folder of its own.
 
 #include <QApplication>
 #include <QFile>
@@ -20,9 +21,13 @@
 #include <vector>
 
 #include "BenchCommon.h"
+#include "BenchDatabase.h"
 #include "controls/clsVLSizer.h"
 #include "database/AlbumSchema.h"
 #include "database/SchemaUpgrade.h"
+#include "database/tblPage.h"
+#include "database/tblSourceImage.h"
+#include "model/AlbumTransaction.h"
 #include "frame/MessageBox.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
@@ -157,6 +162,43 @@ void CloseDatabase()
     gDatabase.close();
 }
 
+// Best time of loading the picture window to its first painted page and unloading it.
+double TimeStart(int runs)
+{
+    return bench::TimeBest(runs, [&] {
+        gCurrentAlbum.reset();
+        auto window = std::make_unique<frmMain>();
+        window->refreshWorkArea = [] { gWorkArea = WorkAreaRect{0, 0, 1280, 1024}; };
+        window->Form_Load();
+        window->Form_Unload();
+        window.reset();
+        UnloadSplash();
+        ResetWindowServices();
+    });
+}
+
+// Start-up on an album whose first page holds 20 captions, with `pages` pages in all; the
+// other pages hold ten pictures and ten captions each, every row complete.
+double TimeStartOnAlbumOf(const std::string& path, const std::vector<std::string>& files, int32_t pages)
+{
+    MakeDatabase(path, files, 0, 20);
+    {
+        AlbumTransaction build;
+        const std::string file = files[0];
+        const int32_t source =
+            tblSourceImageCreate(file.substr(file.rfind('/') + 1), file.substr(0, file.rfind('/')));
+        for (int32_t p = 2; p <= pages; ++p) {
+            const int32_t page = tblPageCreate(kFirstAlbumID, p, true);
+            for (int32_t z = 1; z <= 20; ++z)
+                bench::AddElementRows(page, z, z % 2 == 1, source);
+        }
+        build.Commit();
+    }
+    const double took = TimeStart(5);
+    CloseDatabase();
+    return took;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -246,5 +288,10 @@ int main(int argc, char** argv)
     window.reset();
     UnloadSplash();
     CloseDatabase();
+
+    const double onePage = TimeStartOnAlbumOf(dir + "/one.mdb", files, 1);
+    const double thousand = TimeStartOnAlbumOf(dir + "/thousand.mdb", files, 1000);
+    std::printf("album start-up 1000 pages: %.1f ms, one page %.1f ms: %.2fx\n", thousand * 1e3, onePage * 1e3,
+                thousand / onePage);
     return 0;
 }

@@ -1,12 +1,17 @@
 // Album model: time and row writes of opening a 200-page album of 20 elements a page (ten
 // pictures and ten captions, every field set), and of moving background elements to the
 // bottom of a 64-element page (as every redraw of such a page does). Beside each figure, in
-// the same run on the same file: reading the same rows field by field through the record
-// modules, and writing the same ZOrder values through the record module in one transaction.
-// Writes are counted by triggers in a separate, untimed pass.
+// the same run on the same file: opening reads the album's, its format's and its pages' rows
+// (a page's elements are read when the page is first used), set beside SQLite reading those
+// rows on a connection of its own; opening and then using every page is set beside reading
+// every row field by field through the record modules; the moves beside writing the same
+// ZOrder values through the record module in one transaction. Writes are counted by triggers
+// in a separate, untimed pass.
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <string>
@@ -104,6 +109,56 @@ void ReadAlbumRows(int32_t albumID)
     }
 }
 
+// What opening the album reads, straight from SQLite: the album's row, its caption format's
+// row and its pages' rows, every column of each.
+class RawAlbumRead {
+public:
+    explicit RawAlbumRead(const std::string& path) { sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr); }
+    ~RawAlbumRead() { sqlite3_close(db_); }
+    RawAlbumRead(const RawAlbumRead&) = delete;
+    RawAlbumRead& operator=(const RawAlbumRead&) = delete;
+
+    // Answers the number of values read.
+    int64_t Read(int32_t albumID, const std::string& formatName)
+    {
+        int64_t values = 0;
+        values += Query("SELECT * FROM tblAlbum WHERE ID = ?", albumID, nullptr);
+        values += Query("SELECT * FROM tblCaptionStyleFixed WHERE Name = ?", 0, formatName.c_str());
+        values += Query("SELECT * FROM tblPage WHERE AlbumID = ? ORDER BY Ordinal, ID", albumID, nullptr);
+        return values;
+    }
+
+private:
+    int64_t Query(const char* sql, int32_t key, const char* textKey)
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        if (textKey)
+            sqlite3_bind_text(st, 1, textKey, -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int(st, 1, key);
+        int64_t values = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(st);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sink_ += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: sink_ += int64_t(sqlite3_column_double(st, c)); break;
+                case SQLITE_TEXT: text_.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); break;
+                default: break;
+                }
+                ++values;
+            }
+        }
+        sqlite3_finalize(st);
+        return values;
+    }
+
+    sqlite3* db_ = nullptr;
+    int64_t sink_ = 0;
+    std::string text_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,7 +195,29 @@ int main(int argc, char** argv)
     std::printf("Album model, %d pages of %d elements (%d pictures, %d captions)\n", kPages,
                 kPicturesPerPage + kCaptionsPerPage, kPicturesPerPage, kCaptionsPerPage);
     const double open = bench::TimeBest(5, [&] { clsAlbum().Load(album); });
+    const double openAll = bench::TimeBest(5, [&] {
+        clsAlbum opened;
+        opened.Load(album);
+        for (int32_t p = 1; p <= opened.PageCount(); ++p)
+            opened.PageByOrdinal(p)->PageElementCount();
+    });
     const double read = bench::TimeBest(5, [&] { ReadAlbumRows(album); });
+    std::string formatName;
+    {
+        clsAlbum lite;
+        lite.LoadLite(album);
+        formatName = lite.FormatName();
+    }
+    // SQLite on a connection of its own, while the program's is closed (it holds the file).
+    CloseAlbumDatabaseFile();
+    double raw = 0;
+    int64_t rawValues = 0;
+    {
+        RawAlbumRead reader(gPath);
+        raw = bench::TimeBest(20, [&] { rawValues = reader.Read(album, formatName); });
+    }
+    OpenAlbumDatabaseFile();
+    const double openBest = bench::TimeBest(20, [&] { clsAlbum().Load(album); });
     // One page's background element moved to the bottom, then every rebuild of that page.
     gCurrentAlbum = std::make_shared<clsAlbum>();
     gCurrentAlbum->Load(kFirstAlbumID);
@@ -186,8 +263,11 @@ int main(int argc, char** argv)
     bench::DropWriteCounter(gPath);
 
     bench::WritesLine("open the album (clsAlbum.Load)", open, openWrites);
-    bench::WritesLine("the same rows read through the record modules", read, readWrites);
-    std::printf("  model / record modules: %.2f x\n", open / read);
+    std::printf("  %-58s %9.2f ms\n", "open the album and use every page", openAll * 1000.0);
+    bench::WritesLine("every row read through the record modules", read, readWrites);
+    std::printf("  open and use every page / record modules: %.2f x\n", openAll / read);
+    std::printf("album open, %d pages: clsAlbum.Load %.3f ms, SQLite reading its %lld values %.3f ms: %.2fx\n", kPages,
+                openBest * 1e3, static_cast<long long>(rawValues), raw * 1e3, openBest / raw);
     std::printf("Background elements to the bottom, %d elements\n", count);
     bench::WritesLine("BackGroundsToBot", toBottom, bottomWrites);
     bench::WritesLine("the same ZOrder writes through the record module", putZOrders, 2 * count);

@@ -155,6 +155,11 @@ public:
                 return false;
         }
     }
+    // The rows of a query over the module's database, read at once.
+    vldb::Recordset Select(const std::string& sql, const std::vector<vldb::Value>& params) const
+    {
+        return cursor_.openRecordset(sql, params, vldb::RecordsetType::Snapshot);
+    }
     // A copy of the current row's values of the named fields, Nulls included.
     std::vector<std::pair<std::string_view, vldb::Value>> ReadFields(const std::vector<std::string_view>& fields) const;
     // Adds a copy of the current row for another owner: ownerField takes the owner, the

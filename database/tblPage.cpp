@@ -11,6 +11,17 @@ int32_t tblPageFillArray(std::vector<int32_t>& ids, int32_t albumID)
     });
 }
 
+vldb::Recordset tblPageSelectAlbumPages(int32_t albumID)
+{
+    return tblPage.Trace(tblPage.Member("SelectAlbumPages"), [&] {
+        // The walk of tblPageFillArray: from ordinal 1 upward in index order, and nothing
+        // when no page holds ordinal 1.
+        return tblPage.Select("SELECT * FROM tblPage WHERE AlbumID = ? AND Ordinal >= 1 AND EXISTS "
+                              "(SELECT 1 FROM tblPage WHERE AlbumID = ? AND Ordinal = 1) ORDER BY Ordinal, ID",
+                              {vldb::Value(albumID), vldb::Value(albumID)});
+    });
+}
+
 int32_t tblPageCreate(int32_t albumID, int32_t ordinal, bool isPortrait)
 {
     return tblPage.Trace(tblPage.Member("Create"), [&] {

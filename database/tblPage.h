@@ -37,6 +37,9 @@ inline constexpr PutMember<bool> tblPagePutIsPortrait{tblPage, "IsPortrait"};
 // ordinal 1 gives 0.
 int32_t tblPageFillArray(std::vector<int32_t>& ids, int32_t albumID);
 
+// The same pages with every field of their rows, read in one query, in the same order.
+vldb::Recordset tblPageSelectAlbumPages(int32_t albumID);
+
 // Adds a page showing the album's background (own colour 127, 127, 255 kept for later);
 // the new row is current. Returns its ID.
 int32_t tblPageCreate(int32_t albumID, int32_t ordinal, bool isPortrait);

@@ -95,18 +95,19 @@ void clsAlbum::LoadPages()
 {
     Traced("clsAlbum.LoadPages", [&] {
         UnLoadPages();
-        std::vector<int32_t> ids;
-        pageCount_ = tblPageFillArray(ids, id_);
+        vldb::Recordset rows = tblPageSelectAlbumPages(id_);
+        pageCount_ = rows.recordCount();
         if (pageCount_ < 1) {
             pageCount_ = 1;
-            ids.assign(1, 0);
-            ids.push_back(tblPageCreate(id_, 1, gUniqueInfo.DefPortrait()));
+            auto page = std::make_shared<clsPage>();
+            page->Load(tblPageCreate(id_, 1, gUniqueInfo.DefPortrait()));
+            pages_.push_back(page);
         }
         pages_.reserve(pageCount_);
-        for (int32_t i = 1; i <= pageCount_; ++i) {
+        for (int32_t i = 1; !rows.eof(); ++i, rows.moveNext()) {
             auto page = std::make_shared<clsPage>();
             pages_.push_back(page);
-            page->Load(ids[i]);
+            page->Load(rows);
             // Gaps close by moving a page down into a number no page of the album holds.
             if (page->Ordinal() > i)
                 page->Ordinal(i);

@@ -47,49 +47,69 @@ void clsPage::Load(int32_t id)
     Traced("clsPage.Load", [&] {
         id_ = id;
         GoToMe();
-        bool isNull = false;
-        albumID_ = tblPageGetAlbumID(isNull);
-        if (isNull)
-            NullFieldFatal("AlbumID", id);
-        ordinal_ = tblPageGetOrdinal(isNull);
-        if (isNull)
-            NullFieldFatal("Ordinal", id);
-        useAlbumBackground_ = tblPageGetBgTransparent(isNull);
-        if (isNull) {
-            useAlbumBackground_ = true;
-            tblPagePutBgTransparent(true);
-        }
-        bgRed_ = tblPageGetBgRed(isNull);
-        if (isNull)
-            tblPagePutBgRed(bgRed_);
-        bgGreen_ = tblPageGetBgGreen(isNull);
-        if (isNull)
-            tblPagePutBgGreen(bgGreen_);
-        bgBlue_ = tblPageGetBgBlue(isNull);
-        if (isNull)
-            tblPagePutBgBlue(bgBlue_);
-        locked_ = tblPageGetLocked(isNull);
-        if (isNull)
-            tblPagePutLocked(locked_);
-        isPortrait_ = tblPageGetIsPortrait(isNull);
-        if (isNull) {
-            isPortrait_ = true;
-            tblPagePutIsPortrait(true);
-        }
-        LoadPageElements();
+        TakeRow([](const char* field) { return tblPage.GetValue(field); });
     });
 }
 
-void clsPage::LoadPageElements()
+void clsPage::Load(const vldb::Recordset& row)
+{
+    Traced("clsPage.Load", [&] {
+        id_ = row.field("ID").toInt32();
+        TakeRow([&](const char* field) { return row.field(field); });
+    });
+}
+
+template <class Read>
+void clsPage::TakeRow(Read&& read)
+{
+    bool isNull = false;
+    albumID_ = FieldValueOrZero<int32_t>(read("AlbumID"), isNull);
+    if (isNull)
+        NullFieldFatal("AlbumID", id_);
+    ordinal_ = FieldValueOrZero<int32_t>(read("Ordinal"), isNull);
+    if (isNull)
+        NullFieldFatal("Ordinal", id_);
+    // A Null gets its default, written back to the row.
+    auto take = [&]<class T>(T& member, const char* field, T fallback, const auto& put) {
+        member = FieldValueOrZero<T>(read(field), isNull);
+        if (isNull) {
+            member = fallback;
+            GoToMe();
+            put(member);
+        }
+    };
+    take(useAlbumBackground_, "BgTransparent", true, tblPagePutBgTransparent);
+    take(bgRed_, "BgRed", int16_t{0}, tblPagePutBgRed);
+    take(bgGreen_, "BgGreen", int16_t{0}, tblPagePutBgGreen);
+    take(bgBlue_, "BgBlue", int16_t{0}, tblPagePutBgBlue);
+    take(locked_, "Locked", false, tblPagePutLocked);
+    take(isPortrait_, "IsPortrait", true, tblPagePutIsPortrait);
+    elements_.clear();
+    elementsLoaded_ = false;
+}
+
+std::vector<std::shared_ptr<clsPageElement>>& clsPage::Elements() const
+{
+    if (!elementsLoaded_)
+        LoadPageElements();
+    return elements_;
+}
+
+void clsPage::LoadPageElements() const
 {
     Traced("clsPage.LoadPageElements", [&] {
-        UnLoadPageElements();
+        // Set first: an element that asks its page about the list while it loads sees the
+        // part loaded so far instead of starting another load.
+        elementsLoaded_ = true;
+        elements_.clear();
         std::vector<int32_t> ids;
         const int32_t count = tblPageElementFillArray(ids, id_);
         elements_.reserve(count);
+        // The elements hold their page as the one they belong to and write through it.
+        clsPage* const self = const_cast<clsPage*>(this);
         for (int32_t i = 1; i <= count; ++i) {
             auto element = std::make_shared<clsPageElement>();
-            element->Load(ids[i], this);
+            element->Load(ids[i], self);
             elements_.push_back(element);
             // Gaps close by moving a row down into a number no row of the page holds.
             if (element->ZOrder() > i)
@@ -177,14 +197,14 @@ std::shared_ptr<clsPageElement> clsPage::PageElementByZOrder(int32_t position) c
     return Traced("clsPage.PageElement", [&]() -> std::shared_ptr<clsPageElement> {
         if (position < 0 || position > PageElementCount())
             RaiseError(9, "Subscript out of range", "clsPage.PageElement");
-        return position == 0 ? nullptr : elements_[position - 1];
+        return position == 0 ? nullptr : Elements()[position - 1];
     });
 }
 
 size_t clsPage::PositionOfID(int32_t id, const char* source) const
 {
-    for (size_t p = elements_.size(); p-- > 0;) {
-        if (elements_[p]->ID() == id)
+    for (size_t p = Elements().size(); p-- > 0;) {
+        if (Elements()[p]->ID() == id)
             return p;
     }
     ErrorHandler(-1, "ID " + std::to_string(id) + " not found", source);
@@ -192,8 +212,8 @@ size_t clsPage::PositionOfID(int32_t id, const char* source) const
 
 size_t clsPage::PositionOfClicker(int32_t clickerIndex, const char* source) const
 {
-    for (size_t p = elements_.size(); p-- > 0;) {
-        if (elements_[p]->ClickerIndex() == clickerIndex)
+    for (size_t p = Elements().size(); p-- > 0;) {
+        if (Elements()[p]->ClickerIndex() == clickerIndex)
             return p;
     }
     ErrorHandler(-1, "Clicker Index " + std::to_string(clickerIndex) + " not found", source);
@@ -201,13 +221,13 @@ size_t clsPage::PositionOfClicker(int32_t clickerIndex, const char* source) cons
 
 std::shared_ptr<clsPageElement> clsPage::PageElementByID(int32_t id) const
 {
-    return Traced("clsPage.PageElement", [&] { return elements_[PositionOfID(id, "clsPage.PageElement")]; });
+    return Traced("clsPage.PageElement", [&] { return Elements()[PositionOfID(id, "clsPage.PageElement")]; });
 }
 
 std::shared_ptr<clsPageElement> clsPage::PageElementByClickerIndex(int32_t clickerIndex) const
 {
     return Traced("clsPage.PageElementByClickerIndex", [&] {
-        return elements_[PositionOfClicker(clickerIndex, "clsPage.PageElementByClickerIndex")];
+        return Elements()[PositionOfClicker(clickerIndex, "clsPage.PageElementByClickerIndex")];
     });
 }
 
@@ -221,7 +241,7 @@ void clsPage::AddPageElement(int32_t elType, float left, float top, const std::s
             const int32_t newID = tblPageElementCreate(id_, PageElementCount() + 1, elType);
             element = elType == 1 ? AddImageClipTypeElement(newID, left, top, fullPath, facts)
                                   : AddCaptionTypeElement(newID, left, top, captionText);
-            elements_.push_back(element);
+            Elements().push_back(element);
             transaction.Commit(true);
         }
         element->AllocClicker();
@@ -286,7 +306,7 @@ std::shared_ptr<clsPageElement> clsPage::AddCaptionTypeElement(int32_t newID, fl
 int32_t clsPage::DuplicatePageElementByID(int32_t id)
 {
     return Traced("clsPage.DuplicatePageElementByID", [&] {
-        const auto source = elements_[PositionOfID(id, "clsPage.DuplicatePageElementByID")];
+        const auto source = Elements()[PositionOfID(id, "clsPage.DuplicatePageElementByID")];
         const int32_t elType = source->ElType();
         const bool background = source->BackgroundFlag();
         auto copy = std::make_shared<clsPageElement>();
@@ -302,7 +322,7 @@ int32_t clsPage::DuplicatePageElementByID(int32_t id)
                 tblCaptionDuplicate(source->Caption()->ID(), newID, false);
             }
             copy->Load(newID, this);
-            elements_.push_back(copy);
+            Elements().push_back(copy);
             copy->BackgroundFlag(background);
             if (elType == 1) {
                 copy->ImageClip()->LoadForCanvas();
@@ -321,9 +341,9 @@ int32_t clsPage::DuplicatePageElementByID(int32_t id)
 
 void clsPage::CloseGapAt(size_t p)
 {
-    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(p));
-    for (size_t q = p; q < elements_.size(); ++q)
-        elements_[q]->ZOrder(static_cast<int32_t>(q + 1));
+    Elements().erase(Elements().begin() + static_cast<std::ptrdiff_t>(p));
+    for (size_t q = p; q < Elements().size(); ++q)
+        Elements()[q]->ZOrder(static_cast<int32_t>(q + 1));
 }
 
 void clsPage::DeletePageElementByID(int32_t id)
@@ -331,7 +351,7 @@ void clsPage::DeletePageElementByID(int32_t id)
     Traced("clsPage.DeletePageElementByID", [&] {
         const size_t p = PositionOfID(id, "clsPage.DeletePageElementByID");
         AlbumTransaction transaction;
-        const auto element = elements_[p];
+        const auto element = Elements()[p];
         element->DeleteMe();
         CloseGapAt(p);
         transaction.Commit();
@@ -354,9 +374,9 @@ void clsPage::Delete()
 {
     Traced("clsPage.Delete", [&] {
         AlbumTransaction transaction;
-        for (const auto& element : elements_)
+        for (const auto& element : Elements())
             element->DeleteMe();
-        elements_.clear();
+        Elements().clear();
         tblPageDeleteByID(id_);
         transaction.Commit();
     });
@@ -366,13 +386,13 @@ void clsPage::ElementToTopByClickerIndex(int32_t clickerIndex)
 {
     Traced("clsPage.ElementToTopByClickerIndex", [&] {
         const size_t p = PositionOfClicker(clickerIndex, "clsPage.ElementToTopByClickerIndex");
-        if (p + 1 == elements_.size())
+        if (p + 1 == Elements().size())
             return;
         AlbumTransaction transaction;
-        const auto element = elements_[p];
+        const auto element = Elements()[p];
         element->ZOrder(0);
         CloseGapAt(p);
-        elements_.push_back(element);
+        Elements().push_back(element);
         element->ZOrder(PageElementCount());
         transaction.Commit();
     });
@@ -385,13 +405,13 @@ void clsPage::ElementToBotByClickerIndex(int32_t clickerIndex)
         if (p == 0)
             return;
         AlbumTransaction transaction;
-        const auto element = elements_[p];
+        const auto element = Elements()[p];
         element->ZOrder(0);
         for (size_t q = p; q-- > 0;) {
-            elements_[q + 1] = elements_[q];
-            elements_[q + 1]->ZOrder(static_cast<int32_t>(q + 2));
+            Elements()[q + 1] = Elements()[q];
+            Elements()[q + 1]->ZOrder(static_cast<int32_t>(q + 2));
         }
-        elements_[0] = element;
+        Elements()[0] = element;
         element->ZOrder(1);
         transaction.Commit();
     });
@@ -400,7 +420,7 @@ void clsPage::ElementToBotByClickerIndex(int32_t clickerIndex)
 void clsPage::ElementToXYByClickerIndex(int32_t clickerIndex, int32_t x, int32_t y)
 {
     Traced("clsPage.ElementToXYByClickerIndex", [&] {
-        const auto element = elements_[PositionOfClicker(clickerIndex, "clsPage.ElementToXYByClickerIndex")];
+        const auto element = Elements()[PositionOfClicker(clickerIndex, "clsPage.ElementToXYByClickerIndex")];
         element->PELeft(x);
         element->PETop(y);
     });
@@ -411,7 +431,7 @@ void clsPage::DetachPageElement(int32_t id)
     Traced("clsPage.CutPageElement", [&] {
         const size_t p = PositionOfID(id, "clsPage.CutPageElement");
         AlbumTransaction transaction;
-        const auto element = elements_[p];
+        const auto element = Elements()[p];
         element->ZOrder(0);
         element->SetParentPage(-1, nullptr);
         element->FreeClicker();
@@ -425,7 +445,7 @@ void clsPage::AppendPageElement(int32_t id)
     Traced("clsPage.AppendPageElement", [&] {
         AlbumTransaction transaction;
         auto element = std::make_shared<clsPageElement>();
-        elements_.push_back(element);
+        Elements().push_back(element);
         element->Load(id, this);
         element->SetParentPage(id_, this);
         element->ZOrder(PageElementCount());
@@ -475,7 +495,7 @@ void clsPage::MoveElementsToPage(const std::vector<int32_t>& ids, clsPage& targe
 void clsPage::ClearBackground()
 {
     Traced("clsPage.ClearBackground", [&] {
-        for (const auto& element : elements_)
+        for (const auto& element : Elements())
             element->BackgroundFlag(false);
     });
 }
@@ -483,7 +503,7 @@ void clsPage::ClearBackground()
 void clsPage::UnLoadImages()
 {
     Traced("clsPage.UnLoadImages", [&] {
-        for (const auto& element : elements_) {
+        for (const auto& element : Elements()) {
             if (element->IsPicture())
                 element->ImageClip()->UnLoadImage();
         }
@@ -492,7 +512,7 @@ void clsPage::UnLoadImages()
 
 int32_t clsPage::CountElTypes(int32_t elType) const
 {
-    return static_cast<int32_t>(std::count_if(elements_.begin(), elements_.end(),
+    return static_cast<int32_t>(std::count_if(Elements().begin(), Elements().end(),
                                               [&](const auto& e) { return e->ElType() == elType; }));
 }
 
@@ -500,7 +520,7 @@ int32_t clsPage::CountShapes() const
 {
     return Traced("clsPage.CountShapes", [&] {
         int32_t n = 0;
-        for (const auto& element : elements_) {
+        for (const auto& element : Elements()) {
             if (element->ElType() != 1 || !tblImageClipFindByPageElementID(element->ID()))
                 continue;
             bool isNull = false;
@@ -537,30 +557,30 @@ std::string JoinLines(const std::vector<std::string>& lines)
 
 int32_t clsPage::MissingImageCount() const
 {
-    return static_cast<int32_t>(PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageMissing(); }).size());
+    return static_cast<int32_t>(PictureFiles(Elements(), [](const clsImageClip& c) { return c.SourceImageMissing(); }).size());
 }
 
 int32_t clsPage::UnloadableImageCount() const
 {
     return static_cast<int32_t>(
-        PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageUnLoadable(); }).size());
+        PictureFiles(Elements(), [](const clsImageClip& c) { return c.SourceImageUnLoadable(); }).size());
 }
 
 std::string clsPage::MissingImageList() const
 {
-    return JoinLines(PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageMissing(); }));
+    return JoinLines(PictureFiles(Elements(), [](const clsImageClip& c) { return c.SourceImageMissing(); }));
 }
 
 std::string clsPage::UnloadableImageList() const
 {
-    return JoinLines(PictureFiles(elements_, [](const clsImageClip& c) { return c.SourceImageUnLoadable(); }));
+    return JoinLines(PictureFiles(Elements(), [](const clsImageClip& c) { return c.SourceImageUnLoadable(); }));
 }
 
 double clsPage::MaxHeight() const
 {
     return Traced("clsPage.MaxHeight", [&] {
         double best = 0.0;
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsPicture() && e->IsSelected() && e->PEHeight() > best)
                 best = e->PEHeight();
         }
@@ -572,7 +592,7 @@ double clsPage::MinHeight() const
 {
     return Traced("clsPage.MinHeight", [&] {
         double best = gImageSizer->MaxDimensionTwips();
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsPicture() && e->IsSelected() && e->PEHeight() < best)
                 best = e->PEHeight();
         }
@@ -584,7 +604,7 @@ double clsPage::MaxWidth() const
 {
     return Traced("clsPage.MaxWidth", [&] {
         double best = gImageSizer->MinWidthTwips();
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsPicture() && e->IsSelected() && e->PEWidth() > best)
                 best = e->PEWidth();
         }
@@ -596,7 +616,7 @@ double clsPage::MinWidth() const
 {
     return Traced("clsPage.MinWidth", [&] {
         double best = gImageSizer->MaxDimensionTwips();
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsPicture() && e->IsSelected() && e->PEWidth() < best)
                 best = e->PEWidth();
         }
@@ -610,14 +630,14 @@ std::string clsPage::PageTabToolTip() const
         const double paperHeight = gPrinterInfo->PaperHeight(isPortrait_);
         double best = paperHeight;
         std::string text = "Blank Page";
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsCaption() && e->Caption()->FrameTop() < best) {
                 text = e->Caption()->Text();
                 best = e->Caption()->FrameTop();
             }
         }
         if (!(best < paperHeight)) {
-            for (const auto& e : elements_) {
+            for (const auto& e : Elements()) {
                 if (e->IsPicture()) {
                     text = e->ImageClip()->SourceImage().FileName();
                     break;
@@ -631,7 +651,7 @@ std::string clsPage::PageTabToolTip() const
 void clsPage::UnSelectAll()
 {
     Traced("clsPage.UnSelectAll", [&] {
-        for (const auto& e : elements_)
+        for (const auto& e : Elements())
             e->UnSelectIt();
     });
 }
@@ -639,7 +659,7 @@ void clsPage::UnSelectAll()
 void clsPage::SelectAll()
 {
     Traced("clsPage.SelectAll", [&] {
-        for (const auto& e : elements_)
+        for (const auto& e : Elements())
             e->SelectIt();
     });
 }
@@ -647,7 +667,7 @@ void clsPage::SelectAll()
 void clsPage::SelectPictures()
 {
     Traced("clsPage.SelectPictures", [&] {
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsPicture())
                 e->SelectIt();
         }
@@ -657,7 +677,7 @@ void clsPage::SelectPictures()
 void clsPage::SelectCaptions()
 {
     Traced("clsPage.SelectCaptions", [&] {
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsCaption())
                 e->SelectIt();
         }
@@ -668,14 +688,14 @@ int32_t clsPage::CountSelected() const
 {
     return Traced("clsPage.CountSelected", [&] {
         return static_cast<int32_t>(
-            std::count_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->IsSelected(); }));
+            std::count_if(Elements().begin(), Elements().end(), [](const auto& e) { return e->IsSelected(); }));
     });
 }
 
 int32_t clsPage::CountPicturesSelected() const
 {
     return Traced("clsPage.CountPicturesSelected", [&] {
-        return static_cast<int32_t>(std::count_if(elements_.begin(), elements_.end(),
+        return static_cast<int32_t>(std::count_if(Elements().begin(), Elements().end(),
                                                   [](const auto& e) { return e->IsSelected() && e->IsPicture(); }));
     });
 }
@@ -683,7 +703,7 @@ int32_t clsPage::CountPicturesSelected() const
 int32_t clsPage::CountCaptionsSelected() const
 {
     return Traced("clsPage.CountCaptionsSelected", [&] {
-        return static_cast<int32_t>(std::count_if(elements_.begin(), elements_.end(),
+        return static_cast<int32_t>(std::count_if(Elements().begin(), Elements().end(),
                                                   [](const auto& e) { return e->IsSelected() && e->IsCaption(); }));
     });
 }
@@ -691,7 +711,7 @@ int32_t clsPage::CountCaptionsSelected() const
 int32_t clsPage::SelectedIDArray(std::vector<int32_t>& ids) const
 {
     ids.assign(1, 0);
-    for (const auto& e : elements_) {
+    for (const auto& e : Elements()) {
         if (e->IsSelected())
             ids.push_back(e->ID());
     }
@@ -701,7 +721,7 @@ int32_t clsPage::SelectedIDArray(std::vector<int32_t>& ids) const
 void clsPage::InstallClickers()
 {
     Traced("clsPage.InstallClickers", [&] {
-        for (const auto& e : elements_)
+        for (const auto& e : Elements())
             e->AllocClicker();
     });
 }
@@ -709,7 +729,7 @@ void clsPage::InstallClickers()
 void clsPage::RemoveClickers()
 {
     Traced("clsPage.RemoveClickers", [&] {
-        for (const auto& e : elements_)
+        for (const auto& e : Elements())
             e->FreeClicker();
     });
 }
@@ -719,7 +739,7 @@ void clsPage::ShowHidePictureNames()
     auto& window = GetWindowServices().pictureWindow;
     if (window.currentPage() != this)
         return;
-    for (const auto& e : elements_) {
+    for (const auto& e : Elements()) {
         window.setClickerCaption(e->ClickerIndex(), e->IsPicture() && gUniqueInfo.ShowNames()
                                                         ? e->ImageClip()->SourceImage().FileName()
                                                         : std::string());
@@ -730,9 +750,9 @@ void clsPage::RefreshCaptionTab()
 {
     Traced("clsPage.RefreshCaptionTab", [&] {
         auto& panels = GetWindowServices().panels;
-        for (size_t p = elements_.size(); p-- > 0;) {
-            if (elements_[p]->IsCaption() && elements_[p]->IsSelected()) {
-                panels.setCaption(elements_[p]->Caption().get());
+        for (size_t p = Elements().size(); p-- > 0;) {
+            if (Elements()[p]->IsCaption() && Elements()[p]->IsSelected()) {
+                panels.setCaption(Elements()[p]->Caption().get());
                 return;
             }
         }
@@ -744,9 +764,9 @@ void clsPage::RefreshPictureTab()
 {
     Traced("clsPage.RefreshPictureTab", [&] {
         auto& panels = GetWindowServices().panels;
-        for (size_t p = elements_.size(); p-- > 0;) {
-            if (elements_[p]->IsPicture() && elements_[p]->IsSelected()) {
-                panels.setImageClip(elements_[p]->ImageClip().get(), false);
+        for (size_t p = Elements().size(); p-- > 0;) {
+            if (Elements()[p]->IsPicture() && Elements()[p]->IsSelected()) {
+                panels.setImageClip(Elements()[p]->ImageClip().get(), false);
                 return;
             }
         }
@@ -761,9 +781,9 @@ void clsPage::Reorder(std::vector<std::shared_ptr<clsPageElement>> order, bool p
         for (size_t k = 0; k < order.size(); ++k)
             order[k]->ZOrder(-static_cast<int32_t>(k + 1));
     }
-    elements_.clear();
+    Elements().clear();
     for (size_t k = 0; k < order.size(); ++k) {
-        elements_.push_back(order[k]);
+        Elements().push_back(order[k]);
         order[k]->ZOrder(static_cast<int32_t>(k + 1));
     }
     transaction.Commit();
@@ -773,11 +793,11 @@ void clsPage::CaptionsToTop()
 {
     Traced("clsPage.CaptionsToTop", [&] {
         std::vector<std::shared_ptr<clsPageElement>> order;
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->ElType() != 2)
                 order.push_back(e);
         }
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->IsCaption())
                 order.push_back(e);
         }
@@ -789,14 +809,14 @@ int32_t clsPage::BackGroundsToBot()
 {
     return Traced("clsPage.BackGroundsToBot", [&] {
         std::vector<std::shared_ptr<clsPageElement>> order;
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (e->BackgroundFlag())
                 order.push_back(e);
         }
         const auto backgrounds = static_cast<int32_t>(order.size());
         if (backgrounds == 0)
             return 0;
-        for (const auto& e : elements_) {
+        for (const auto& e : Elements()) {
             if (!e->BackgroundFlag())
                 order.push_back(e);
         }
@@ -810,9 +830,9 @@ void clsPage::SortElements(Key&& key, bool widestFirst, int32_t& captions, int32
 {
     AlbumTransaction transaction;
     std::vector<std::shared_ptr<clsPageElement>> captionList, otherList;
-    for (size_t p = 0; p < elements_.size(); ++p) {
-        (elements_[p]->IsCaption() ? captionList : otherList).push_back(elements_[p]);
-        elements_[p]->ZOrder(-static_cast<int32_t>(p + 1));
+    for (size_t p = 0; p < Elements().size(); ++p) {
+        (Elements()[p]->IsCaption() ? captionList : otherList).push_back(Elements()[p]);
+        Elements()[p]->ZOrder(-static_cast<int32_t>(p + 1));
     }
     captions = static_cast<int32_t>(captionList.size());
     others = static_cast<int32_t>(otherList.size());

@@ -19,6 +19,9 @@
 class clsPageElement;
 struct PictureFacts;
 struct PageAnnotation;
+namespace vldb {
+class Recordset;
+}
 
 // Pages are owned by shared pointers (the album's list, the picture window's current page),
 // so that a canvas pass can keep its page alive while events run between two elements.
@@ -30,8 +33,10 @@ public:
     clsPage& operator=(const clsPage&) = delete;
 
     // Reads the row (a Null AlbumID or Ordinal is fatal; other Nulls get their defaults,
-    // written back) and loads the elements.
+    // written back). The elements are loaded when the page first needs them.
     void Load(int32_t id);
+    // The same from the current row of a query that read every field of tblPage.
+    void Load(const vldb::Recordset& row);
     int32_t ID() const { return id_; }
     int32_t AlbumID() const { return albumID_; }
     void AlbumID(int32_t value);
@@ -55,7 +60,7 @@ public:
     void SetBgColor();
     uint32_t BgColor() const { return bgColor_; }
 
-    int32_t PageElementCount() const { return static_cast<int32_t>(elements_.size()); }
+    int32_t PageElementCount() const { return static_cast<int32_t>(Elements().size()); }
     // 1 = bottom; 0 gives no element; outside 0..count is a run-time error.
     std::shared_ptr<clsPageElement> PageElementByZOrder(int32_t position) const;
     // Fatal ("ID <id> not found") when the element is not on the page.
@@ -161,8 +166,13 @@ public:
 
 private:
     void GoToMe();
-    void LoadPageElements();
-    void UnLoadPageElements() { elements_.clear(); }
+    // Takes the row's values, read field by field through read(name).
+    template <class Read>
+    void TakeRow(Read&& read);
+    // The element list; its rows are read at the first call after Load, so every walk of the
+    // elements goes through here.
+    std::vector<std::shared_ptr<clsPageElement>>& Elements() const;
+    void LoadPageElements() const;
     std::shared_ptr<clsPageElement> AddImageClipTypeElement(int32_t newID, float left, float top,
                                                             const std::string& fullPath, const PictureFacts* facts);
     std::shared_ptr<clsPageElement> AddCaptionTypeElement(int32_t newID, float left, float top,
@@ -194,5 +204,7 @@ private:
     bool locked_ = false;
     bool isPortrait_ = true;
     uint32_t bgColor_ = 0;
-    std::vector<std::shared_ptr<clsPageElement>> elements_;
+    // Filled by LoadPageElements on first use (a lookup of a const page may fill it).
+    mutable bool elementsLoaded_ = false;
+    mutable std::vector<std::shared_ptr<clsPageElement>> elements_;
 };

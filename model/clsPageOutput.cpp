@@ -92,7 +92,7 @@ PageAnnotation clsPage::Annotation() const
 
 bool clsPage::StartsPrinting() const
 {
-    if (elements_.empty()) {
+    if (Elements().empty()) {
         ShowMessageBox("Velmora Explanation", "Page " + std::to_string(ordinal_) + " is blank. It will not be printed.");
         return false;
     }
@@ -109,10 +109,10 @@ bool clsPage::RenderToViewingWindow()
         // so nothing it touches is freed under it, and it stops once they are no longer what
         // the canvas shows.
         const std::shared_ptr<const clsPage> keepPage = weak_from_this().lock();
-        const std::vector<std::shared_ptr<clsPageElement>> drawn = elements_;
+        const std::vector<std::shared_ptr<clsPageElement>> drawn = Elements();
         const clsPage* shown = window.currentPage ? window.currentPage() : nullptr;
         auto unchanged = [&] {
-            return elements_ == drawn && (window.currentPage ? window.currentPage() : nullptr) == shown;
+            return Elements() == drawn && (window.currentPage ? window.currentPage() : nullptr) == shown;
         };
         // Pictures not read yet are read and processed on worker threads meanwhile; each is
         // taken and drawn here in its turn.
@@ -160,7 +160,7 @@ void clsPage::RenderToPreview()
         surface.fillWhite = false;
         // The lines come after the last refresh of the elements.
         surface.annotate = false;
-        const std::vector<std::shared_ptr<clsPageElement>> drawn = elements_;
+        const std::vector<std::shared_ptr<clsPageElement>> drawn = Elements();
         ElementPass pass;
         pass.count = static_cast<int32_t>(drawn.size());
         pass.before = [&](int32_t) { refresh(); };
@@ -197,7 +197,7 @@ bool clsPage::RenderToPrinterNormal()
         surface.width = geometry.PrintWidthPix(isPortrait_);
         surface.height = geometry.PrintHeightPix(isPortrait_);
         surface.fillWhite = false;
-        const std::vector<std::shared_ptr<clsPageElement>> printed = elements_;
+        const std::vector<std::shared_ptr<clsPageElement>> printed = Elements();
         ElementPass pass;
         pass.count = static_cast<int32_t>(printed.size());
         pass.draw = [&](int32_t i, gdi::DeviceContext&, const PageSurface&) { printed[i - 1]->RenderToPrinter(); };
@@ -239,7 +239,7 @@ bool clsPage::RenderToPrinterVirtual()
         surface.fillWhite = true;
 
         SetBgColor();
-        const std::vector<std::shared_ptr<clsPageElement>> printed = elements_;
+        const std::vector<std::shared_ptr<clsPageElement>> printed = Elements();
         const int32_t n = static_cast<int32_t>(printed.size());
         ElementPass pass;
         pass.count = n;
@@ -305,7 +305,7 @@ void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
         surface.height = imageHeight;
         surface.fillWhite = true;
         SetBgColor();
-        const std::vector<std::shared_ptr<clsPageElement>> drawn = elements_;
+        const std::vector<std::shared_ptr<clsPageElement>> drawn = Elements();
         const int32_t n = static_cast<int32_t>(drawn.size());
         ElementPass pass;
         pass.count = n;

@@ -352,6 +352,11 @@ public:
     EditMode editMode() const;
     void deleteRow();
 
+    // A query on the cursor's database, as Database::openRecordset runs it (3420 when the
+    // cursor is closed).
+    Recordset openRecordset(const std::string& sql, const std::vector<Value>& params = {},
+                            RecordsetType type = RecordsetType::Snapshot) const;
+
 private:
     friend class Database;
     std::unique_ptr<detail::TableCursorState> s_;
@@ -401,6 +406,9 @@ public:
 
 private:
     friend class Database;
+    friend class TableCursor;
+    static Recordset open(const std::shared_ptr<detail::Connection>& conn, const std::string& sql,
+                          const std::vector<Value>& params, RecordsetType type);
     std::unique_ptr<detail::RecordsetState> s_;
 };
 

@@ -126,6 +126,13 @@ Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 
 Recordset Database::openRecordset(const std::string& sql, const std::vector<Value>& params, RecordsetType type)
 {
+    return Recordset::open(conn_, sql, params, type);
+}
+
+Recordset Recordset::open(const std::shared_ptr<detail::Connection>& conn, const std::string& sql,
+                          const std::vector<Value>& params, RecordsetType type)
+{
+    const std::shared_ptr<detail::Connection>& conn_ = conn;
     detail::RequireConnection(conn_, kSrc);
     detail::Connection& c = *conn_;
     detail::Finalizer plain;

@@ -685,4 +685,9 @@ void TableCursor::deleteRow()
         RaiseDbError(kErrRecordDeleted, kSrc);
 }
 
+Recordset TableCursor::openRecordset(const std::string& sql, const std::vector<Value>& params, RecordsetType type) const
+{
+    return Recordset::open(s_ ? s_->conn : nullptr, sql, params, type);
+}
+
 }  // namespace vldb
