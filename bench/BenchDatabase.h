@@ -17,6 +17,7 @@
 #include "database/tblCaptionExtra.h"
 #include "database/tblImageClip.h"
 #include "database/tblImageFrame.h"
+#include "database/tblPage.h"
 #include "database/tblPageElement.h"
 #include "frame/modCommonDB.h"
 #include "model/NewAlbumDatabase.h"
@@ -68,6 +69,17 @@ inline void AddElementRows(int32_t pageID, int32_t z, bool picture, int32_t sour
                  {"FontName", "Arial"}, {"FontSize", 16.0}, {"FontBold", false}, {"FontItalic", false},
                  {"Margin", 144.0}})
             tblCaptionExtra.Put(field, value);
+    }
+}
+
+// Pages at ordinals from..to of the album, each of `elements` elements with every row set:
+// pictures of the source at odd z, captions at even z.
+inline void AddFilledPages(int32_t albumID, int32_t from, int32_t to, int32_t sourceID, int32_t elements = 20)
+{
+    for (int32_t p = from; p <= to; ++p) {
+        const int32_t page = tblPageCreate(albumID, p, true);
+        for (int32_t z = 1; z <= elements; ++z)
+            AddElementRows(page, z, z % 2 == 1, sourceID);
     }
 }
 

@@ -58,7 +58,8 @@ int main(int argc, char** argv)
             for (const std::string& f : GraphicFileNames(row))
                 files.push_back(program + "/ProgramGraphics/" + f);
         }
-    const double load = bench::TimeBest(3, [&] {
+    // Once: the first load reads every file, later ones share what it read.
+    const double load = bench::TimeBest(1, [&] {
         for (const std::string& b : bases) {
             FaceBytes f;
             f.Load(b, "png");

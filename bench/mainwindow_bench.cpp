@@ -4,9 +4,9 @@
 // one copy of the canvas image. On that page, the latency of dragging a sizing handle and of
 // dragging an element's hit label: from a synthetic mouse move sent as the press's grab sends
 // it to the end of the canvas paint that shows the moved outline (median and 99th
-// percentile), with the page renders each move causes, beside that one redraw. The start-up
-// of an album of 1000 pages beside that of an album of one page, both with the same first page
-// of captions. Offscreen, on the test printer, in a folder of its own.
+// percentile), with the page renders each move causes, beside that one redraw. The window's
+// load on an album of 1000 pages beside its load on an album of one page, both with the same
+// first page of captions. Offscreen, on the test printer, in a folder of its own.
 
 #include <QApplication>
 #include <QFile>
@@ -187,13 +187,13 @@ double TimeStartOnAlbumOf(const std::string& path, const std::vector<std::string
         const std::string file = files[0];
         const int32_t source =
             tblSourceImageCreate(file.substr(file.rfind('/') + 1), file.substr(0, file.rfind('/')));
-        for (int32_t p = 2; p <= pages; ++p) {
-            const int32_t page = tblPageCreate(kFirstAlbumID, p, true);
-            for (int32_t z = 1; z <= 20; ++z)
-                bench::AddElementRows(page, z, z % 2 == 1, source);
-        }
+        bench::AddFilledPages(kFirstAlbumID, 2, pages, source);
         build.Commit();
     }
+    // Opened again as the program opens it: the rows in the file, none waiting in its log.
+    CloseDatabase();
+    gDatabase = vldb::Database::open(path, vldb::AlbumDatabasePassword());
+    OpenRecordModules(gDatabase);
     const double took = TimeStart(5);
     CloseDatabase();
     return took;
@@ -291,7 +291,8 @@ int main(int argc, char** argv)
 
     const double onePage = TimeStartOnAlbumOf(dir + "/one.mdb", files, 1);
     const double thousand = TimeStartOnAlbumOf(dir + "/thousand.mdb", files, 1000);
-    std::printf("album start-up 1000 pages: %.1f ms, one page %.1f ms: %.2fx\n", thousand * 1e3, onePage * 1e3,
+    // The program's own start-up on such albums is startup_bench's; this is the window's part.
+    std::printf("picture window load, 1000 pages: %.1f ms, one page %.1f ms: %.2fx\n", thousand * 1e3, onePage * 1e3,
                 thousand / onePage);
     return 0;
 }

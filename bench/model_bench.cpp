@@ -175,11 +175,7 @@ int main(int argc, char** argv)
     {
         AlbumTransaction build;
         const int32_t source = tblSourceImageCreate("photo.jpg", "Pictures");
-        for (int32_t p = 1; p <= kPages; ++p) {
-            const int32_t page = tblPageCreate(album, p, true);
-            for (int32_t z = 1; z <= kPicturesPerPage + kCaptionsPerPage; ++z)
-                bench::AddElementRows(page, z, z % 2 == 1, source);
-        }
+        bench::AddFilledPages(album, 1, kPages, source, kPicturesPerPage + kCaptionsPerPage);
         bigPage = tblPageCreate(kFirstAlbumID, 2, true);
         for (int32_t z = 1; z <= kBigPageElements; ++z)
             bench::AddElementRows(bigPage, z, z % 4 != 0, source);

@@ -1,38 +1,38 @@
 #include "controls/FaceBytes.h"
 
 #include "imaging/ImgX.h"
-#include "imaging/ImgX_Export.h"
+#include "imaging/ImgX_Buffer.h"
 #include "imaging/ImgX_Import.h"
 #include "output/modUtilities.h"
 
+void DrawFace(gdi::DeviceContext& dc, const QImage& face, int32_t left, int32_t top)
+{
+    if (face.isNull())
+        return;
+    const int32_t oldMode = dc.setStretchBltMode(gdi::COLORONCOLOR);
+    dc.stretchImage(left, top, face.width(), face.height(), face, 0, 0, face.width(), face.height(), gdi::SRCCOPY);
+    dc.setStretchBltMode(oldMode);
+}
+
 void PictureBytes::Load(const std::string& fileName)
 {
-    ImgX image;
-    image.Import().FromPicture(LoadProgramPicture(fileName), "");
-    width = image.Width();
-    height = image.Height();
-    image.Export().ToByteArray(bytes);
+    image = ProgramGraphicImage(fileName);
+    width = image.width();
+    height = image.height();
 }
 
 void PictureBytes::Capture(gdi::DeviceContext& dc, int32_t left, int32_t top, int32_t w, int32_t h)
 {
-    ImgX image;
-    image.Import().FromDeviceContext(&dc, left, top, w, h, "");
-    width = image.Width();
-    height = image.Height();
-    image.Export().ToByteArray(bytes);
-}
-
-std::unique_ptr<ImgX> PictureBytes::Image() const
-{
-    auto image = std::make_unique<ImgX>();
-    image->Import().FromByteArray(bytes, "");
-    return image;
+    ImgX captured;
+    captured.Import().FromDeviceContext(&dc, left, top, w, h, "");
+    width = captured.Width();
+    height = captured.Height();
+    image = captured.f_GetBuffer().DIB().copy().convertToFormat(QImage::Format_RGB32);
 }
 
 void PictureBytes::Render(gdi::DeviceContext& dc, int32_t left, int32_t top) const
 {
-    Image()->Render(dc, 0, 0, width, height, left, top, 0, 0, int32_t(gdi::SRCCOPY));
+    DrawFace(dc, image, left, top);
 }
 
 void FaceBytes::Load(const std::string& baseName, const std::string& extension)

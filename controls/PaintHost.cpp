@@ -3,14 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace {
-
-// A host's buttons may be set up before the host takes its final size (the mark control
-// sizes itself to its buttons); the surface starts as large as a tool panel and only grows.
-const QSize kLeastSurface(400, 570);
-
-} // namespace
-
 PaintHost::PaintHost(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -20,9 +12,11 @@ PaintHost::PaintHost(QWidget* parent) : QWidget(parent)
 
 PaintHost::~PaintHost() = default;
 
-gdi::DeviceContext& PaintHost::Get_hDC()
+gdi::DeviceContext& PaintHost::Get_hDC(const QRect& area)
 {
-    const QSize needed = size().expandedTo(kLeastSurface).expandedTo(surface_.size());
+    QSize needed = size().expandedTo(surface_.size());
+    if (area.isValid())
+        needed = needed.expandedTo(QSize(area.right() + 1, area.bottom() + 1));
     if (surface_.size() != needed) {
         EndDrawing();
         QImage grown(needed, QImage::Format_RGB32);
@@ -49,7 +43,7 @@ const QImage& PaintHost::Surface()
 
 void PaintHost::PaintPicture(const QImage& picture, int left, int top)
 {
-    Get_hDC();
+    Get_hDC(QRect(QPoint(left, top), picture.size()));
     EndDrawing();
     QPainter(&surface_).drawImage(left, top, picture);
 }

@@ -15,12 +15,15 @@ public:
     explicit PaintHost(QWidget* parent = nullptr);
     ~PaintHost() override;
 
-    // A device context on the surface, valid until the next RefreshMe or paint.
-    gdi::DeviceContext& Get_hDC();
+    // A device context on the surface, valid until the next RefreshMe or paint. The surface
+    // covers the host, and the area when one is given (a button set up before its host takes
+    // its final size draws there).
+    gdi::DeviceContext& Get_hDC(const QRect& area = QRect());
     // Shows the surface on the screen.
     virtual void RefreshMe();
 
-    // The surface itself: at least the host's size and never shrinking; what is on it is kept.
+    // The surface itself: as large as the host and every area drawn on, never shrinking;
+    // what is on it is kept.
     const QImage& Surface();
     // Paints a picture at its own size onto the surface.
     void PaintPicture(const QImage& picture, int left, int top);

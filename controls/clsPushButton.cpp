@@ -35,7 +35,8 @@ void ClassButton::SetUpFaces(int32_t top, int32_t left, const std::string& baseN
     top_ = top;
     left_ = left;
     faces_.Load(baseName, extension);
-    background_.Capture(host_->Get_hDC(), left, top, faces_.Width(), faces_.Height());
+    background_.Capture(host_->Get_hDC(QRect(left, top, faces_.Width(), faces_.Height())), left, top, faces_.Width(),
+                        faces_.Height());
     catcher_->setGeometry(left, top, faces_.Width(), faces_.Height());
 }
 
@@ -50,13 +51,13 @@ void ClassButton::SetEnabled(bool value)
 
 void ClassButton::PaintFace(FaceState state)
 {
-    faces_.Of(state).Render(host_->Get_hDC(), left_, top_);
+    faces_.Of(state).Render(host_->Get_hDC(QRect(left_, top_, faces_.Width(), faces_.Height())), left_, top_);
     host_->RefreshMe();
 }
 
 void ClassButton::PaintBackground()
 {
-    background_.Render(host_->Get_hDC(), left_, top_);
+    background_.Render(host_->Get_hDC(QRect(left_, top_, background_.width, background_.height)), left_, top_);
     host_->RefreshMe();
 }
 

@@ -6,7 +6,6 @@
 
 #include "controls/ClickCatcher.h"
 #include "frame/modCallStack.h"
-#include "imaging/ImgX.h"
 #include "imaging/modShapes.h"
 #include "output/ProgramGlobals.h"
 #include "output/clsButtonFace.h"
@@ -19,7 +18,7 @@ QColor FromColorValue(int32_t c)
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-std::unique_ptr<ImgX> SharedFaceImage(const clsButtonFace& face, FaceState state)
+const QImage& SharedFaceImage(const clsButtonFace& face, FaceState state)
 {
     return state == FaceState::Depressed ? face.ImageDepressed()
            : state == FaceState::Grey    ? face.ImageGrey()
@@ -79,7 +78,7 @@ void ctlButtonBase::SetEnabled(bool value)
 
 void ctlButtonBase::PaintFace(gdi::DeviceContext& dc)
 {
-    FaceImage(state_)->Render(dc, 0, 0, width_, height_, 0, 0, 0, 0, int32_t(gdi::SRCCOPY));
+    DrawFace(dc, FaceImage(state_), 0, 0);
 }
 
 void ctlButtonBase::paintEvent(QPaintEvent*)
@@ -104,9 +103,9 @@ void ctlPushButton::ButtonSetup(int32_t top, int32_t left, const std::string& ba
     });
 }
 
-std::unique_ptr<ImgX> ctlPushButton::FaceImage(FaceState state) const
+const QImage& ctlPushButton::FaceImage(FaceState state) const
 {
-    return faces_.Of(state).Image();
+    return faces_.Of(state).image;
 }
 
 // ---------------------------------------------------------------- ctlPushButtonText
@@ -161,7 +160,7 @@ void ctlPushButtonText::SetTextLeft(int32_t value)
     text_->setGeometry(value, text_->y(), width_ - 2 * value, text_->height());
 }
 
-std::unique_ptr<ImgX> ctlPushButtonText::FaceImage(FaceState state) const
+const QImage& ctlPushButtonText::FaceImage(FaceState state) const
 {
     return SharedFaceImage(*face_, state);
 }
@@ -222,9 +221,9 @@ void ctlPushButtonColor::SetEnabled(bool value)
     ctlButtonBase::SetEnabled(value);
 }
 
-std::unique_ptr<ImgX> ctlPushButtonColor::FaceImage(FaceState state) const
+const QImage& ctlPushButtonColor::FaceImage(FaceState state) const
 {
-    return faces_.Of(state).Image();
+    return faces_.Of(state).image;
 }
 
 // ---------------------------------------------------------------- ctlPushButtonShape
@@ -259,7 +258,7 @@ void ctlPushButtonShape::SetShapeColor(int32_t value)
     repaint();
 }
 
-std::unique_ptr<ImgX> ctlPushButtonShape::FaceImage(FaceState state) const
+const QImage& ctlPushButtonShape::FaceImage(FaceState state) const
 {
     return SharedFaceImage(*face_, state);
 }
@@ -268,7 +267,7 @@ void ctlPushButtonShape::PaintFace(gdi::DeviceContext& dc)
 {
     // Composed off screen, then copied in one transfer.
     auto memory = gdi::DeviceContext::createMemory(width_, height_, &dc);
-    FaceImage(state_)->Render(*memory, 0, 0, width_, height_, 0, 0, 0, 0, int32_t(gdi::SRCCOPY));
+    DrawFace(*memory, FaceImage(state_), 0, 0);
     // A disabled button keeps its shape, in grey on its grey face, so it never stands empty.
     VLDrawShape(shapeNumber_, *memory, margin_, margin_, width_ - 2 * margin_, height_ - 2 * margin_,
                 enabled_ ? shapeColor_ : gColorGrey, 2, true);

@@ -19,7 +19,6 @@
 #include "controls/FaceBytes.h"
 
 class ClickCatcher;
-class ImgX;
 class QLabel;
 class clsButtonFace;
 namespace gdi { class DeviceContext; }
@@ -48,7 +47,7 @@ protected:
     void EnableAfterSetUp();
 
     virtual bool ReadyToPaint() const { return setUp_; }
-    virtual std::unique_ptr<ImgX> FaceImage(FaceState state) const = 0;
+    virtual const QImage& FaceImage(FaceState state) const = 0;
     // Draws the face of the display state; the shape button composes more on it.
     virtual void PaintFace(gdi::DeviceContext& dc);
     void paintEvent(QPaintEvent* event) override;
@@ -67,7 +66,7 @@ public:
     void ButtonSetup(int32_t top, int32_t left, const std::string& baseName, const std::string& extension);
 
 protected:
-    std::unique_ptr<ImgX> FaceImage(FaceState state) const override;
+    const QImage& FaceImage(FaceState state) const override;
     FaceBytes faces_;
 };
 
@@ -88,7 +87,7 @@ public:
     QLabel* TextLabel() const { return text_; }
 
 protected:
-    std::unique_ptr<ImgX> FaceImage(FaceState state) const override;
+    const QImage& FaceImage(FaceState state) const override;
     std::shared_ptr<clsButtonFace> face_;
     QLabel* text_;
 };
@@ -113,7 +112,7 @@ public:
 
 protected:
     bool ReadyToPaint() const override { return state_ != FaceState::None; }
-    std::unique_ptr<ImgX> FaceImage(FaceState state) const override;
+    const QImage& FaceImage(FaceState state) const override;
     void ShowSwatch();
     FaceBytes faces_;
     QLabel* swatch_;
@@ -133,7 +132,7 @@ public:
     void SetShapeColor(int32_t value);
 
 protected:
-    std::unique_ptr<ImgX> FaceImage(FaceState state) const override;
+    const QImage& FaceImage(FaceState state) const override;
     void PaintFace(gdi::DeviceContext& dc) override;
     std::shared_ptr<clsButtonFace> face_;
     int32_t margin_ = 0;

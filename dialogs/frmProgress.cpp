@@ -86,15 +86,18 @@ void frmProgress::pbutCancel_Click()
 
 void RegisterProgressWindow()
 {
-    ProgressForm::Get();
+    // The window is built when an operation first shows it.
     ProgressServices& progress = GetWindowServices().progress;
     progress.startOperation = [] { ProgressForm::Get().StartOperation(); };
     progress.setMessage = [](const std::string& text) { ProgressForm::Get().SetMessage(text); };
     progress.getMessage = [] { return ProgressForm::Get().GetMessage(); };
     progress.allowCancel = [] { ProgressForm::Get().AllowCancel(); };
     progress.endOperation = [] { ProgressForm::Get().EndOperation(); };
-    progress.hide = [] { ProgressForm::Get().hide(); };
-    progress.visible = [] { return ProgressForm::Get().isVisible(); };
+    progress.hide = [] {
+        if (ProgressForm::Loaded())
+            ProgressForm::Get().hide();
+    };
+    progress.visible = [] { return ProgressForm::Loaded() && ProgressForm::Get().isVisible(); };
     FrameServices& frame = GetFrameServices();
     frame.progressVisible = [] { return ProgressForm::Loaded() && ProgressForm::Get().isVisible(); };
     frame.hideProgress = [] {

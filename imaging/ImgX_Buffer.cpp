@@ -200,13 +200,8 @@ PictureRef ImgX_Buffer::Picture()
     if (picture_)
         return picture_;
     QImage image;
-    // Bits per pixel of the display, from the owner's screen context (a true-colour screen
-    // when the buffer belongs to no image).
-    int32_t screenDepth = 32;
-    if (owner_ != nullptr) {
-        gdi::DeviceContext& screen = owner_->Support().ScreenDC();
-        screenDepth = screen.getDeviceCaps(gdi::BITSPIXEL) * screen.getDeviceCaps(gdi::PLANES);
-    }
+    // Bits per pixel of the display (a true-colour screen when the buffer belongs to no image).
+    const int32_t screenDepth = owner_ != nullptr ? ScreenBitsPerPixel() : 32;
     if (depth_ == 24 && screenDepth <= 8) {
         // A palette screen shows the image through an optimal palette of its own size.
         const int32_t colors = screenDepth <= 4 ? 16 : 256;

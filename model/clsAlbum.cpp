@@ -85,10 +85,7 @@ void clsAlbum::LoadWithoutPages(int32_t id)
 
 void clsAlbum::CountPages()
 {
-    Traced("clsAlbum.CountPages", [&] {
-        std::vector<int32_t> ids;
-        pageCount_ = tblPageFillArray(ids, id_);
-    });
+    Traced("clsAlbum.CountPages", [&] { pageCount_ = tblPageSelectAlbumPages(id_).recordCount(); });
 }
 
 void clsAlbum::LoadPages()

@@ -1,31 +1,13 @@
 #include "output/clsButtonFace.h"
 
-#include "imaging/ImgX.h"
+#include "output/modUtilities.h"
 
 void clsButtonFace::Load(const std::string& name)
 {
-    clsByteArrayImage ready, depressed, grey;
-    ready.Load(name + "Ready.png");
-    width_ = ready.Width();
-    height_ = ready.Height();
-    depressed.Load(name + "Depressed.png");
-    grey.Load(name + "Grey.png");
+    QImage ready = ProgramGraphicImage(name + "Ready.png");
+    QImage depressed = ProgramGraphicImage(name + "Depressed.png");
+    QImage grey = ProgramGraphicImage(name + "Grey.png");
     ready_ = std::move(ready);
     depressed_ = std::move(depressed);
     grey_ = std::move(grey);
-}
-
-std::unique_ptr<ImgX> clsButtonFace::ImageReady() const
-{
-    return ready_.Image();
-}
-
-std::unique_ptr<ImgX> clsButtonFace::ImageDepressed() const
-{
-    return depressed_.Image();
-}
-
-std::unique_ptr<ImgX> clsButtonFace::ImageGrey() const
-{
-    return grey_.Image();
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "database/tblSourceImage.h"
@@ -21,6 +22,7 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "imaging/ImgX.h"
+#include "imaging/ImgX_Buffer.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
 #include "imaging/ImgX_Support.h"
@@ -101,6 +103,21 @@ PictureRef LoadProgramPicture(const std::string& fileName)
         ImgX image;
         image.Import().FromFile(ProgramGraphicPath(fileName), 1, "");
         return image.Export().ToPicture();
+    });
+}
+
+QImage ProgramGraphicImage(const std::string& fileName)
+{
+    return Traced("modUtilities.ProgramGraphicImage", [&] {
+        static std::unordered_map<std::string, QImage> read;
+        const std::string path = ProgramGraphicPath(fileName);
+        auto found = read.find(path);
+        if (found == read.end()) {
+            ImgX image;
+            image.Import().FromFile(path, 1, "");
+            found = read.emplace(path, image.f_GetBuffer().DIB().copy().convertToFormat(QImage::Format_RGB32)).first;
+        }
+        return found->second;
     });
 }
 

@@ -53,6 +53,11 @@ void RegisterProgramGraphicLoader();
 // graphic ends the program as LoadProgramImgX does, so it never returns without one.
 PictureRef LoadProgramPicture(const std::string& fileName);
 
+// The program graphic fileName as drawn: its pixels in 32 bits, read from the file once per
+// run and shared by every caller (a QImage shares its pixels until one is changed). A missing
+// graphic ends the program as LoadProgramImgX does.
+QImage ProgramGraphicImage(const std::string& fileName);
+
 // Sees the name of every program graphic that is loaded, before it is read (tests record
 // what the code loads). Returns the previous observer.
 using ProgramGraphicObserver = std::function<void(const std::string& fileName)>;

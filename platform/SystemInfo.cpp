@@ -66,6 +66,14 @@ int32_t ScreenDpiY()
     return 96;
 }
 
+int32_t ScreenBitsPerPixel()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen())
+            return s->depth();
+    return 32;
+}
+
 int32_t ScreenTwipsPerPixelX() { return twipsPerPixel(ScreenDpiX()); }
 int32_t ScreenTwipsPerPixelY() { return twipsPerPixel(ScreenDpiY()); }
 int32_t SystemIconWidth() { return largeIconSize(); }

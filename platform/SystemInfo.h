@@ -7,6 +7,8 @@
 // The screen's resolution in dots per inch (96 where no screen is known).
 int32_t ScreenDpiX();
 int32_t ScreenDpiY();
+// The screen's colour depth in bits per pixel (32 where no screen is known).
+int32_t ScreenBitsPerPixel();
 // Twips (1/1440 inch) per screen pixel, whole numbers as the screen reports them (15 at 96 dpi).
 int32_t ScreenTwipsPerPixelX();
 int32_t ScreenTwipsPerPixelY();

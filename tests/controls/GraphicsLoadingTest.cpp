@@ -6,30 +6,31 @@
 
 #include "buildtools/ProgramGraphicsTable.h"
 #include "controls/clsPushButton.h"
-#include "imaging/ImgX.h"
 #include "output/modUtilities.h"
 #include "output/clsButtonFace.h"
 #include "common/ControlsTestSupport.h"
 
 namespace {
 
-TEST_F(ControlsFixture, ButtonFaceSharedAndHandsOutNewImages)
+TEST_F(ControlsFixture, ButtonFaceIsReadOnceAndShared)
 {
     LoadButtonFace();
     ASSERT_TRUE(gButtonFace);
     EXPECT_EQ(gButtonFace->Width(), 88);
     EXPECT_EQ(gButtonFace->Height(), 25);
     std::shared_ptr<clsButtonFace> holder = gButtonFace;
-    auto a = gButtonFace->ImageReady();
-    auto b = gButtonFace->ImageReady();
-    EXPECT_NE(a.get(), b.get());
+    const QImage a = gButtonFace->ImageReady();
+    LoadButtonFace();
+    const QImage b = gButtonFace->ImageReady();
+    // One read of the file: both faces show the same pixels.
+    EXPECT_EQ(a.constBits(), b.constBits());
     const StagedFaces staged("Button88X25");
-    for (int y : {0, 12, 24})
-        for (int x : {0, 44, 87}) {
-            EXPECT_EQ(a->Pixel(x, y), b->Pixel(x, y));
-            const QRgb s = staged.ready.pixel(x, y);
-            EXPECT_EQ(a->Pixel(x, y), int32_t(qRed(s) | qGreen(s) << 8 | qBlue(s) << 16));
-        }
+    for (const auto& [face, file] : {std::pair{gButtonFace->ImageReady(), staged.ready},
+                                     std::pair{gButtonFace->ImageDepressed(), staged.depressed},
+                                     std::pair{gButtonFace->ImageGrey(), staged.grey}})
+        for (int y : {0, 12, 24})
+            for (int x : {0, 44, 87})
+                EXPECT_EQ(face.pixel(x, y) & 0xFFFFFF, file.pixel(x, y) & 0xFFFFFF) << x << "," << y;
     FreeButtonFace();
     EXPECT_FALSE(gButtonFace);
     EXPECT_EQ(holder->Height(), 25);   // the last holder keeps it

@@ -149,8 +149,12 @@ TEST_F(ProgressFixture, NestedRoutineRestoresTheMessage)
 TEST_F(ProgressFixture, RegisteredAsTheProgressServicesAndHiddenByTheErrorHandler)
 {
     RegisterProgressWindow();
-    ASSERT_TRUE(ProgressForm::Loaded());
     ProgressServices& progress = GetWindowServices().progress;
+    // Built when an operation first shows it: hiding or asking about it builds nothing.
+    progress.hide();
+    EXPECT_FALSE(progress.visible());
+    EXPECT_FALSE(GetFrameServices().progressVisible());
+    ASSERT_FALSE(ProgressForm::Loaded());
     gCancelRequested = true;
     progress.startOperation();
     EXPECT_FALSE(gCancelRequested);
