@@ -5,6 +5,7 @@
 //   process at the scale the pictures are read at (the single-thread floor), with the number
 //   of cores it ran on;
 // - the resident memory the shown page added beside the bytes of its screen images.
+// Both are taken on the page's second showing, after it was shown once and let go.
 //
 // Then a brightness change made on the effects panel for a page with one such picture, from
 // the change to the redrawn canvas less the panel's 50 ms render timer (a deliberate wait,
@@ -72,6 +73,10 @@ int ReadReduction(int32_t w, int32_t h)
     std::shared_ptr<clsPage> page = StartOnTestPrinter(folder, "VLPA" + std::to_string(count) + ".mdb");
     bench::AddPictureGrid(*page, files, count, count <= 16 ? 4 : 8);
     GetLeastWindows().currentPage = page.get();
+    // A first showing readies what every page needs once (the worker threads, the canvas, the
+    // allocator's pools); the page is let go as the program lets a page go and shown again.
+    page->RenderToViewingWindow();
+    page->UnLoadImages();
 
     const double before = bench::ResidentMegabytes();
     const auto start = std::chrono::steady_clock::now();

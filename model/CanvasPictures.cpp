@@ -14,6 +14,7 @@
 #include "model/clsPageElement.h"
 #include "model/clsSourceImage.h"
 #include "model/clsUniqueInfo.h"
+#include "platform/SystemInfo.h"
 
 HeldCrop CropOnHeld(int32_t left, int32_t top, int32_t width, int32_t height, int32_t reduction, const ImgX& held)
 {
@@ -85,6 +86,7 @@ CanvasPictureReads::CanvasPictureReads(const std::vector<std::shared_ptr<clsPage
         if (read->plan.path.empty())
             continue;
         reads_.emplace_back(&clip, read);
+        started_ = true;
         PictureReaders().start([read] {
             std::unique_ptr<ImgX> viewing;
             if (!read->dropped) {
@@ -107,6 +109,8 @@ CanvasPictureReads::~CanvasPictureReads()
 {
     for (auto& entry : reads_)
         entry.second->dropped = true;
+    if (started_)
+        ReturnFreedMemory();
 }
 
 void CanvasPictureReads::Load(clsImageClip& clip)

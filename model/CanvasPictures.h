@@ -55,7 +55,8 @@ public:
     // Starts a read on the worker threads for each picture element that is not loaded. None
     // when the settings keep processed pictures, which are made on the window thread.
     explicit CanvasPictureReads(const std::vector<std::shared_ptr<clsPageElement>>& elements);
-    // Reads not begun are dropped; one running finishes and its result is thrown away.
+    // Reads not begun are dropped; one running finishes and its result is thrown away. The
+    // memory the reads used goes back to the system.
     ~CanvasPictureReads();
     CanvasPictureReads(const CanvasPictureReads&) = delete;
     CanvasPictureReads& operator=(const CanvasPictureReads&) = delete;
@@ -69,4 +70,5 @@ public:
 
 private:
     std::vector<std::pair<const clsImageClip*, std::shared_ptr<Read>>> reads_;
+    bool started_ = false;
 };

@@ -25,6 +25,7 @@
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
 #include "output/modUtilities.h"
+#include "platform/SystemInfo.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/codecs/ISFormats.h"
 
@@ -507,6 +508,7 @@ void clsPage::UnLoadImages()
             if (element->IsPicture())
                 element->ImageClip()->UnLoadImage();
         }
+        ReturnFreedMemory();
     });
 }
 

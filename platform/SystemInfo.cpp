@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 
@@ -104,4 +105,9 @@ SystemMemoryStatus ReadSystemMemoryStatus()
     const std::string meminfo = readFile("/proc/meminfo");
     const std::string self = readFile("/proc/self/status");
     return ParseSystemMemoryStatus(meminfo.c_str(), self.c_str());
+}
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
 }

@@ -32,3 +32,9 @@ struct SystemMemoryStatus {
 SystemMemoryStatus ReadSystemMemoryStatus();
 // The same parse over given texts (for tests).
 SystemMemoryStatus ParseSystemMemoryStatus(const char* meminfo, const char* selfStatus);
+
+// Hands the memory this process has freed back to the system. The allocator otherwise keeps
+// freed blocks for its next requests, in one pool per thread that allocated them, so the
+// pictures a page read on several threads would go on holding the machine's memory after the
+// page let them go.
+void ReturnFreedMemory();
