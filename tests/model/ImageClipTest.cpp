@@ -346,6 +346,18 @@ void ApplyLook(clsImageClip& clip, const Look& look)
     clip.CreateViewingImage();
 }
 
+// The clip's processing set to the values of p.
+void SetProcessing(clsImageClip& clip, const PictureProcessing& p)
+{
+    clip.Brightness(p.brightness);
+    clip.Contrast(p.contrast);
+    clip.BSEffect(p.bsEffect);
+    clip.BSMagnitude(p.bsMagnitude);
+    clip.MakeGray(p.makeGray);
+    clip.FlipH(p.flipH);
+    clip.FlipV(p.flipV);
+}
+
 TEST_F(ImageClipTest, EveryLookDrawnOnCanvasPageImageAndUnreadableSurface)
 {
     for (const Look& look : kLooks) {
@@ -439,12 +451,14 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
         clip.RenderWidth(1440);
         clip.LoadImage();
         clip.Rotation(c.rotation);
-        clip.Brightness(c.brightness);
-        clip.BSEffect(c.bsEffect);
-        clip.BSMagnitude(c.strength);
-        clip.MakeGray(c.gray);
-        clip.FlipH(c.flipH);
-        clip.FlipV(c.flipV);
+        PictureProcessing p;
+        p.brightness = c.brightness;
+        p.bsEffect = c.bsEffect;
+        p.bsMagnitude = c.strength;
+        p.makeGray = c.gray;
+        p.flipH = c.flipH;
+        p.flipV = c.flipV;
+        SetProcessing(clip, p);
         const bool across = c.rotation % 2 == 1;
         clip.AdjustCropping(across ? 300 : 400, across ? 400 : 300, across ? 600 : 800, across ? 800 : 600);
         clip.CreateProcessedImage();
@@ -453,13 +467,6 @@ TEST_F(ImageClipTest, ReducedReadDrawsAsTheWholePictureWould)
 
         // The same from the whole picture, processed and cut by hand.
         std::unique_ptr<ImgX> full = clip.SourceImage().FullImageX();
-        PictureProcessing p;
-        p.brightness = c.brightness;
-        p.bsEffect = c.bsEffect;
-        p.bsMagnitude = c.strength;
-        p.makeGray = c.gray;
-        p.flipH = c.flipH;
-        p.flipV = c.flipV;
         ProcessPicture(*full, p);
         full->Effects().Crop(clip.CropLeft(), clip.CropTop(), clip.CropWidth(), clip.CropHeight());
         full->Effects().Resize(clip.ViewingWidth(), clip.ViewingHeight(), true, -1);
@@ -533,20 +540,18 @@ TEST_F(ImageClipTest, PicturesReadOnWorkerThreadsDrawTheSamePixelsAsOneThread)
     const struct {
         const char* file;
         int32_t rotation;
-        double brightness, contrast;
-        int32_t bsEffect;
-        double strength;
-        bool gray, flipH, flipV;
+        PictureProcessing processing;
         Crop crop;
         double width;
         int32_t shape;
     } looks[] = {
-        {"page.jpg", 0, 0, 0, 0, 0, false, false, false, {0, 0, 1600, 1200}, 2880, 0},
-        {"page.jpg", 1, 20, -10, 1, 0, false, false, false, {100, 200, 800, 900}, 2000, 0},
-        {"page.png", 2, 0, 0, 1, 30, true, false, false, {300, 300, 500, 350}, 1440, 3},
-        {"page.jpg", 3, -30, 40, 2, 40, false, true, true, {0, 0, 1200, 1600}, 1000, 0},
-        {"page.png", 0, 0, 0, 0, 0, false, true, false, {100, 50, 600, 450}, 3000, 1},
-        {"page.jpg", 0, 0, 0, 0, 0, false, false, false, {1000, 800, 100, 100}, 1440, 0},
+        {"page.jpg", 0, {}, {0, 0, 1600, 1200}, 2880, 0},
+        {"page.jpg", 1, {.brightness = 20, .contrast = -10, .bsEffect = 1}, {100, 200, 800, 900}, 2000, 0},
+        {"page.png", 2, {.bsEffect = 1, .bsMagnitude = 30, .makeGray = true}, {300, 300, 500, 350}, 1440, 3},
+        {"page.jpg", 3, {.flipV = true, .flipH = true, .brightness = -30, .contrast = 40, .bsEffect = 2, .bsMagnitude = 40},
+         {0, 0, 1200, 1600}, 1000, 0},
+        {"page.png", 0, {.flipH = true}, {100, 50, 600, 450}, 3000, 1},
+        {"page.jpg", 0, {}, {1000, 800, 100, 100}, 1440, 0},
     };
     std::vector<clsImageClip*> clips;
     for (const auto& look : looks) {
@@ -555,13 +560,7 @@ TEST_F(ImageClipTest, PicturesReadOnWorkerThreadsDrawTheSamePixelsAsOneThread)
         clip.Rotation(look.rotation);
         clip.AdjustCropping(look.crop.left, look.crop.top, look.crop.width, look.crop.height);
         clip.RenderWidth(look.width);
-        clip.Brightness(look.brightness);
-        clip.Contrast(look.contrast);
-        clip.BSEffect(look.bsEffect);
-        clip.BSMagnitude(look.strength);
-        clip.MakeGray(look.gray);
-        clip.FlipH(look.flipH);
-        clip.FlipV(look.flipV);
+        SetProcessing(clip, look.processing);
         clip.ShapeNumber(look.shape);
         clips.push_back(&clip);
     }
