@@ -19,6 +19,7 @@
 #include "model/clsCaption.h"
 #include "output/modUtilities.h"
 #include "output/modWin32api.h"
+#include "common/LeastWindows.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ int main()
                      RoundToLong(gPrinterInfo->PrintHeight(true) * kFileScale), QImage::Format_RGB32);
     fileImage.fill(Qt::white);
     gdi::DeviceContext fileDC(fileImage);
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     for (clsCaption* c : captions)
         c->RenderToViewingWindow();
 

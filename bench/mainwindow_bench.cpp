@@ -42,7 +42,7 @@
 #include "model/clsPageElement.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
 #include "output/modUtilities.h"
@@ -72,7 +72,7 @@ void MakeDatabase(const std::string& path, const std::vector<std::string>& files
     CreateAlbumTables(gDatabase);
     OpenRecordModules(gDatabase);
     FillNewAlbumDatabase();
-    ResetWindowServices();
+    UseLeastWindows();
     gUniqueInfo.Load(1);
     gCurrentUnit = std::make_shared<clsUnit>();
     gCurrentUnit->Load(gUniqueInfo.UnitID());
@@ -173,7 +173,7 @@ double TimeStart(int runs)
         window->Form_Unload();
         window.reset();
         UnloadSplash();
-        ResetWindowServices();
+        UseLeastWindows();
     });
 }
 
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
         window->Form_Unload();
         window.reset();
         UnloadSplash();
-        ResetWindowServices();
+        UseLeastWindows();
     });
     const double rows = bench::TimeBest(3, [&] {
         auto album = std::make_shared<clsAlbum>();

@@ -24,6 +24,7 @@
 #include "BenchJpeg.h"
 #include "model/modPrintJob.h"
 #include "platform/print/PrinterSettings.h"
+#include "common/LeastWindows.h"
 
 namespace {
 

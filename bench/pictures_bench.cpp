@@ -36,7 +36,7 @@
 #include "imaging/ImgX_Effects.h"
 #include "imaging/ImgX_Import.h"
 #include "output/PictureDrawing.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/modUtilities.h"
 #include "tools/ctlFXTool.h"
 
@@ -117,10 +117,15 @@ int ReadReduction(int32_t w, int32_t h)
     bench::AddPictureGrid(*page, {file}, 1, 1);
     LeastWindows& least = GetLeastWindows();
     least.currentPage = page.get();
-    GetWindowServices().pictureWindow.renderPage = [&] {
-        least.canvas.fill(Qt::white);
-        page->RenderToViewingWindow();
-    };
+    // The redraw the panel asks for draws the page on the least canvas.
+    struct DrawingWindow : LeastPictureWindow {
+        void renderPage() override
+        {
+            GetLeastWindows().canvas.fill(Qt::white);
+            GetLeastWindows().currentPage->RenderToViewingWindow();
+        }
+        WindowRegistration<PictureWindowInterface> registration{this};
+    } drawing;
     page->RenderToViewingWindow();
     clsImageClip& clip = *page->PageElementByZOrder(1)->ImageClip();
 

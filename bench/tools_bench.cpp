@@ -29,7 +29,7 @@
 #include "model/clsPageElement.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
 #include "platform/print/VLPrint.h"
@@ -120,6 +120,7 @@ double TimeBestPrepared(int runs, Prepare&& prepare, Body&& body)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    UseLeastWindows();
     QTemporaryDir folder;
     OverrideProgramFolder(folder.path().toStdString());
     const std::string path = folder.path().toStdString() + "/VLPA.mdb";

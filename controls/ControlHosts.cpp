@@ -26,7 +26,7 @@ ClickHost& OwnerClickHost()
 
 QPoint ToolWindowTopLeft()
 {
-    const QRect frame = GetWindowServices().toolWindow.frameGeometry();
+    const QRect frame = GetToolWindow().frameGeometry();
     if (!frame.isNull())
         return frame.topLeft();
     if (QScreen* screen = QGuiApplication::primaryScreen())

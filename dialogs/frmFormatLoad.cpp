@@ -42,7 +42,7 @@ bool frmFormatLoad::DoIt(clsCaption& caption)
     clsCaptionStyle style;
     style.Load(id);
     CopyCaptionFormat(caption, style);
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     FormInstance<frmFormatLoad>::Unload();
     return true;
 }

@@ -111,10 +111,7 @@ void frmPickShape::FinishPick()
     background_ = QImage();
     face_.reset();
     update();
-    QTimer::singleShot(0, qApp, [] {
-        if (const auto& complete = GetWindowServices().toolWindow.pictureShapePickComplete)
-            complete();
-    });
+    QTimer::singleShot(0, qApp, [] { GetToolWindow().pictureShapePickComplete(); });
 }
 
 bool frmPickShape::event(QEvent* e)

@@ -14,11 +14,11 @@ namespace {
 
 void EnableWindows(bool enabled)
 {
-    WindowServices& services = GetWindowServices();
-    if (services.toolWindow.setEnabled)
-        services.toolWindow.setEnabled(enabled);
-    if (services.pictureWindow.setEnabled)
-        services.pictureWindow.setEnabled(enabled);
+    // The progress window also works at start-up, before the others are loaded.
+    if (ToolWindowInterface* tools = RegisteredWindow<ToolWindowInterface>())
+        tools->setEnabled(enabled);
+    if (PictureWindowInterface* picture = RegisteredWindow<PictureWindowInterface>())
+        picture->setEnabled(enabled);
 }
 
 } // namespace
@@ -84,20 +84,31 @@ void frmProgress::pbutCancel_Click()
     gCancelRequested = true;
 }
 
-void RegisterProgressWindow()
-{
-    // The window is built when an operation first shows it.
-    ProgressServices& progress = GetWindowServices().progress;
-    progress.startOperation = [] { ProgressForm::Get().StartOperation(); };
-    progress.setMessage = [](const std::string& text) { ProgressForm::Get().SetMessage(text); };
-    progress.getMessage = [] { return ProgressForm::Get().GetMessage(); };
-    progress.allowCancel = [] { ProgressForm::Get().AllowCancel(); };
-    progress.endOperation = [] { ProgressForm::Get().EndOperation(); };
-    progress.hide = [] {
+namespace {
+
+// The window as the page output and the commands see it; it is built when an operation first
+// shows it.
+class ProgressWindowCalls final : public ProgressInterface {
+public:
+    void startOperation() override { ProgressForm::Get().StartOperation(); }
+    void setMessage(const std::string& text) override { ProgressForm::Get().SetMessage(text); }
+    std::string getMessage() override { return ProgressForm::Get().GetMessage(); }
+    void allowCancel() override { ProgressForm::Get().AllowCancel(); }
+    void endOperation() override { ProgressForm::Get().EndOperation(); }
+    void hide() override
+    {
         if (ProgressForm::Loaded())
             ProgressForm::Get().hide();
-    };
-    progress.visible = [] { return ProgressForm::Loaded() && ProgressForm::Get().isVisible(); };
+    }
+    bool visible() override { return ProgressForm::Loaded() && ProgressForm::Get().isVisible(); }
+};
+
+}  // namespace
+
+void RegisterProgressWindow()
+{
+    static ProgressWindowCalls calls;
+    RegisterWindow<ProgressInterface>(&calls);
     FrameServices& frame = GetFrameServices();
     frame.progressVisible = [] { return ProgressForm::Loaded() && ProgressForm::Get().isVisible(); };
     frame.hideProgress = [] {

@@ -75,22 +75,11 @@ void InstallCanvasCommands(frmMain& window)
     notice.installEventFilter(events);
 
     RegisterPreviewWindow();
-    PictureWindowServices& pw = GetWindowServices().pictureWindow;
-    pw.addNewPages = [](int32_t ordinal, int32_t count) { AddNewPages(ordinal, count); };
-    pw.deleteCurrentPage = [] { DeleteCurrentPage(); };
-    pw.lockPage = [] { LockPage(); };
-    pw.unlockPage = [] { UnlockPage(); };
 
     // The mark buttons of the page and align panels select on the page through the window.
     ControlHosts& hosts = GetControlHosts();
-    const auto through = [](std::function<void()> PictureWindowServices::*command) {
-        return [command] {
-            if (const auto& call = GetWindowServices().pictureWindow.*command)
-                call();
-        };
-    };
-    hosts.pageSelectAll = through(&PictureWindowServices::pageSelectAll);
-    hosts.pageUnSelectAll = through(&PictureWindowServices::pageUnSelectAll);
-    hosts.pageSelectPictures = through(&PictureWindowServices::pageSelectPictures);
-    hosts.pageSelectCaptions = through(&PictureWindowServices::pageSelectCaptions);
+    hosts.pageSelectAll = [] { GetPictureWindow().pageSelectAll(); };
+    hosts.pageUnSelectAll = [] { GetPictureWindow().pageUnSelectAll(); };
+    hosts.pageSelectPictures = [] { GetPictureWindow().pageSelectPictures(); };
+    hosts.pageSelectCaptions = [] { GetPictureWindow().pageSelectCaptions(); };
 }

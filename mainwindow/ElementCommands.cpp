@@ -18,7 +18,7 @@ namespace {
 
 clsPage& Page()
 {
-    return *GetWindowServices().pictureWindow.currentPage();
+    return *GetPictureWindow().currentPage();
 }
 
 std::shared_ptr<clsPageElement> Clicked(int32_t clickIndex)
@@ -28,14 +28,14 @@ std::shared_ptr<clsPageElement> Clicked(int32_t clickIndex)
 
 void Begin(const std::string& message)
 {
-    GetWindowServices().progress.startOperation();
-    GetWindowServices().progress.setMessage(message);
+    GetProgressWindow().startOperation();
+    GetProgressWindow().setMessage(message);
 }
 
 void End()
 {
-    GetWindowServices().progress.endOperation();
-    GetWindowServices().pictureWindow.show();
+    GetProgressWindow().endOperation();
+    GetPictureWindow().show();
 }
 
 }  // namespace

@@ -17,21 +17,16 @@ namespace {
 
 const char* const kTitle = "Velmora Explanation";
 
-WindowServices& Services()
-{
-    return GetWindowServices();
-}
-
 void Progress(const std::string& message)
 {
-    Services().progress.setMessage(message);
+    GetProgressWindow().setMessage(message);
 }
 
 void Finish()
 {
-    Services().toolWindow.albumNotifyChange();
-    Services().progress.endOperation();
-    Services().pictureWindow.show();
+    GetToolWindow().albumNotifyChange();
+    GetProgressWindow().endOperation();
+    GetPictureWindow().show();
 }
 
 }  // namespace
@@ -39,7 +34,7 @@ void Finish()
 void AddCaption(const std::string& text, int32_t x, int32_t y)
 {
     Traced("frmMain.AddCaption", [&] {
-        PictureWindowServices& pw = Services().pictureWindow;
+        PictureWindowInterface& pw = GetPictureWindow();
         const auto left = static_cast<float>(x / pw.scrPixPerPrnTwipX());
         const auto top = static_cast<float>(y / pw.scrPixPerPrnTwipY());
         pw.currentPage()->AddPageElement(2, left, top, "", text);
@@ -49,7 +44,7 @@ void AddCaption(const std::string& text, int32_t x, int32_t y)
 void Add5Captions(int32_t x, int32_t y)
 {
     Traced("frmMain.Add5Captions", [&] {
-        const clsWindowSize& size = *Services().pictureWindow.currentSize();
+        const clsWindowSize& size = *GetPictureWindow().currentSize();
         for (int32_t i = 1; i <= 5; ++i) {
             AddCaption("New Caption " + std::to_string(i), x, y);
             y += size.DefCaptionVertSpace();
@@ -64,15 +59,15 @@ void Add5Captions(int32_t x, int32_t y)
 void AddNewPages(int32_t ordinal, int32_t count)
 {
     Traced("frmMain.AddNewPages", [&] {
-        Services().progress.startOperation();
+        GetProgressWindow().startOperation();
         for (int32_t i = 0; i < count; ++i) {
             Progress("Adding New Page " + std::to_string(ordinal));
             gCurrentAlbum->AddPageAtOrdinal(ordinal);
         }
         if (gUniqueInfo.GoToNewPage())
-            Services().pictureWindow.setPagePlus(ordinal);
+            GetPictureWindow().setPagePlus(ordinal);
         else
-            Services().pictureWindow.rebuildTabStrip();
+            GetPictureWindow().rebuildTabStrip();
         Finish();
     });
 }
@@ -86,13 +81,13 @@ void DeleteCurrentPage()
         }
         if (!frmConfirm::ConfirmDeletePage())
             return;
-        Services().progress.startOperation();
-        const int32_t ordinal = Services().pictureWindow.currentPage()->Ordinal();
+        GetProgressWindow().startOperation();
+        const int32_t ordinal = GetPictureWindow().currentPage()->Ordinal();
         Progress("Deleting Page " + std::to_string(ordinal));
         const int32_t next = ordinal < gCurrentAlbum->PageCount() ? ordinal : ordinal - 1;
         gCurrentAlbum->DeletePageAtOrdinal(ordinal);
         Progress("Loading Page " + std::to_string(next));
-        Services().pictureWindow.setPagePlus(next);
+        GetPictureWindow().setPagePlus(next);
         Finish();
     });
 }
@@ -109,7 +104,7 @@ void DeleteBlankPages()
                 blank.push_back(i);
         if (blank.empty())
             return;
-        Services().progress.startOperation();
+        GetProgressWindow().startOperation();
         Progress("Deleting Blank Pages");
         if (static_cast<int32_t>(blank.size()) < n) {
             for (const int32_t ordinal : blank)
@@ -119,7 +114,7 @@ void DeleteBlankPages()
                 gCurrentAlbum->DeletePageAtOrdinal(i);
         }
         Progress("Loading Page 1");
-        Services().pictureWindow.setPagePlus(1);
+        GetPictureWindow().setPagePlus(1);
         Finish();
     });
 }
@@ -127,24 +122,24 @@ void DeleteBlankPages()
 void LockPage(bool loading)
 {
     Traced("frmMain.LockPage", [&] {
-        if (clsPage* page = Services().pictureWindow.currentPage())
+        if (clsPage* page = GetPictureWindow().currentPage())
             page->Locked(true);
         if (frmMain* window = PictureWindow())
             window->LockPage();
         if (!loading)
-            Services().toolWindow.pageShowLockUnlock();
+            GetToolWindow().pageShowLockUnlock();
     });
 }
 
 void UnlockPage(bool loading)
 {
     Traced("frmMain.UnlockPage", [&] {
-        if (clsPage* page = Services().pictureWindow.currentPage())
+        if (clsPage* page = GetPictureWindow().currentPage())
             page->Locked(false);
         if (frmMain* window = PictureWindow())
             window->UnlockPage();
         if (!loading)
-            Services().toolWindow.pageShowLockUnlock();
+            GetToolWindow().pageShowLockUnlock();
     });
 }
 

@@ -112,7 +112,7 @@ bool CheckPictureFolder(const std::string& path)
 
 bool AddPictureToPage(const std::string& path, float left, float top)
 {
-    GetWindowServices().progress.setMessage(std::string("Adding Photo File ") + kEol + path);
+    GetProgressWindow().setMessage(std::string("Adding Photo File ") + kEol + path);
     if (!PictureNameStorable(path))
         return false;
     // Every file's folder, not only the first one's: a drop may carry several folders.
@@ -127,16 +127,15 @@ bool AddPictureToPage(const std::string& path, float left, float top)
     }
     if (!facts)
         return false;
-    GetWindowServices().pictureWindow.currentPage()->AddPageElement(1, left, top, path, "", &*facts);
+    GetPictureWindow().currentPage()->AddPageElement(1, left, top, path, "", &*facts);
     return true;
 }
 
 void AddPicturesToPage(const std::vector<std::string>& paths, int32_t x, int32_t y)
 {
     Traced("frmMain.AddPicturesToPage", [&] {
-        WindowServices& s = GetWindowServices();
-        s.progress.startOperation();
-        clsPage* page = s.pictureWindow.currentPage();
+        GetProgressWindow().startOperation();
+        clsPage* page = GetPictureWindow().currentPage();
         const int32_t existing = page->CountPictures();
         int32_t added = 0;
         auto remaining = static_cast<int32_t>(paths.size());
@@ -149,8 +148,8 @@ void AddPicturesToPage(const std::vector<std::string>& paths, int32_t x, int32_t
                         std::to_string(remaining) + " selected Photos were not added to the page.");
                 break;
             }
-            const auto left = static_cast<float>(px / s.pictureWindow.scrPixPerPrnTwipX());
-            const auto top = static_cast<float>(py / s.pictureWindow.scrPixPerPrnTwipY());
+            const auto left = static_cast<float>(px / GetPictureWindow().scrPixPerPrnTwipX());
+            const auto top = static_cast<float>(py / GetPictureWindow().scrPixPerPrnTwipY());
             if (AddPictureToPage(path, left, top)) {
                 --remaining;
                 ++added;
@@ -159,21 +158,21 @@ void AddPicturesToPage(const std::vector<std::string>& paths, int32_t x, int32_t
             }
         }
         if (added >= 1) {
-            s.pictureWindow.renderPage();
+            GetPictureWindow().renderPage();
             page->UnSelectAll();
             page->PageElementByZOrder(page->PageElementCount())->SelectIt();
             page->RefreshCaptionTab();
             page->RefreshPictureTab();
         }
-        s.progress.endOperation();
-        s.pictureWindow.show();
+        GetProgressWindow().endOperation();
+        GetPictureWindow().show();
     });
 }
 
 void CommonDialogAddPictures(int32_t x, int32_t y)
 {
     Traced("frmMain.CommonDialogAddPictures", [&] {
-        clsPage* page = GetWindowServices().pictureWindow.currentPage();
+        clsPage* page = GetPictureWindow().currentPage();
         if (!page || !RoomForPictures(*page))
             return;
         clsCommonDialog& dialog = *gCommonDialog;
@@ -203,8 +202,7 @@ void DragDropAddPictures(const QMimeData& data, int32_t x, int32_t y)
     Traced("frmMain.DragDropAddPictures", [&] {
         if (!data.hasUrls())
             return;
-        WindowServices& s = GetWindowServices();
-        clsPage* page = s.pictureWindow.currentPage();
+        clsPage* page = GetPictureWindow().currentPage();
         if (page && RoomForPictures(*page)) {
             // An address that is not a local file is kept as it is: its check refuses it.
             std::vector<std::string> paths;
@@ -214,6 +212,6 @@ void DragDropAddPictures(const QMimeData& data, int32_t x, int32_t y)
                 AddPicturesToPage(paths, x, y);
         }
         if (gUniqueInfo.AutoTab())
-            s.toolWindow.toTab(ToolTab::Picture, false);
+            GetToolWindow().toTab(ToolTab::Picture, false);
     });
 }

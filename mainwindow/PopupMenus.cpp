@@ -165,13 +165,13 @@ bool PictureWindowPopups::AddOrSelectCommand(const std::string& text, QPoint pre
         page.UnSelectAll();
         page.PageElementByZOrder(page.PageElementCount())->SelectIt();
         if (gUniqueInfo.AutoTab())
-            GetWindowServices().toolWindow.toTab(ToolTab::Caption, false);
+            GetToolWindow().toTab(ToolTab::Caption, false);
         redraw = true;
     };
     if (text == "Add Picture...") {
         CommonDialogAddPictures(press.x(), press.y());
         if (gUniqueInfo.AutoTab())
-            GetWindowServices().toolWindow.toTab(ToolTab::Picture, false);
+            GetToolWindow().toTab(ToolTab::Picture, false);
     } else if (text == "Add Caption") {
         AddCaption("New Caption", press.x(), press.y());
         selectNewCaption();
@@ -236,7 +236,7 @@ void PictureWindowPopups::objCaptionPopup_ItemClick(const std::string& text)
         const int32_t index = window_.ClickIndexValue();
         if (AddOrSelectCommand(text, window_.ClickPress(), redraw)) {
         } else if (text == "Edit Caption") {
-            GetWindowServices().toolWindow.toTab(ToolTab::Caption, true);
+            GetToolWindow().toTab(ToolTab::Caption, true);
         } else if (text == "Duplicate Caption") {
             DuplicatePageElement(index);
             redraw = true;
@@ -261,10 +261,9 @@ void PictureWindowPopups::objPicturePopup_ItemClick(const std::string& text)
     Traced("frmMain.objPicturePopup_ItemClick", [&] {
         bool redraw = false;
         const int32_t index = window_.ClickIndexValue();
-        WindowServices& services = GetWindowServices();
         if (AddOrSelectCommand(text, window_.ClickPress(), redraw)) {
         } else if (text == "Edit Picture") {
-            services.toolWindow.toTab(ToolTab::Picture, true);
+            GetToolWindow().toTab(ToolTab::Picture, true);
         } else if (text == "Duplicate Picture") {
             DuplicatePageElement(index);
             redraw = true;
@@ -273,8 +272,8 @@ void PictureWindowPopups::objPicturePopup_ItemClick(const std::string& text)
             redraw = true;
         } else if (text == "Snip Picture") {
             // The panel crops the picture it holds: it is handed the right-clicked one first.
-            services.panels.setImageClip(ClickedElement()->ImageClip().get(), false);
-            services.toolWindow.pictureCropToPrintable();
+            GetToolPanels().setImageClip(ClickedElement()->ImageClip().get(), false);
+            GetToolWindow().pictureCropToPrintable();
             redraw = true;
         } else if (text == "Change Picture Source...") {
             CommonDialogChangeImage(index);

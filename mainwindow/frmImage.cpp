@@ -37,15 +37,14 @@ frmImage::~frmImage()
 void frmImage::Form_Resize(bool minimized)
 {
     Traced("frmImage.Form_Resize", [&] {
-        WindowServices& s = GetWindowServices();
         if (minimized) {
             Minimized = true;
-            s.toolWindow.hide();
-            s.pictureWindow.hide();
+            GetToolWindow().hide();
+            GetPictureWindow().hide();
         } else if (Minimized) {
             Minimized = false;
-            s.toolWindow.show();
-            s.pictureWindow.show();
+            GetToolWindow().show();
+            GetPictureWindow().show();
         }
     });
 }
@@ -57,8 +56,8 @@ void frmImage::Form_Activate()
         return;
     try {
         if (!Minimized) {
-            GetWindowServices().toolWindow.show();
-            GetWindowServices().pictureWindow.show();
+            GetToolWindow().show();
+            GetPictureWindow().show();
             // A menu being shown may be what made the program active: it stays in front of
             // the windows brought forward.
             for (QWidget* window : QApplication::topLevelWidgets())
@@ -92,11 +91,9 @@ void LoadOwnerWindow()
                                  OwnerWindow()->Form_Activate();
                          });
     }
-    GetWindowServices().pictureWindow.appIsMinimized = [] { return OwnerWindow() && OwnerWindow()->AppIsMinimized(); };
 }
 
 void UnloadOwnerWindow()
 {
     Instance().reset();
-    GetWindowServices().pictureWindow.appIsMinimized = [] { return false; };
 }

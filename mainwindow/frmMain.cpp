@@ -21,6 +21,7 @@
 #include "mainwindow/PopupMenus.h"
 #include "mainwindow/frmLoading.h"
 #include "mainwindow/PageCommands.h"
+#include "mainwindow/PictureWindowCalls.h"
 #include "model/CanvasPictures.h"
 #include "model/clsAlbum.h"
 #include "model/clsCaption.h"
@@ -294,7 +295,8 @@ void frmMain::Form_Load()
         ScreenFontRecalcCount = 1;
         RenderBusy = false;
         RenderRequested = false;
-        RegisterServices();
+        if (!calls_)
+            calls_ = std::make_unique<PictureWindowCalls>(*this);
         SplashMessage("Picture Window");
         lblTitleBarText->setGeometry(8, -1, 200, 17);
         lblTitleBarText->setText(QString());
@@ -307,7 +309,7 @@ void frmMain::Form_Load()
         pbuMinimize->ButtonSetup(2, 365, "OtherMinimize", "png");
         pbuClose->ButtonSetup(2, 379, "OtherClose", "png");
         connect(pbuHelp, &ctlButtonBase::Click, this, [this] { PostKeyDown(this, 112); });
-        connect(pbuMinimize, &ctlButtonBase::Click, this, [] { GetWindowServices().pictureWindow.minimizeApp(); });
+        connect(pbuMinimize, &ctlButtonBase::Click, this, [this] { showMinimized(); });
         connect(pbuClose, &ctlButtonBase::Click, this, [] { EndProgram(); });
         for (QWidget* b : {static_cast<QWidget*>(pbuHelp), static_cast<QWidget*>(pbuMinimize),
                            static_cast<QWidget*>(pbuClose)})
@@ -373,7 +375,7 @@ static int32_t UsableAlbumID(int32_t albumID)
 void frmMain::SwitchToAlbum(int32_t albumID)
 {
     Traced("frmMain.SwitchToAlbum", [&] {
-        ProgressServices& progress = GetWindowServices().progress;
+        ProgressInterface& progress = GetProgressWindow();
         if (!FormLoading) {
             progress.startOperation();
             progress.setMessage("Loading Album...");
@@ -397,7 +399,7 @@ void frmMain::SwitchToAlbum(int32_t albumID)
         gUniqueInfo.LastAlbumID(albumID);
         if (!FormLoading) {
             progress.endOperation();
-            GetWindowServices().pictureWindow.show();
+            ShowWindow();
         }
     });
 }
@@ -486,7 +488,7 @@ void frmMain::ExplainSamePage()
 
 void frmMain::ShowProgressMessage(const std::string& message)
 {
-    GetWindowServices().progress.setMessage(message);
+    GetProgressWindow().setMessage(message);
 }
 
 void frmMain::SetPagePlus(int32_t ordinal)
@@ -508,7 +510,7 @@ void frmMain::SetScreenPage(int32_t ordinal)
         ordinal = std::clamp(ordinal, 1, std::max(1, gCurrentAlbum->PageCount()));
         std::string kept;
         if (!FormLoading) {
-            kept = GetWindowServices().progress.getMessage();
+            kept = GetProgressWindow().getMessage();
             ShowProgressMessage(kept + "\r\nUnloading Previous Page Images");
         }
         if (objCurrentPage) {
@@ -571,11 +573,11 @@ void frmMain::SetScreenPage(int32_t ordinal)
             SplashMessage("Current Layout");
         objCurrentPage->InstallClickers();
         if (!FormLoading) {
-            ToolWindowServices& tools = GetWindowServices().toolWindow;
+            ToolWindowInterface& tools = GetToolWindow();
             tools.printingCurrentPageOnly();
             tools.pageSetPage();
-            GetWindowServices().panels.clearCaption();
-            GetWindowServices().panels.clearImageClip();
+            GetToolPanels().clearCaption();
+            GetToolPanels().clearImageClip();
             ShowProgressMessage(kept);
         }
     });
@@ -584,7 +586,7 @@ void frmMain::SetScreenPage(int32_t ordinal)
 void frmMain::LoadPageImages()
 {
     Traced("frmMain.LoadPageImages", [&] {
-        ProgressServices& progress = GetWindowServices().progress;
+        ProgressInterface& progress = GetProgressWindow();
         const std::string kept = progress.getMessage();
         const int32_t pictures = objCurrentPage->CountPictures();
         std::vector<std::shared_ptr<clsPageElement>> elements;
@@ -966,8 +968,8 @@ void frmMain::picCanvas_MouseDown(int32_t button, int32_t, int32_t x, int32_t y)
         CanvasY = y;
         if (objCurrentPage && objCurrentPage->CountSelected() > 0) {
             objCurrentPage->UnSelectAll();
-            GetWindowServices().panels.clearCaption();
-            GetWindowServices().panels.clearImageClip();
+            GetToolPanels().clearCaption();
+            GetToolPanels().clearImageClip();
         }
     });
 }
@@ -988,8 +990,8 @@ void frmMain::PageUnSelectAll()
 {
     Traced("frmMain.PageUnSelectAll", [&] {
         objCurrentPage->UnSelectAll();
-        GetWindowServices().panels.clearCaption();
-        GetWindowServices().panels.clearImageClip();
+        GetToolPanels().clearCaption();
+        GetToolPanels().clearImageClip();
     });
 }
 
@@ -998,7 +1000,7 @@ void frmMain::PageSelectPictures()
     Traced("frmMain.PageSelectPictures", [&] {
         objCurrentPage->UnSelectAll();
         objCurrentPage->SelectPictures();
-        GetWindowServices().panels.clearCaption();
+        GetToolPanels().clearCaption();
         objCurrentPage->RefreshPictureTab();
     });
 }
@@ -1008,7 +1010,7 @@ void frmMain::PageSelectCaptions()
     Traced("frmMain.PageSelectCaptions", [&] {
         objCurrentPage->UnSelectAll();
         objCurrentPage->SelectCaptions();
-        GetWindowServices().panels.clearImageClip();
+        GetToolPanels().clearImageClip();
         objCurrentPage->RefreshCaptionTab();
     });
 }
@@ -1037,15 +1039,14 @@ void frmMain::DeleteAllSelected()
             return;
         if (gUniqueInfo.ConfMultiDel() && n >= 2 && !frmConfirm::ConfirmMultiDelete())
             return;
-        WindowServices& s = GetWindowServices();
-        s.progress.startOperation();
-        s.progress.setMessage("Deleting Marked Page Elements.");
-        s.panels.clearImageClip();
-        s.panels.clearCaption();
+        GetProgressWindow().startOperation();
+        GetProgressWindow().setMessage("Deleting Marked Page Elements.");
+        GetToolPanels().clearImageClip();
+        GetToolPanels().clearCaption();
         objCurrentPage->DeleteSelectedElements();
         RenderPage();
-        s.progress.endOperation();
-        s.pictureWindow.show();
+        GetProgressWindow().endOperation();
+        ShowWindow();
     });
 }
 
@@ -1064,7 +1065,7 @@ void frmMain::objImageSizer_ReSizeDone(int32_t left, int32_t top, int32_t width,
             objCurrentPage->ElementToXYByClickerIndex(SizerClickerIndex,
                                                       RoundToLong(left / objCurrentSize->ScrPixPerPrnTwipX()),
                                                       RoundToLong(top / objCurrentSize->ScrPixPerPrnTwipY()));
-        GetWindowServices().toolWindow.pictureExternalSetWidth(width / objCurrentSize->ScrPixPerPrnTwipX());
+        GetToolWindow().pictureExternalSetWidth(width / objCurrentSize->ScrPixPerPrnTwipX());
     } catch (...) {
         // A failed resize takes the handles and the selection away and redraws; no report.
         RemoveSizer();
@@ -1120,12 +1121,11 @@ void frmMain::TabStripLeftClick()
             target = FirstTabOrdinal + t - 2;
         target = std::clamp(target, 1, std::max(1, gCurrentAlbum->PageCount()));
         if (target != ordinal) {
-            WindowServices& s = GetWindowServices();
-            s.progress.startOperation();
-            s.progress.setMessage("Loading Page " + std::to_string(target));
+            GetProgressWindow().startOperation();
+            GetProgressWindow().setMessage("Loading Page " + std::to_string(target));
             SetPagePlus(target);
-            s.progress.endOperation();
-            s.pictureWindow.show();
+            GetProgressWindow().endOperation();
+            ShowWindow();
         } else {
             SSPage_->SetCurrentTab(ordinal - FirstTabOrdinal + 2);
         }
@@ -1156,91 +1156,33 @@ void frmMain::SSPage_MouseMove(int32_t, int32_t, int32_t x, int32_t)
     });
 }
 
-// ---- the registry ----
+// ---- what the picture window's interface asks of the window ----
 
-void frmMain::RegisterServices()
+void frmMain::ShowWindow()
 {
-    PictureWindowServices& pw = GetWindowServices().pictureWindow;
-    pw.currentPage = [this] { return CurrentPage(); };
-    pw.scrPixPerPrnTwipX = [this] { return PixPerPrnTwipX(); };
-    pw.scrPixPerPrnTwipY = [this] { return PixPerPrnTwipY(); };
-    pw.pixPerPrnTwipX = [this] { return PixPerPrnTwipX(); };
-    pw.pixPerPrnTwipY = [this] { return PixPerPrnTwipY(); };
-    pw.allocClicker = [this] { return AllocClicker(); };
-    pw.freeClicker = [this](int32_t i) { FreeClicker(i); };
-    pw.setClickerBox = [this](int32_t i, const ClickerBox& b) {
-        if (QLabel* label = Clicker(i))
-            label->setGeometry(b.left, b.top, b.width, b.height);
-    };
-    pw.setClickerCaption = [this](int32_t i, const std::string& text) {
-        if (QLabel* label = Clicker(i))
-            label->setText(QString::fromStdString(text));
-    };
-    pw.setClickerToolTip = [this](int32_t i, const std::string& text) {
-        if (QLabel* label = Clicker(i))
-            label->setToolTip(PlainToolTip(text));
-    };
-    pw.raiseClicker = [this](int32_t i) {
-        if (QWidget* selector = Selector(i))
-            selector->raise();
-        if (QLabel* label = Clicker(i))
-            label->raise();
-    };
-    pw.setSelectorBox = [this](int32_t i, const ClickerBox& b) {
-        if (QWidget* selector = Selector(i))
-            selector->setGeometry(b.left, b.top, b.width, b.height);
-    };
-    pw.setSelectorVisible = [this](int32_t i, bool visible) {
-        if (QWidget* selector = Selector(i)) {
-            selector->setVisible(visible);
-            if (visible)
-                selector->raise();
-        }
-    };
-    pw.screenFontRecalc = [this] { return ScreenFontRecalc(); };
-    pw.screenFontRecalcRequest = [this] { ScreenFontRecalcRequest(); };
-    pw.canvasDC = [this]() -> gdi::DeviceContext& { return *picCanvas->dc; };
-    pw.refreshCanvas = [this] { picCanvas->update(); };
-    pw.renderPage = [this] { RenderPage(); };
-    pw.renderInProgress = [this] { return RenderInProgress(); };
-    pw.currentSize = [this] { return CurrentSize(); };
-    pw.pageTopPix = [this] { return PageTopPix(); };
-    pw.setPagePlus = [this](int32_t ordinal) { SetPagePlus(ordinal); };
-    pw.rebuildTabStrip = [this] { RebuildTabStrip(); };
-    pw.switchToAlbum = [this](int32_t id) { SwitchToAlbum(id); };
-    pw.refreshName = [this] { RefreshName(); };
-    pw.calcSizesFromPrinter = [this] { CalcSizesFromPrinter(); };
-    pw.setSelectOption = [this] { SetSelectOption(); };
-    pw.pageUnSelectAll = [this] { PageUnSelectAll(); };
-    pw.pageSelectPictures = [this] { PageSelectPictures(); };
-    pw.pageSelectCaptions = [this] { PageSelectCaptions(); };
-    pw.pageSelectAll = [this] { PageSelectAll(); };
-    pw.deleteAllSelected = [this] { DeleteAllSelected(); };
-    pw.captionsToTop = [this] { CaptionsToTop(); };
-    pw.addCaption = [](const std::string& text, int32_t x, int32_t y) { AddCaption(text, x, y); };
-    pw.add5Captions = [](int32_t x, int32_t y) { Add5Captions(x, y); };
-    pw.removeSizer = [this] { RemoveSizer(); };
-    pw.setSizerToImage = [this](int32_t i) { SetSizerToImage(i); };
-    pw.moveSelectedToPage = [this](int32_t ordinal) { MoveSelectedToPage(ordinal); };
-    pw.commonDialogAddPictures = [](int32_t x, int32_t y) { CommonDialogAddPictures(x, y); };
-    pw.window = [this] { return static_cast<QWidget*>(this); };
-    pw.show = [this] {
-        if (isMinimized())
-            showNormal();
-        else
-            show();
-        if (!QApplication::activeModalWidget())
-            raise();
-    };
-    pw.hide = [this] {
-        if (!isMinimized())
-            hide();
-    };
-    pw.setEnabled = [this](bool on) { setEnabled(on); };
-    pw.isEnabled = [this] { return isEnabled(); };
-    pw.frameGeometry = [this] { return frameGeometry(); };
-    pw.move = [this](int32_t x, int32_t y) { move(x, y); };
-    pw.minimizeApp = [this] { showMinimized(); };
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    if (!QApplication::activeModalWidget())
+        raise();
+}
+
+void frmMain::HideWindow()
+{
+    if (!isMinimized())
+        hide();
+}
+
+gdi::DeviceContext& frmMain::CanvasDC()
+{
+    return *picCanvas->dc;
+}
+
+void frmMain::SetClickerToolTip(int32_t index, const std::string& text)
+{
+    if (QLabel* label = Clicker(index))
+        label->setToolTip(PlainToolTip(text));
 }
 
 frmMain* PictureWindow()

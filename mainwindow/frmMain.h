@@ -3,8 +3,8 @@
 // name, help, minimise and close), the page tab strip under it and the white page area in
 // which the canvas shows the printable area of the screen page at screen scale. It owns the
 // four window layouts, the screen page, the redraw loop, the hit labels over the elements,
-// their selection outlines and the sizing handles. Its members are offered to the model,
-// the tool window and the dialogs through the window registry when it loads.
+// their selection outlines and the sizing handles. The model, the tool window and the
+// dialogs reach it through the picture window's interface, registered when it loads.
 
 #include <QImage>
 #include <QLabel>
@@ -28,6 +28,7 @@ class SSPage;
 class QKeyEvent;
 class frmMain;
 class PictureWindowPopups;
+class PictureWindowCalls;
 
 namespace mainwindow_detail {
 
@@ -184,8 +185,11 @@ public:
     // to the album), at most MaxPicturesPerPage pictures there; not redrawn here.
     void MoveSelectedToPage(int32_t ordinal);
 
-    // Fills the picture window's members of the window registry.
-    void RegisterServices();
+    // Shown and brought forward (restored when minimised), hidden unless minimised.
+    void ShowWindow();
+    void HideWindow();
+    gdi::DeviceContext& CanvasDC();
+    void SetClickerToolTip(int32_t index, const std::string& text);
 
     // What tests and the screen shots look at.
     SSPage& TabStrip() { return *SSPage_; }
@@ -308,6 +312,8 @@ private:
     std::vector<std::unique_ptr<SizerShape>> sizerShapes_;
     std::unique_ptr<SizerShape> dragOutline_;
     QImage tabPictures_[4];
+    // Last, so that the window stops being the registered one before anything else goes.
+    std::unique_ptr<PictureWindowCalls> calls_;
 };
 
 // The one picture window of the process (null before LoadForms made it and after unload).

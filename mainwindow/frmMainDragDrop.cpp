@@ -115,7 +115,7 @@ void frmMain::DropPageElement()
                                                       RoundToLong(element->PETop() + dy));
         RenderPage();
         if (gUniqueInfo.AutoTab()) {
-            ToolWindowServices& tools = GetWindowServices().toolWindow;
+            ToolWindowInterface& tools = GetToolWindow();
             const std::string tab = tools.currentTab();
             if (!element->IsPicture()) {
                 if (tab != "Align")
@@ -161,8 +161,8 @@ void frmMain::SSPage_DragDrop(QWidget* source, double x, double)
         lineDropVisible_ = false;
         picCanvas->update(LineDropBounds());
         RenderPage();
-        GetWindowServices().panels.clearCaption();
-        GetWindowServices().panels.clearImageClip();
+        GetToolPanels().clearCaption();
+        GetToolPanels().clearImageClip();
     });
 }
 

@@ -145,7 +145,7 @@ void frmPreview::Form_Load()
 void frmPreview::DoIt()
 {
     Traced("frmPreview.DoIt", [&] {
-        clsPage* page = GetWindowServices().pictureWindow.currentPage();
+        clsPage* page = GetPictureWindow().currentPage();
         if (!page || page->PageElementCount() < 1) {
             ShowMessageBox("Velmora Explanation", "This page is blank, there is nothing to preview.");
             return;
@@ -176,7 +176,7 @@ void frmPreview::DoIt()
 void frmPreview::RenderPage()
 {
     Traced("frmPreview.RenderPage", [&] {
-        if (clsPage* page = GetWindowServices().pictureWindow.currentPage())
+        if (clsPage* page = GetPictureWindow().currentPage())
             page->RenderToPreview();
         picCanvas->update();
     });
@@ -254,19 +254,32 @@ void PreviewDoIt()
     ThePreview()->DoIt();
 }
 
-void RegisterPreviewWindow()
-{
-    PreviewServices& p = GetWindowServices().preview;
-    p.doIt = [] { PreviewDoIt(); };
-    p.previewDC = []() -> gdi::DeviceContext& {
+namespace {
+
+// The preview as the page output and the tool window see it; the window is loaded when first
+// asked for.
+class PreviewCalls final : public PreviewInterface {
+public:
+    void doIt() override { PreviewDoIt(); }
+    gdi::DeviceContext& previewDC() override
+    {
         if (!ThePreview())
             ThePreview() = std::make_unique<frmPreview>();
         return ThePreview()->CanvasDC();
-    };
-    p.pixPerTwipX = [] { return ThePreview() ? ThePreview()->PixPerPrnTwipX() : 0.0; };
-    p.pixPerTwipY = [] { return ThePreview() ? ThePreview()->PixPerPrnTwipY() : 0.0; };
-    p.refreshPreview = [] {
+    }
+    double pixPerTwipX() override { return ThePreview() ? ThePreview()->PixPerPrnTwipX() : 0.0; }
+    double pixPerTwipY() override { return ThePreview() ? ThePreview()->PixPerPrnTwipY() : 0.0; }
+    void refreshPreview() override
+    {
         if (ThePreview())
             ThePreview()->RefreshCanvas();
-    };
+    }
+};
+
+}  // namespace
+
+void RegisterPreviewWindow()
+{
+    static PreviewCalls calls;
+    RegisterWindow<PreviewInterface>(&calls);
 }

@@ -82,5 +82,5 @@ frmPreview* PreviewWindow();
 void UnloadPreview();
 // frmPreview.DoIt: loads the window as needed, then DoIt.
 void PreviewDoIt();
-// Fills the preview's members of the window registry (doIt, the canvas, the scale).
+// Registers the preview window's interface (doIt, the canvas, the scale).
 void RegisterPreviewWindow();

@@ -160,7 +160,7 @@ void Initialize()
         InstallCanvasCommands(window);
         window.Form_Load();
         SplashMessage("Tools Window");
-        GetWindowServices().toolWindow.load();
+        GetToolWindow().load();
         gFormsLoaded = true;
     });
 }
@@ -181,12 +181,11 @@ void UnloadForms()
         window->Form_Unload();
         window->hide();
         TakePictureWindow().reset();
-        ResetPictureWindowServices();
     }
     UnloadPreview();
     UnloadOwnerWindow();
-    GetWindowServices().progress.hide();
-    GetWindowServices().toolWindow.unload();
+    GetProgressWindow().hide();
+    GetToolWindow().unload();
     gFormsLoaded = false;
 }
 
@@ -217,13 +216,12 @@ void Main()
         Initialize();
         OwnerWindow()->SetInStartUp(false);
         UnloadSplash();
-        WindowServices& s = GetWindowServices();
-        s.pictureWindow.show();
-        s.toolWindow.show();
+        GetPictureWindow().show();
+        GetToolWindow().show();
         // Placed again once shown: a window manager may place a window anew when it maps it,
         // and the layout's places are the program's to give.
-        s.toolWindow.printingResetWindowPositions();
-        s.toolWindow.albumFocusToList();
+        GetToolWindow().printingResetWindowPositions();
+        GetToolWindow().albumFocusToList();
         OfferTutorial();
     });
 }

@@ -7,6 +7,18 @@
 #include "output/modPrinting.h"
 #include "output/WindowServices.h"
 
+namespace {
+
+// The page on the canvas; none before the picture window is registered (the error report may
+// be written at any time).
+const clsPage* ShownPage()
+{
+    PictureWindowInterface* window = RegisteredWindow<PictureWindowInterface>();
+    return window ? window->currentPage() : nullptr;
+}
+
+}  // namespace
+
 void RegisterModelFrameServices()
 {
     FrameServices& services = GetFrameServices();
@@ -16,14 +28,14 @@ void RegisterModelFrameServices()
         return gCurrentAlbum->ID();
     };
     services.currentPageOrdinal = []() -> std::optional<int32_t> {
-        const clsPage* page = GetWindowServices().pictureWindow.currentPage();
+        const clsPage* page = ShownPage();
         if (!page)
             return std::nullopt;
         return page->Ordinal();
     };
     services.currentPageCounts = [] {
         PageElementCounts counts;
-        if (const clsPage* page = GetWindowServices().pictureWindow.currentPage()) {
+        if (const clsPage* page = ShownPage()) {
             counts.pageElementCount = page->PageElementCount();
             counts.missingImageCount = page->MissingImageCount();
             counts.countCaptions = page->CountCaptions();

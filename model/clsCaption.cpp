@@ -59,7 +59,7 @@ void clsCaption::LoadExtra()
             VerifyInPrintableArea();
             CopyCaptionFormat(*format_, gCurrentAlbum->DefaultFormat());
             format_->UseStyle(false);
-            GetWindowServices().pictureWindow.screenFontRecalcRequest();
+            GetPictureWindow().screenFontRecalcRequest();
         }
         if (format_->UseStyle()) {
             // A named format that is gone leaves the caption with its own format.
@@ -71,7 +71,7 @@ void clsCaption::LoadExtra()
                 gCopyingCaptionFormat = false;
             }
             format_->UseStyle(false);
-            GetWindowServices().pictureWindow.screenFontRecalcRequest();
+            GetPictureWindow().screenFontRecalcRequest();
         }
     });
 }

@@ -47,18 +47,18 @@ void clsCaptionExtra::FontChanged()
 
 int32_t clsCaptionExtra::ViewingFontPixHeight()
 {
-    if (screenFontStamp_ < GetWindowServices().pictureWindow.screenFontRecalc())
+    if (screenFontStamp_ < GetPictureWindow().screenFontRecalc())
         CalcViewingFontPixHeight();
     return viewingFontPixHeight_;
 }
 
 void clsCaptionExtra::CalcViewingFontPixHeight()
 {
-    const PictureWindowServices& pw = GetWindowServices().pictureWindow;
-    gdi::LogFont lf = VLFontToLogFont(VLFontOf(*this), pw.pixPerPrnTwipY() * 1440.0);
+    PictureWindowInterface& pw = GetPictureWindow();
+    gdi::LogFont lf = VLFontToLogFont(VLFontOf(*this), pw.scrPixPerPrnTwipY() * 1440.0);
     if (caption_)
         FitFontToWidth(pw.canvasDC(), caption_->WidestLineText(),
-                       RoundToLong(pw.pixPerPrnTwipX() * caption_->WidestLineTwips()), lf);
+                       RoundToLong(pw.scrPixPerPrnTwipX() * caption_->WidestLineTwips()), lf);
     viewingFontPixHeight_ = lf.height;
     screenFontStamp_ = pw.screenFontRecalc();
     if (caption_)

@@ -250,8 +250,8 @@ void clsCaption::RenderToViewingWindow()
         // A caption drawn before any recalculation was asked for gets its font now.
         if (!screenFont_)
             format_->CalcViewingFontPixHeight();
-        const PictureWindowServices& pw = GetWindowServices().pictureWindow;
-        RenderNonPrinter(pw.canvasDC(), *screenFont_, pw.pixPerPrnTwipX(), pw.pixPerPrnTwipY());
+        PictureWindowInterface& pw = GetPictureWindow();
+        RenderNonPrinter(pw.canvasDC(), *screenFont_, pw.scrPixPerPrnTwipX(), pw.scrPixPerPrnTwipY());
     });
 }
 
@@ -259,7 +259,7 @@ void clsCaption::RenderToPreview()
 {
     Traced("clsCaption.RenderToPreview", [&] {
         VerifyInPrintableArea();
-        const PreviewServices& preview = GetWindowServices().preview;
+        PreviewInterface& preview = GetPreview();
         const gdi::Font font = CreatePreviewFont();
         RenderNonPrinter(preview.previewDC(), font, preview.pixPerTwipX(), preview.pixPerTwipY());
     });
@@ -281,7 +281,7 @@ gdi::Font clsCaption::CreatePrinterFont(gdi::DeviceContext& dc, double pixelsPer
 
 gdi::Font clsCaption::CreatePreviewFont()
 {
-    const PreviewServices& preview = GetWindowServices().preview;
+    PreviewInterface& preview = GetPreview();
     return CreateFileFont(preview.previewDC(), preview.pixPerTwipX(), preview.pixPerTwipY());
 }
 
@@ -298,5 +298,5 @@ void clsCaption::SetViewingFont()
 {
     gdi::LogFont lf = VLFontToLogFont(vlFont_, 72.0);
     lf.height = format_->ViewingFontPixHeightHeld();
-    screenFont_ = CreateFontIndirect(GetWindowServices().pictureWindow.canvasDC(), lf);
+    screenFont_ = CreateFontIndirect(GetPictureWindow().canvasDC(), lf);
 }

@@ -49,11 +49,11 @@ void clsCaptionStyleFixed::Name(const std::string& v) { Let("Name", name_, v); }
 
 gdi::Font clsCaptionStyle::CreateViewingFont(const std::string& sample)
 {
-    const PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    PictureWindowInterface& pw = GetPictureWindow();
     const clsVLFont font = VLFontOf(*this);
-    gdi::LogFont lf = VLFontToLogFont(font, pw.pixPerPrnTwipY() * 1440.0);
+    gdi::LogFont lf = VLFontToLogFont(font, pw.scrPixPerPrnTwipY() * 1440.0);
     const double twips = gVLPrinter->TextWidthTwips(sample, font);
     gdi::DeviceContext& canvas = pw.canvasDC();
-    FitFontToWidth(canvas, sample, RoundToLong(pw.pixPerPrnTwipX() * twips), lf);
+    FitFontToWidth(canvas, sample, RoundToLong(pw.scrPixPerPrnTwipX() * twips), lf);
     return CreateFontIndirect(canvas, lf);
 }

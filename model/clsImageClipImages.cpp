@@ -29,12 +29,12 @@ constexpr int32_t kCoarsestReduction = 8;
 
 double CanvasPixPerTwipX()
 {
-    return GetWindowServices().pictureWindow.scrPixPerPrnTwipX();
+    return GetPictureWindow().scrPixPerPrnTwipX();
 }
 
 double CanvasPixPerTwipY()
 {
-    return GetWindowServices().pictureWindow.scrPixPerPrnTwipY();
+    return GetPictureWindow().scrPixPerPrnTwipY();
 }
 
 // Runs a step of preparing or drawing a picture; false when the imaging library failed or
@@ -175,8 +175,7 @@ void clsImageClip::MarkUnLoadable()
 void clsImageClip::FailedToShow()
 {
     MarkUnLoadable();
-    if (GetWindowServices().progress.hide)
-        GetWindowServices().progress.hide();
+    GetProgressWindow().hide();
     ShowMessageBox(gThisProgramName, "Can't load Image '" + sourceImage_->FileName() + "'.");
 }
 
@@ -272,7 +271,7 @@ void clsImageClip::CreateViewingImage()
 void clsImageClip::RenderToViewingWindow()
 {
     Traced("clsImageClip.RenderToViewingWindow", [&] {
-        gdi::DeviceContext& dc = GetWindowServices().pictureWindow.canvasDC();
+        gdi::DeviceContext& dc = GetPictureWindow().canvasDC();
         const bool portrait = page_ ? page_->IsPortrait() : true;
         const double px = CanvasPixPerTwipX(), py = CanvasPixPerTwipY();
         const int32_t x = RoundToLong((renderLeft_ - gPrinterInfo->LeftMargin(portrait)) * px);
@@ -338,8 +337,8 @@ void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, 
 
 void clsImageClip::RenderToPreview()
 {
-    RenderToOutput(GetWindowServices().preview.previewDC(), GetWindowServices().preview.pixPerTwipX(),
-                   GetWindowServices().preview.pixPerTwipY(), false, "clsImageClip.RenderToPreview");
+    RenderToOutput(GetPreview().previewDC(), GetPreview().pixPerTwipX(),
+                   GetPreview().pixPerTwipY(), false, "clsImageClip.RenderToPreview");
 }
 
 void clsImageClip::RenderToPrinter()

@@ -738,7 +738,7 @@ void clsPage::RemoveClickers()
 
 void clsPage::ShowHidePictureNames()
 {
-    auto& window = GetWindowServices().pictureWindow;
+    auto& window = GetPictureWindow();
     if (window.currentPage() != this)
         return;
     for (const auto& e : Elements()) {
@@ -751,7 +751,7 @@ void clsPage::ShowHidePictureNames()
 void clsPage::RefreshCaptionTab()
 {
     Traced("clsPage.RefreshCaptionTab", [&] {
-        auto& panels = GetWindowServices().panels;
+        auto& panels = GetToolPanels();
         for (size_t p = Elements().size(); p-- > 0;) {
             if (Elements()[p]->IsCaption() && Elements()[p]->IsSelected()) {
                 panels.setCaption(Elements()[p]->Caption().get());
@@ -765,7 +765,7 @@ void clsPage::RefreshCaptionTab()
 void clsPage::RefreshPictureTab()
 {
     Traced("clsPage.RefreshPictureTab", [&] {
-        auto& panels = GetWindowServices().panels;
+        auto& panels = GetToolPanels();
         for (size_t p = Elements().size(); p-- > 0;) {
             if (Elements()[p]->IsPicture() && Elements()[p]->IsSelected()) {
                 panels.setImageClip(Elements()[p]->ImageClip().get(), false);

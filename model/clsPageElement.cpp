@@ -177,7 +177,7 @@ void clsPageElement::AllocClicker()
 {
     if (clickerIndex_ >= 1)
         return;
-    auto& window = GetWindowServices().pictureWindow;
+    auto& window = GetPictureWindow();
     clickerIndex_ = window.allocClicker();
     window.setClickerCaption(clickerIndex_,
                              gUniqueInfo.ShowNames() && IsPicture() ? imageClip_->SourceImage().FileName() : "");
@@ -187,7 +187,7 @@ void clsPageElement::FreeClicker()
 {
     if (clickerIndex_ <= 0)
         return;
-    GetWindowServices().pictureWindow.freeClicker(clickerIndex_);
+    GetPictureWindow().freeClicker(clickerIndex_);
     clickerIndex_ = 0;
 }
 
@@ -196,7 +196,7 @@ void clsPageElement::SelectIt()
     if (clickerIndex_ < 1)
         return;
     selected_ = true;
-    GetWindowServices().pictureWindow.setSelectorVisible(clickerIndex_, true);
+    GetPictureWindow().setSelectorVisible(clickerIndex_, true);
 }
 
 void clsPageElement::UnSelectIt()
@@ -204,12 +204,12 @@ void clsPageElement::UnSelectIt()
     if (clickerIndex_ < 1)
         return;
     selected_ = false;
-    GetWindowServices().pictureWindow.setSelectorVisible(clickerIndex_, false);
+    GetPictureWindow().setSelectorVisible(clickerIndex_, false);
 }
 
 void clsPageElement::SynchronizeClicker()
 {
-    auto& window = GetWindowServices().pictureWindow;
+    auto& window = GetPictureWindow();
     const double x = window.scrPixPerPrnTwipX();
     const double y = window.scrPixPerPrnTwipY();
     const bool portrait = page_->IsPortrait();

@@ -57,11 +57,11 @@ std::string DocumentName(int32_t ordinal)
 }
 
 // The canvas's device context is the reference the page bitmaps are made compatible with;
-// none where the picture window has not registered one.
+// none where no picture window is registered.
 const gdi::DeviceContext* CanvasReference()
 {
-    const auto& canvas = GetWindowServices().pictureWindow.canvasDC;
-    return canvas ? &canvas() : nullptr;
+    PictureWindowInterface* window = RegisteredWindow<PictureWindowInterface>();
+    return window ? &window->canvasDC() : nullptr;
 }
 
 void ShowWriteFailure()
@@ -103,16 +103,16 @@ bool clsPage::StartsPrinting() const
 bool clsPage::RenderToViewingWindow()
 {
     return Traced("clsPage.RenderToViewingWindow", [&] {
-        PictureWindowServices& window = GetWindowServices().pictureWindow;
+        PictureWindowInterface& window = GetPictureWindow();
         // Events run before each element may delete elements, move them in the order or
         // show another page. The pass holds the page and the elements it set out to draw,
         // so nothing it touches is freed under it, and it stops once they are no longer what
         // the canvas shows.
         const std::shared_ptr<const clsPage> keepPage = weak_from_this().lock();
         const std::vector<std::shared_ptr<clsPageElement>> drawn = Elements();
-        const clsPage* shown = window.currentPage ? window.currentPage() : nullptr;
+        const clsPage* shown = window.currentPage();
         auto unchanged = [&] {
-            return Elements() == drawn && (window.currentPage ? window.currentPage() : nullptr) == shown;
+            return Elements() == drawn && window.currentPage() == shown;
         };
         // Pictures not read yet are read and processed on worker threads meanwhile; each is
         // taken and drawn here in its turn.
@@ -133,8 +133,7 @@ bool clsPage::RenderToViewingWindow()
             if (!unchanged())
                 return false;
             element->SynchronizeClicker();
-            if (window.refreshCanvas)
-                window.refreshCanvas();
+            window.refreshCanvas();
         }
         return true;
     });
@@ -143,12 +142,9 @@ bool clsPage::RenderToViewingWindow()
 void clsPage::RenderToPreview()
 {
     Traced("clsPage.RenderToPreview", [&] {
-        PreviewServices& preview = GetWindowServices().preview;
+        PreviewInterface& preview = GetPreview();
         gdi::DeviceContext& dc = preview.previewDC();
-        auto refresh = [&] {
-            if (preview.refreshPreview)
-                preview.refreshPreview();
-        };
+        auto refresh = [&] { preview.refreshPreview(); };
         SetBgColor();
         PageSurface surface;
         surface.scaleX = preview.pixPerTwipX();
@@ -277,7 +273,7 @@ void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
                            int32_t lngJPGQuality, double dblTwipsWide, double dblTwipsHigh)
 {
     Traced("clsPage.RenderToFile", [&] {
-        ProgressServices& progress = GetWindowServices().progress;
+        ProgressInterface& progress = GetProgressWindow();
         const std::string kept = progress.getMessage();
         auto status = [&](const std::string& text) { progress.setMessage(kept + "\r\n" + text); };
 

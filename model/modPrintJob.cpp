@@ -45,7 +45,7 @@ std::string SavedFilesMessage(const std::vector<std::string>& files)
 void DoPrint(int32_t firstPage, int32_t lastPage, int32_t copies)
 {
     Traced("modPrinting.DoPrint", [&] {
-        ProgressServices& progress = GetWindowServices().progress;
+        ProgressInterface& progress = GetProgressWindow();
         gVLPrinter->TakeWrittenFiles();
         progress.startOperation();
         progress.allowCancel();
@@ -61,7 +61,7 @@ void DoPrint(int32_t firstPage, int32_t lastPage, int32_t copies)
         // A printer that writes files tells where they went, once the progress window is gone.
         const std::string saved = SavedFilesMessage(gVLPrinter->TakeWrittenFiles());
         if (!saved.empty())
-            ShowMessageBox("Velmora Explanation", saved, GetWindowServices().pictureWindow.window());
+            ShowMessageBox("Velmora Explanation", saved, GetPictureWindow().window());
     });
 }
 

@@ -13,7 +13,7 @@ void clsWindowSize::SetData(int32_t formWidthPix, int32_t formHeightPix, bool is
     isPortrait_ = isPortrait;
     formWidthTwips_ = RoundToLong(static_cast<double>(gTwipsPerPixelX) * formWidthPix);
     formHeightTwips_ = RoundToLong(static_cast<double>(formHeightPix) * gTwipsPerPixelY);
-    const double pageHeight = formHeightPix - GetWindowServices().pictureWindow.pageTopPix();
+    const double pageHeight = formHeightPix - GetPictureWindow().pageTopPix();
     const double pageWidth = formWidthPix;
     scrPixPerPrnTwipX_ = pageWidth / paper.PaperWidth(isPortrait);
     scrPixPerPrnTwipY_ = pageHeight / paper.PaperHeight(isPortrait);

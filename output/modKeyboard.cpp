@@ -19,7 +19,7 @@ namespace {
 template <class Effect>
 void Unless(Effect&& effect)
 {
-    PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    PictureWindowInterface& pw = GetPictureWindow();
     if (pw.appIsMinimized())
         return;
     effect();
@@ -27,12 +27,12 @@ void Unless(Effect&& effect)
 
 void ToTab(ToolTab tab)
 {
-    Unless([tab] { GetWindowServices().toolWindow.toTab(tab, true); });
+    Unless([tab] { GetToolWindow().toTab(tab, true); });
 }
 
 }  // namespace
 
-void HotKeyDelete() { Unless([] { GetWindowServices().pictureWindow.deleteAllSelected(); }); }
+void HotKeyDelete() { Unless([] { GetPictureWindow().deleteAllSelected(); }); }
 void HotKeyAlbumTab() { ToTab(ToolTab::Album); }
 void HotKeyPageTab() { ToTab(ToolTab::Page); }
 void HotKeyPictureTab() { ToTab(ToolTab::Picture); }
@@ -40,12 +40,12 @@ void HotKeyCaptionTab() { ToTab(ToolTab::Caption); }
 void HotKeyAlignTab() { ToTab(ToolTab::Align); }
 void HotKeyFXTab() { ToTab(ToolTab::FX); }
 void HotKeyPrintingTab() { ToTab(ToolTab::Printing); }
-void HotKeyPreview() { Unless([] { GetWindowServices().preview.doIt(); }); }
-void HotKeyUnSelectAll() { Unless([] { GetWindowServices().pictureWindow.pageUnSelectAll(); }); }
-void HotKeySelectAll() { Unless([] { GetWindowServices().pictureWindow.pageSelectAll(); }); }
-void HotKeySelectCaptions() { Unless([] { GetWindowServices().pictureWindow.pageSelectCaptions(); }); }
-void HotKeySelectPictures() { Unless([] { GetWindowServices().pictureWindow.pageSelectPictures(); }); }
-void HotKeyCaptionsToTop() { Unless([] { GetWindowServices().toolWindow.captionToTop(); }); }
+void HotKeyPreview() { Unless([] { GetPreview().doIt(); }); }
+void HotKeyUnSelectAll() { Unless([] { GetPictureWindow().pageUnSelectAll(); }); }
+void HotKeySelectAll() { Unless([] { GetPictureWindow().pageSelectAll(); }); }
+void HotKeySelectCaptions() { Unless([] { GetPictureWindow().pageSelectCaptions(); }); }
+void HotKeySelectPictures() { Unless([] { GetPictureWindow().pageSelectPictures(); }); }
+void HotKeyCaptionsToTop() { Unless([] { GetToolWindow().captionToTop(); }); }
 
 bool TakesTyping(const QWidget* w)
 {

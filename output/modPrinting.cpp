@@ -17,7 +17,7 @@ std::string gPrintMessage;
 void UpdateProgressMessage()
 {
     gPrintMessage = gPrintLine1 + "\r\n" + gPrintLine2 + "\r\n";
-    GetWindowServices().progress.setMessage(gPrintMessage);
+    GetProgressWindow().setMessage(gPrintMessage);
 }
 
 void SetProgressLine(const std::string& text)

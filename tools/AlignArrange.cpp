@@ -47,7 +47,7 @@ struct Placed {
 void ctlAlignTool::Cascade()
 {
     Command("Cascade", [&] {
-        clsPage& page = *GetWindowServices().pictureWindow.currentPage();
+        clsPage& page = *GetPictureWindow().currentPage();
         int32_t captions = 0, pictures = 0;
         page.SortElementsForCascade(captions, pictures);
         const bool portrait = page.IsPortrait();
@@ -90,7 +90,7 @@ void ctlAlignTool::Cascade()
 void ctlAlignTool::Tile()
 {
     Command("Tile", [&] {
-        clsPage& page = *GetWindowServices().pictureWindow.currentPage();
+        clsPage& page = *GetPictureWindow().currentPage();
         const bool portrait = page.IsPortrait();
         const double topMargin = gPrinterInfo->TopMargin(portrait);
         const double lowerLimit = 0.9 * (gPrinterInfo->PrintHeight(portrait) + topMargin);

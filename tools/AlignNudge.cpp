@@ -51,7 +51,7 @@ void ctlAlignTool::SetupUnits()
 
 void ctlAlignTool::Nudge(double dx, double dy)
 {
-    clsPage& page = *GetWindowServices().pictureWindow.currentPage();
+    clsPage& page = *GetPictureWindow().currentPage();
     if (page.CountSelected() < 1)
         return;
     for (int32_t z = 1; z <= page.PageElementCount(); ++z) {

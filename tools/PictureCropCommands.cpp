@@ -245,7 +245,7 @@ void ctlPictureTool::CropToPrintable()
         Crop& c = *crop_;
         if (!c.Usable())
             return;
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
+        PictureWindowInterface& pw = GetPictureWindow();
         const clsWindowSize* size = pw.currentSize();
         clsPage* page = pw.currentPage();
         if (!size || !page)

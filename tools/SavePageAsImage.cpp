@@ -127,7 +127,7 @@ ctlPageTool::PageImageWriter ctlPageTool::SetPageImageWriter(PageImageWriter wri
 void ctlPageTool::cpbuSaveToFile_Click()
 {
     Command("cpbuSaveToFile_Click", [&] {
-        clsPage& page = *GetWindowServices().pictureWindow.currentPage();
+        clsPage& page = *GetPictureWindow().currentPage();
         clsCommonDialog& dialog = *gCommonDialog;
         dialog.DialogTitle = "Save this page to an Image File";
         dialog.Flags = kSaveFlags;
@@ -172,7 +172,7 @@ void ctlPageTool::cpbuSaveToFile_Click()
             return;
         outputWidth_ = *width;
 
-        ProgressServices& progress = GetWindowServices().progress;
+        ProgressInterface& progress = GetProgressWindow();
         progress.startOperation();
         progress.setMessage("Saving page to file.");
         WritePageImage(page, fileName, outputWidth_, type.exportType, quality, printWidth, printHeight);

@@ -190,7 +190,7 @@ void ToolPanel::RedrawPage()
 
 void ToolPanel::RedrawPageNow()
 {
-    GetWindowServices().pictureWindow.renderPage();
+    GetPictureWindow().renderPage();
 }
 
 void ToolPanel::HandFocusToTitleBar(QWidget* control)
@@ -257,7 +257,7 @@ bool ToolPanel::eventFilter(QObject* watched, QEvent* event)
 
 clsPage& CurrentPage()
 {
-    return *GetWindowServices().pictureWindow.currentPage();
+    return *GetPictureWindow().currentPage();
 }
 
 int32_t ColourValue(int32_t red, int32_t green, int32_t blue)

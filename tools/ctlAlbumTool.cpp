@@ -298,7 +298,7 @@ void ctlAlbumTool::pbuOpen_Click()
             return;
         const int32_t id = selected_->ID();
         if (id != gCurrentAlbum->ID()) {
-            GetWindowServices().pictureWindow.switchToAlbum(id);
+            GetPictureWindow().switchToAlbum(id);
             SetSelectedAlbum(id);
             DisplayCurrentAlbum();
         } else {
@@ -321,7 +321,7 @@ void ctlAlbumTool::pbuReName_Click()
         FillList();
         SelectAlbumByID(id);
         if (id == gCurrentAlbum->ID()) {
-            GetWindowServices().pictureWindow.refreshName();
+            GetPictureWindow().refreshName();
             DisplayCurrentAlbum();
         }
     });
@@ -341,7 +341,7 @@ void ctlAlbumTool::pbuDelete_Click()
         if (wasCurrent) {
             lbxAlbums_->setCurrentRow(0);
             const int32_t first = lbxAlbums_->item(0)->data(kAlbumIDRole).toInt();
-            GetWindowServices().pictureWindow.switchToAlbum(first);
+            GetPictureWindow().switchToAlbum(first);
             SetSelectedAlbum(first);
             DisplayCurrentAlbum();
         } else {

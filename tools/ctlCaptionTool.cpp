@@ -101,9 +101,9 @@ std::string SizeText(float size)
     return QString::number(static_cast<double>(size), 'g', 7).toStdString();
 }
 
-PictureWindowServices& PictureWindow()
+PictureWindowInterface& PictureWindow()
 {
-    return GetWindowServices().pictureWindow;
+    return GetPictureWindow();
 }
 
 }  // namespace
@@ -351,7 +351,7 @@ void ctlCaptionTool::TimerRenderDelay_Timer()
 
 void ctlCaptionTool::AddCaptions(int32_t count)
 {
-    PictureWindowServices& pw = PictureWindow();
+    PictureWindowInterface& pw = PictureWindow();
     const clsWindowSize* size = pw.currentSize();
     const int32_t left = size ? size->DefCaptionLeft() : 0;
     const int32_t top = size ? size->DefCaptionTop() : 0;

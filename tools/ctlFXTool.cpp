@@ -283,7 +283,7 @@ void ctlFXTool::RenderImageClip()
             currentClip_->CreateProcessedImage();
             currentClip_->CreateViewingImage();
         }
-        PictureWindowServices& window = GetWindowServices().pictureWindow;
+        PictureWindowInterface& window = GetPictureWindow();
         // Inside a redraw that lets events run, the request is served by that redraw's next
         // pass once this returns; waiting for it here would never end.
         const bool insideRedraw = window.renderInProgress();
@@ -303,15 +303,14 @@ void ctlFXTool::RenderAndHandBack()
     clsImageClip* clip = currentClip_;
     if (!clip)
         return;
-    GetWindowServices().panels.setImageClip(clip, true);
+    GetToolPanels().setImageClip(clip, true);
     currentClip_ = clip;
 }
 
 void ctlFXTool::SetWindowsEnabled(bool enabled)
 {
-    WindowServices& s = GetWindowServices();
-    s.toolWindow.setEnabled(enabled);
-    s.pictureWindow.setEnabled(enabled);
+    GetToolWindow().setEnabled(enabled);
+    GetPictureWindow().setEnabled(enabled);
 }
 
 // ---- matting ----

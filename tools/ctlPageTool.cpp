@@ -162,14 +162,13 @@ void ctlPageTool::JumpTo(bool moveSelection)
     const int32_t n = std::clamp(*answer, 1, std::max(1, gCurrentAlbum->PageCount()));
     if (n == CurrentPage().Ordinal())
         return;
-    WindowServices& s = GetWindowServices();
     if (moveSelection)
-        s.pictureWindow.moveSelectedToPage(n);
-    s.progress.startOperation();
-    s.progress.setMessage("Opening Page " + std::to_string(n));
-    s.pictureWindow.setPagePlus(n);
-    s.progress.endOperation();
-    s.toolWindow.show();
+        GetPictureWindow().moveSelectedToPage(n);
+    GetProgressWindow().startOperation();
+    GetProgressWindow().setMessage("Opening Page " + std::to_string(n));
+    GetPictureWindow().setPagePlus(n);
+    GetProgressWindow().endOperation();
+    GetToolWindow().show();
 }
 
 void ctlPageTool::pbuGoToPage_Click()
@@ -185,34 +184,34 @@ void ctlPageTool::pbuMoveToPage_Click()
 void ctlPageTool::pbuInsert1_Click()
 {
     Command("pbuInsert1_Click",
-           [&] { GetWindowServices().pictureWindow.addNewPages(CurrentPage().Ordinal() + 1, 1); });
+           [&] { GetPictureWindow().addNewPages(CurrentPage().Ordinal() + 1, 1); });
 }
 
 void ctlPageTool::pbuInsert5_Click()
 {
     Command("pbuInsert5_Click",
-           [&] { GetWindowServices().pictureWindow.addNewPages(CurrentPage().Ordinal() + 1, 5); });
+           [&] { GetPictureWindow().addNewPages(CurrentPage().Ordinal() + 1, 5); });
 }
 
 void ctlPageTool::pbuDelete_Click()
 {
-    GetWindowServices().pictureWindow.deleteCurrentPage();
-    GetWindowServices().toolWindow.show();
+    GetPictureWindow().deleteCurrentPage();
+    GetToolWindow().show();
 }
 
 void ctlPageTool::pbuLock_Click()
 {
     Command("pbuLock_Click", [&] {
-        GetWindowServices().pictureWindow.lockPage();
-        GetWindowServices().toolWindow.show();
+        GetPictureWindow().lockPage();
+        GetToolWindow().show();
     });
 }
 
 void ctlPageTool::pbuUnlock_Click()
 {
     Command("pbuUnlock_Click", [&] {
-        GetWindowServices().pictureWindow.unlockPage();
-        GetWindowServices().toolWindow.show();
+        GetPictureWindow().unlockPage();
+        GetToolWindow().show();
     });
 }
 
@@ -248,13 +247,12 @@ void ctlPageTool::Reorient(bool portrait)
     Radio(portrait ? "PageLandscape" : "PagePortrait").SetPressed(false);
     clsPage& page = CurrentPage();
     page.IsPortrait(portrait);
-    WindowServices& s = GetWindowServices();
-    s.progress.startOperation();
-    s.progress.setMessage(portrait ? "Changing Page from Landscape to Portrait."
+    GetProgressWindow().startOperation();
+    GetProgressWindow().setMessage(portrait ? "Changing Page from Landscape to Portrait."
                                    : "Changing Page from Portrait to Landscape.");
-    s.pictureWindow.setPagePlus(page.Ordinal());
-    s.progress.endOperation();
-    s.toolWindow.show();
+    GetPictureWindow().setPagePlus(page.Ordinal());
+    GetProgressWindow().endOperation();
+    GetToolWindow().show();
 }
 
 void ctlPageTool::pburPortrait_Click()
@@ -323,6 +321,6 @@ void ctlPageTool::cpbucBackGround_Click()
 
 void ctlPageTool::pbuPreview_Click()
 {
-    GetWindowServices().preview.doIt();
+    GetPreview().doIt();
 }
 

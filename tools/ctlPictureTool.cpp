@@ -231,7 +231,7 @@ void ctlPictureTool::SetImageClip(clsImageClip* clip, bool force)
             ClearImageClip();
             return;
         }
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
+        PictureWindowInterface& pw = GetPictureWindow();
         if (clip == imageClip_.get() && !force) {
             pw.setSizerToImage(clip->ClickerIndex());
             return;
@@ -271,7 +271,7 @@ void ctlPictureTool::ClearImageClip()
         if (tools)
             tools->psfrmPageTool()->CheckSelected();
         ShowShapeButtons();
-        GetWindowServices().pictureWindow.removeSizer();
+        GetPictureWindow().removeSizer();
         imageClip_.reset();
         sourceImage_ = nullptr;
         ShowAllValues();
@@ -330,7 +330,7 @@ void ctlPictureTool::ShowImageSize()
 void ctlPictureTool::cpbuAdd_Click()
 {
     Command("cpbuAdd_Click", [&] {
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
+        PictureWindowInterface& pw = GetPictureWindow();
         if (const clsWindowSize* size = pw.currentSize())
             pw.commonDialogAddPictures(size->DefImageLeft(), size->DefImageTop());
     });

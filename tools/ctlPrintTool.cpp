@@ -266,7 +266,7 @@ void ctlPrintTool::ddnPrinters_Click()
 
 void ctlPrintTool::PrinterChanged()
 {
-    PictureWindowServices& pw = GetWindowServices().pictureWindow;
+    PictureWindowInterface& pw = GetPictureWindow();
     pw.calcSizesFromPrinter();
     gImageSizer->SetImageDimensions();
     pw.setPagePlus(CurrentPage().Ordinal());
@@ -283,7 +283,7 @@ void ctlPrintTool::cpbuPrinterSettings_Click()
 void ctlPrintTool::cpbuRestoreSettings_Click()
 {
     Command("cpbuRestoreSettings_Click", [&] {
-        ProgressServices& progress = GetWindowServices().progress;
+        ProgressInterface& progress = GetProgressWindow();
         progress.startOperation();
         progress.setMessage("Restoring Default Printer Settings.");
         GetPrinterActions().defaultSettings();
@@ -368,7 +368,7 @@ void ctlPrintTool::pbuDoIt_Click()
             std::swap(first, last);
         GetPrinterActions().doPrint(first, last, 1);
         print.SetEnabled(true);
-        GetWindowServices().toolWindow.show();
+        GetToolWindow().show();
     });
 }
 
@@ -421,7 +421,7 @@ void ctlPrintTool::cpbucSelectColor_Click()
         gUniqueInfo.SelectBlue(static_cast<int16_t>(gColorEdit.Blue()));
         cpbucSelectColor_->SetSwatchColor(
             ColourValue(gUniqueInfo.SelectRed(), gUniqueInfo.SelectGreen(), gUniqueInfo.SelectBlue()));
-        GetWindowServices().pictureWindow.setSelectOption();
+        GetPictureWindow().setSelectOption();
     });
 }
 
@@ -454,14 +454,13 @@ void ctlPrintTool::SwitchWindowSize(bool big)
 {
     Radio(big ? "PrintingWindowSmall" : "PrintingWindowBig").SetPressed(false);
     gUniqueInfo.WindowBig(big);
-    WindowServices& s = GetWindowServices();
-    s.progress.startOperation();
-    s.progress.setMessage(big ? "Changing Picture Window from Small to Big."
+    GetProgressWindow().startOperation();
+    GetProgressWindow().setMessage(big ? "Changing Picture Window from Small to Big."
                               : "Changing Picture Window from Big to Small.");
-    s.pictureWindow.setPagePlus(CurrentPage().Ordinal());
-    s.progress.endOperation();
+    GetPictureWindow().setPagePlus(CurrentPage().Ordinal());
+    GetProgressWindow().endOperation();
     ResetWindowPositions();
-    s.toolWindow.show();
+    GetToolWindow().show();
 }
 
 void ctlPrintTool::pburBig_Click()
@@ -479,7 +478,7 @@ void ctlPrintTool::ResetWindowPositions()
     const QRect area = WorkArea();
     QWidget* tools = window();
     tools->move(area.left(), area.top());
-    PictureWindowServices& picture = GetWindowServices().pictureWindow;
+    PictureWindowInterface& picture = GetPictureWindow();
     const QRect frame = picture.frameGeometry();
     int32_t left = area.right() + 1 - frame.width();
     const int32_t toolRight = area.left() + tools->frameGeometry().width();

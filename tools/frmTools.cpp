@@ -59,19 +59,6 @@ std::unique_ptr<frmTools>& TheToolWindow()
     return window;
 }
 
-// The services that held before the tool window registered its own.
-ToolWindowServices& ServicesBeforeLoad()
-{
-    static ToolWindowServices saved;
-    return saved;
-}
-
-PanelServices& PanelServicesBeforeLoad()
-{
-    static PanelServices saved;
-    return saved;
-}
-
 }  // namespace
 
 namespace vlpa {
@@ -130,7 +117,7 @@ void frmTools::Form_Load(const std::function<void(const std::string&)>& splashMe
             b.button->raise();
         }
         connect(help_, &ctlPushButton::Click, this, [this] { PostKeyDown(this, 112); });
-        connect(minimize_, &ctlPushButton::Click, this, [] { GetWindowServices().pictureWindow.minimizeApp(); });
+        connect(minimize_, &ctlPushButton::Click, this, [] { GetPictureWindow().minimizeApp(); });
         connect(close_, &ctlPushButton::Click, this, [] {
             if (GetFrameServices().endProgram)
                 GetFrameServices().endProgram();
@@ -199,7 +186,7 @@ void frmTools::ToTab(ToolTab tab, bool show)
         return;
     }
     if (tab == ToolTab::Picture || tab == ToolTab::FX || tab == ToolTab::Caption) {
-        if (clsPage* page = GetWindowServices().pictureWindow.currentPage()) {
+        if (clsPage* page = GetPictureWindow().currentPage()) {
             if (tab == ToolTab::Caption) {
                 if (page->CountCaptions() == 1 && page->CountCaptionsSelected() == 0) {
                     page->SelectCaptions();
@@ -264,37 +251,94 @@ void frmTools::PreviewKey(QKeyEvent* event)
 
 }  // namespace vlpa
 
+namespace {
+
+// The tool window as the picture window, the start-up and the dialogs see it: the loaded
+// window's members, nothing while none is loaded.
+class ToolWindowCalls final : public ToolWindowInterface {
+public:
+    void load() override { LoadToolWindow(); }
+    void unload() override { UnloadToolWindow(); }
+    void show() override { Each([](frmTools& t) { t.ShowWindow(); }); }
+    void hide() override { Each([](frmTools& t) { t.hide(); }); }
+    void setEnabled(bool enabled) override { Each([&](frmTools& t) { t.setEnabled(enabled); }); }
+    bool isVisible() override { return LoadedToolWindow() && LoadedToolWindow()->isVisible(); }
+    QRect frameGeometry() override { return LoadedToolWindow() ? LoadedToolWindow()->frameGeometry() : QRect(); }
+    void move(int32_t left, int32_t top) override { Each([&](frmTools& t) { t.move(left, top); }); }
+    void toTab(ToolTab tab, bool show) override { Each([&](frmTools& t) { t.ToTab(tab, show); }); }
+    std::string currentTab() override { return LoadedToolWindow() ? LoadedToolWindow()->CurrentTab() : std::string(); }
+    void albumFocusToList() override { Each([](frmTools& t) { t.psfrmAlbumTool()->FocusToList(); }); }
+    void albumNotifyChange() override { Each([](frmTools& t) { t.psfrmAlbumTool()->NotifyAlbumChange(); }); }
+    void pageSetPage() override { Each([](frmTools& t) { t.psfrmPageTool()->SetPage(); }); }
+    void pageShowLockUnlock() override { Each([](frmTools& t) { t.psfrmPageTool()->ShowLockUnlock(); }); }
+    void pictureExternalSetWidth(double twips) override
+    {
+        Each([&](frmTools& t) { t.psfrmPictureTool()->ExternalSetWidth(twips); });
+    }
+    void pictureCropToPrintable() override { Each([](frmTools& t) { t.psfrmPictureTool()->CropToPrintable(); }); }
+    void pictureShapePickComplete() override
+    {
+        Each([](frmTools& t) { t.psfrmPictureTool()->ShapePickComplete(); });
+    }
+    void captionToTop() override { Each([](frmTools& t) { t.psfrmCaptionTool()->ToTop(); }); }
+    void printingCurrentPageOnly() override { Each([](frmTools& t) { t.psfrmPrintingTool()->CurrentPageOnly(); }); }
+    void printingResetWindowPositions() override
+    {
+        Each([](frmTools& t) { t.psfrmPrintingTool()->ResetWindowPositions(); });
+    }
+
+private:
+    template <class Call>
+    static void Each(Call call)
+    {
+        if (frmTools* tools = LoadedToolWindow())
+            call(*tools);
+    }
+};
+
+// The subjects of the loaded tool window's picture and caption panels.
+class ToolPanelsCalls final : public ToolPanelsInterface {
+public:
+    explicit ToolPanelsCalls(frmTools& tools) : tools_(tools) {}
+    void setImageClip(clsImageClip* clip, bool force) override { tools_.psfrmPictureTool()->SetImageClip(clip, force); }
+    void clearImageClip() override { tools_.psfrmPictureTool()->ClearImageClip(); }
+    void setCaption(clsCaption* caption) override { tools_.psfrmCaptionTool()->SetCaption(caption); }
+    void clearCaption() override { tools_.psfrmCaptionTool()->ClearCaption(); }
+
+private:
+    frmTools& tools_;
+};
+
+ToolWindowCalls& TheToolWindowCalls()
+{
+    static ToolWindowCalls calls;
+    return calls;
+}
+
+// While the window is loaded it is the registered tool window and its panels; unloading
+// puts back what was registered before.
+struct LoadedRegistrations {
+    explicit LoadedRegistrations(frmTools& tools) : panels(tools) {}
+    ToolPanelsCalls panels;
+    WindowRegistration<ToolWindowInterface> toolWindow{&TheToolWindowCalls()};
+    WindowRegistration<ToolPanelsInterface> panelsRegistration{&panels};
+};
+
+std::unique_ptr<LoadedRegistrations>& Registrations()
+{
+    static std::unique_ptr<LoadedRegistrations> registrations;
+    return registrations;
+}
+
+}  // namespace
+
 frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMessage)
 {
     std::unique_ptr<frmTools>& window = TheToolWindow();
+    Registrations().reset();
     window = std::make_unique<frmTools>();
     frmTools* tools = window.get();
-    ToolWindowServices& s = GetWindowServices().toolWindow;
-    ServicesBeforeLoad() = s;
-    s.show = [tools] { tools->ShowWindow(); };
-    s.hide = [tools] { tools->hide(); };
-    s.setEnabled = [tools](bool enabled) { tools->setEnabled(enabled); };
-    s.isVisible = [tools] { return tools->isVisible(); };
-    s.frameGeometry = [tools] { return tools->frameGeometry(); };
-    s.move = [tools](int32_t left, int32_t top) { tools->move(left, top); };
-    s.toTab = [tools](ToolTab tab, bool show) { tools->ToTab(tab, show); };
-    s.currentTab = [tools] { return tools->CurrentTab(); };
-    s.albumFocusToList = [tools] { tools->psfrmAlbumTool()->FocusToList(); };
-    s.albumNotifyChange = [tools] { tools->psfrmAlbumTool()->NotifyAlbumChange(); };
-    s.pageSetPage = [tools] { tools->psfrmPageTool()->SetPage(); };
-    s.pageShowLockUnlock = [tools] { tools->psfrmPageTool()->ShowLockUnlock(); };
-    s.printingCurrentPageOnly = [tools] { tools->psfrmPrintingTool()->CurrentPageOnly(); };
-    s.printingResetWindowPositions = [tools] { tools->psfrmPrintingTool()->ResetWindowPositions(); };
-    s.pictureExternalSetWidth = [tools](double twips) { tools->psfrmPictureTool()->ExternalSetWidth(twips); };
-    s.pictureCropToPrintable = [tools] { tools->psfrmPictureTool()->CropToPrintable(); };
-    s.pictureShapePickComplete = [tools] { tools->psfrmPictureTool()->ShapePickComplete(); };
-    PanelServices& panels = GetWindowServices().panels;
-    PanelServicesBeforeLoad() = panels;
-    panels.setImageClip = [tools](clsImageClip* clip, bool force) { tools->psfrmPictureTool()->SetImageClip(clip, force); };
-    panels.clearImageClip = [tools] { tools->psfrmPictureTool()->ClearImageClip(); };
-    s.captionToTop = [tools] { tools->psfrmCaptionTool()->ToTop(); };
-    panels.setCaption = [tools](clsCaption* caption) { tools->psfrmCaptionTool()->SetCaption(caption); };
-    panels.clearCaption = [tools] { tools->psfrmCaptionTool()->ClearCaption(); };
+    Registrations() = std::make_unique<LoadedRegistrations>(*tools);
     tools->Form_Load(splashMessage);
     return tools;
 }
@@ -306,8 +350,7 @@ void UnloadToolWindow()
         return;
     window->Form_Unload();
     window.reset();
-    GetWindowServices().toolWindow = ServicesBeforeLoad();
-    GetWindowServices().panels = PanelServicesBeforeLoad();
+    Registrations().reset();
 }
 
 frmTools* LoadedToolWindow()
@@ -317,7 +360,5 @@ frmTools* LoadedToolWindow()
 
 void RegisterToolWindow()
 {
-    ToolWindowServices& s = GetWindowServices().toolWindow;
-    s.load = [] { LoadToolWindow(); };
-    s.unload = [] { UnloadToolWindow(); };
+    RegisterWindow<ToolWindowInterface>(&TheToolWindowCalls());
 }

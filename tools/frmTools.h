@@ -104,10 +104,11 @@ private:
 using vlpa::frmTools;
 
 // The program's one tool window: made and loaded once at start-up (after the picture window),
-// which registers its services (output/WindowServices.h); unloaded at the end.
+// which registers it and its panels (output/WindowServices.h); unloaded at the end, which puts
+// back what was registered before.
 frmTools* LoadToolWindow(const std::function<void(const std::string&)>& splashMessage = {});
 void UnloadToolWindow();
 // The loaded tool window, or null.
 frmTools* LoadedToolWindow();
-// Makes LoadToolWindow and UnloadToolWindow the registry's toolWindow.load and unload.
+// Registers the tool window's interface before the window is loaded (its load and unload).
 void RegisterToolWindow();

@@ -21,7 +21,7 @@
 #include "controls/ControlHosts.h"
 #include "common/FrameFakes.h"
 #include "controls/PaintHost.h"
-#include "output/WindowServices.h"
+#include "common/ToolWindowFake.h"
 #include "output/modUtilities.h"
 
 inline std::string StagedProgramFolder()
@@ -94,11 +94,14 @@ private:
     std::vector<Watched> watched_;
 };
 
-// Puts the tool window's frame with its top-left corner there, as the loaded tool window
-// tells it; the windows placed from the tool window go by it.
+// Registers a tool window whose frame has its top-left corner there, as the loaded tool
+// window tells it; the windows placed from the tool window go by it. The fixture below puts
+// back the tool window registered before.
 inline void PlaceToolWindow(QPoint topLeft)
 {
-    GetWindowServices().toolWindow.frameGeometry = [topLeft] { return QRect(topLeft, QSize(400, 570)); };
+    static RecordingToolWindow placed;
+    placed.frame = QRect(topLeft, QSize(400, 570));
+    RegisterWindow<ToolWindowInterface>(&placed);
 }
 
 class ControlsFixture : public FrameFixture {
@@ -115,7 +118,7 @@ protected:
                 << shared;
         RegisterProgramGraphicLoader();
         savedHosts_ = GetControlHosts();
-        savedToolWindow_ = GetWindowServices().toolWindow;
+        savedToolWindow_ = RegisteredWindow<ToolWindowInterface>();
         ownerHost = std::make_unique<ClickHost>();
         GetControlHosts() = ControlHosts{};
         GetControlHosts().ownerClickHost = ownerHost.get();
@@ -123,7 +126,7 @@ protected:
 
     void TearDown() override
     {
-        GetWindowServices().toolWindow = savedToolWindow_;
+        RegisterWindow<ToolWindowInterface>(savedToolWindow_);
         GetControlHosts() = savedHosts_;
         FrameFixture::TearDown();
     }
@@ -135,5 +138,5 @@ protected:
 
 private:
     ControlHosts savedHosts_;
-    ToolWindowServices savedToolWindow_;
+    ToolWindowInterface* savedToolWindow_ = nullptr;
 };

@@ -14,7 +14,7 @@
 #include "model/clsImageSizer.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
 #include "platform/db/DbPassword.h"
@@ -35,7 +35,7 @@ inline void CreateNewAlbumDatabase(const std::string& path)
 // The least windows, the settings and the current unit.
 inline void LoadSettingsAndUnit()
 {
-    ResetWindowServices();
+    UseLeastWindows();
     gUniqueInfo.Load(1);
     gCurrentUnit = std::make_shared<clsUnit>();
     gCurrentUnit->Load(gUniqueInfo.UnitID());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/GraphicsPageTest.h"
+#include "common/ToolWindowFake.h"
 #include "dialogs/NameBox.h"
 #include "dialogs/SkinnedDialog.h"
 #include "frame/MessageBox.h"
@@ -24,7 +25,7 @@ protected:
         GraphicsPageTest::SetUp();
         if (HasFatalFailure())
             return;
-        GetWindowServices().toolWindow.frameGeometry = [this] { return QRect(toolWindow, QSize(400, 570)); };
+        tools_.Install();
         savedBeep_ = SetDialogBeepSink([this] { ++beeps; });
         savedQuestions_ = SetQuestionSink([this](const std::string& title, const std::string& text) {
             questions.push_back(title + ": " + text);
@@ -49,8 +50,19 @@ protected:
     std::vector<std::string> questions;
 
 private:
+    // The tool window stands at toolWindow.
+    class PlacedToolWindow : public RecordingToolWindow {
+    public:
+        explicit PlacedToolWindow(DialogTest& test) : test_(test) {}
+        QRect frameGeometry() override { return QRect(test_.toolWindow, QSize(400, 570)); }
+
+    private:
+        DialogTest& test_;
+    };
+
     DialogBeepSink savedBeep_;
     QuestionSink savedQuestions_;
+    PlacedToolWindow tools_{*this};
 };
 
 // The steps that answer a modal dialog, one per showing, each run once the dialog is up.

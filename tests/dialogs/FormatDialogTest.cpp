@@ -12,6 +12,7 @@
 #include "dialogs/frmFormatSave.h"
 #include "model/clsCaption.h"
 #include "model/clsCaptionStyle.h"
+#include "common/LeastWindows.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "output/clsButtonFace.h"
 #include "common/ControlsTestSupport.h"
 #include "common/ToolWindowFake.h"
+#include "common/LeastWindows.h"
 
 namespace {
 
@@ -20,15 +21,8 @@ protected:
     {
         ControlsFixture::SetUp();
         LoadButtonFace();
-        PlaceToolWindow(QPoint(300, 100));
+        tools.frame = QRect(QPoint(300, 100), QSize(400, 570));
         tools.Install();
-        // The panel's call-back: reads the answer, then unloads the picker.
-        GetWindowServices().toolWindow.pictureShapePickComplete = [this] {
-            ++completions;
-            cancelled = PickShapeForm::Get().CancelPressed();
-            shape = PickShapeForm::Get().ShapeNumber();
-            PickShapeForm::Unload();
-        };
         background.Load("ShapesDialog.jpg");
         face = std::make_shared<clsButtonFace>();
         face->Load("ShapeLarge");
@@ -36,7 +30,7 @@ protected:
     void TearDown() override
     {
         PickShapeForm::Unload();
-        ResetWindowServices();
+        UseLeastWindows();
         FreeButtonFace();
         ControlsFixture::TearDown();
     }
@@ -68,7 +62,26 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    RecordingToolWindow tools;
+    // The panel's call-back: reads the answer, then unloads the picker (or only counts).
+    class PickingToolWindow : public RecordingToolWindow {
+    public:
+        explicit PickingToolWindow(PickShapeFixture& test) : test_(test) {}
+        bool readsAnswer = true;
+        void pictureShapePickComplete() override
+        {
+            ++test_.completions;
+            if (!readsAnswer)
+                return;
+            test_.cancelled = PickShapeForm::Get().CancelPressed();
+            test_.shape = PickShapeForm::Get().ShapeNumber();
+            PickShapeForm::Unload();
+        }
+
+    private:
+        PickShapeFixture& test_;
+    };
+
+    PickingToolWindow tools{*this};
     clsByteArrayImage background;
     std::shared_ptr<clsButtonFace> face;
     int completions = 0;
@@ -167,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(PickShape, PickShapeCancels,
 // A cancel leaves the last shape number as it was.
 TEST_F(PickShapeFixture, ACancelKeepsTheShapeNumber)
 {
-    GetWindowServices().toolWindow.pictureShapePickComplete = [this] { ++completions; };
+    tools.readsAnswer = false;
     frmPickShape& f = Open();
     Press(f.pbusRow(1, 3).Catcher());
     Release(f.pbusRow(1, 3).Catcher());

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "dialogs/frmProgress.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/modUtilities.h"
 #include "common/ControlsTestSupport.h"
 #include "common/ToolWindowFake.h"
@@ -16,14 +16,14 @@ protected:
     void SetUp() override
     {
         ControlsFixture::SetUp();
-        ResetWindowServices();
+        UseLeastWindows();
         tools.Install();
         gCancelRequested = false;
     }
     void TearDown() override
     {
         ProgressForm::Unload();
-        ResetWindowServices();
+        UseLeastWindows();
         gCancelRequested = false;
         ControlsFixture::TearDown();
     }
@@ -120,8 +120,8 @@ TEST_F(ProgressFixture, WindowsDisabledWhileItRunsAndEnabledByEveryEnd)
     EXPECT_TRUE(tools.enabled);
     EXPECT_TRUE(PictureWindowEnabled());
     // An end on a hidden window still enables both.
-    GetWindowServices().toolWindow.setEnabled(false);
-    GetWindowServices().pictureWindow.setEnabled(false);
+    GetToolWindow().setEnabled(false);
+    GetPictureWindow().setEnabled(false);
     form.EndOperation();
     EXPECT_TRUE(tools.enabled);
     EXPECT_TRUE(PictureWindowEnabled());
@@ -149,7 +149,7 @@ TEST_F(ProgressFixture, NestedRoutineRestoresTheMessage)
 TEST_F(ProgressFixture, RegisteredAsTheProgressServicesAndHiddenByTheErrorHandler)
 {
     RegisterProgressWindow();
-    ProgressServices& progress = GetWindowServices().progress;
+    ProgressInterface& progress = GetProgressWindow();
     // Built when an operation first shows it: hiding or asking about it builds nothing.
     progress.hide();
     EXPECT_FALSE(progress.visible());

@@ -136,7 +136,8 @@ TEST_F(ControlsFixture, PlacedFromTheToolWindow)
     PlaceToolWindow(QPoint(100, 200));
     dialog.PlaceByToolWindow(51, 309);
     EXPECT_EQ(dialog.pos(), QPoint(151, 509));
-    GetWindowServices().toolWindow.frameGeometry = [] { return QRect(); };  // no tool window loaded
+    RecordingToolWindow notLoaded;  // no tool window loaded: an empty frame
+    notLoaded.Install();
     dialog.PlaceByToolWindow(0, 0);
     EXPECT_EQ(dialog.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
 }

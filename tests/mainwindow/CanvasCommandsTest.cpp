@@ -19,6 +19,7 @@
 #include "model/clsSourceImage.h"
 #include "model/clsUniqueInfo.h"
 #include "platform/SSPage.h"
+#include "common/LeastWindows.h"
 
 namespace mainwindowtest {
 namespace {
@@ -113,28 +114,29 @@ TEST_F(CanvasCommandsTest, ALockedPageTakesNoSizingHandlesAndNoDeleteKey)
     Page().AddPageElement(1, 1440, 1440, path, "");
     window->SetPagePlus(1);
     // As the picture panel does with the picture it is given.
-    GetWindowServices().panels.setImageClip = [](clsImageClip* clip, bool) {
-        GetWindowServices().pictureWindow.setSizerToImage(clip->ClickerIndex());
-    };
+    struct SizingPanels : LeastToolPanels {
+        void setImageClip(clsImageClip* clip, bool) override { GetPictureWindow().setSizerToImage(clip->ClickerIndex()); }
+        WindowRegistration<ToolPanelsInterface> registration{this};
+    } panels;
     const int32_t index = Page().PageElementByZOrder(1)->ClickerIndex();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     for (const bool locked : {true, false}) {
         SCOPED_TRACE(locked ? "locked" : "unlocked");
         if (locked)
-            GetWindowServices().pictureWindow.lockPage();
+            GetPictureWindow().lockPage();
         else
-            GetWindowServices().pictureWindow.unlockPage();
+            GetPictureWindow().unlockPage();
         ASSERT_EQ(Page().Locked(), locked);
-        GetWindowServices().pictureWindow.pageUnSelectAll();
-        GetWindowServices().pictureWindow.removeSizer();
+        GetPictureWindow().pageUnSelectAll();
+        GetPictureWindow().removeSizer();
 
         QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
         EXPECT_TRUE(Page().PageElementByZOrder(1)->IsSelected());
         EXPECT_EQ(window->Sizer().Active(), !locked) << "Ctrl+A";
         window->RenderPage();
         EXPECT_EQ(window->Sizer().Active(), !locked) << "redraw";
-        GetWindowServices().pictureWindow.setSizerToImage(index);
+        GetPictureWindow().setSizerToImage(index);
         EXPECT_EQ(window->Sizer().Active(), !locked) << "picture panel";
         EXPECT_EQ(window->LockedNotice().isVisible(), locked);
 
@@ -152,7 +154,7 @@ TEST_F(CanvasCommandsTest, LockingThePageTakesItsHandlesAway)
     window->SetPagePlus(1);
     window->SetSizerToImage(Page().PageElementByZOrder(1)->ClickerIndex());
     ASSERT_TRUE(window->Sizer().Active());
-    GetWindowServices().pictureWindow.lockPage();
+    GetPictureWindow().lockPage();
     EXPECT_FALSE(window->Sizer().Active());
 }
 
@@ -173,7 +175,7 @@ TEST_F(CanvasCommandsTest, NewPagesShowTheirTabsAtOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         gUniqueInfo.GoToNewPage(c.goToNewPage);
-        GetWindowServices().pictureWindow.addNewPages(c.at, c.count);
+        GetPictureWindow().addNewPages(c.at, c.count);
         ASSERT_EQ(gCurrentAlbum->PageCount(), c.pages);
         EXPECT_EQ(Page().Ordinal(), c.shown);
         const SSPage& strip = window->TabStrip();
@@ -189,7 +191,7 @@ TEST_F(CanvasCommandsTest, LockedNoticeAsksAndNoKeepsTheLock)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    GetWindowServices().pictureWindow.lockPage();
+    GetPictureWindow().lockPage();
     EXPECT_TRUE(Page().Locked());
     EXPECT_TRUE(window->LockedNotice().isVisible());
     // The press reaches the notice where it lies over the canvas.

@@ -13,6 +13,7 @@
 #include "model/clsCaption.h"
 #include "model/clsPageElement.h"
 #include "platform/SSPage.h"
+#include "common/LeastWindows.h"
 
 namespace mainwindowtest {
 namespace {
@@ -352,7 +353,7 @@ TEST_F(DragDropTest, ThreePicturesOntoAPageOf62MoveTwoAndAllCaptions)
 // page and an empty selection explained.
 TEST_F(DragDropTest, MoveSelectedToPageClampsAndExplains)
 {
-    auto& move = GetWindowServices().pictureWindow.moveSelectedToPage;
+    const auto move = [](int32_t ordinal) { GetPictureWindow().moveSelectedToPage(ordinal); };
     window->SetPagePlus(2);
     Page().AddPageElement(2, 1000, 1000, "", "one");
     Page().AddPageElement(2, 1000, 2000, "", "two");

@@ -7,6 +7,7 @@
 #include "mainwindow/PictureAdding.h"
 #include "model/PageTestSupport.h"
 #include "output/clsCommonDialog.h"
+#include "common/LeastWindows.h"
 
 namespace {
 

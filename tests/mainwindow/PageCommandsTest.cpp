@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/ToolWindowFake.h"
 #include "frame/MessageBox.h"
 #include "mainwindow/PageCommands.h"
 #include "model/PageTestSupport.h"
 #include "output/clsWindowSize.h"
+#include "common/LeastWindows.h"
 
 namespace {
 
@@ -18,11 +21,7 @@ protected:
         PageTest::SetUp();
         tools.Install();
         ShowPage(1);
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
-        pw.setPagePlus = [this](int32_t ordinal) {
-            shownPages.push_back(ordinal);
-            ShowPage(ordinal);
-        };
+        window_.emplace(*this);
         previousQuestion_ = SetQuestionSink([this](const std::string&, const std::string& text) {
             questions.push_back(text);
             return yes;
@@ -65,7 +64,22 @@ protected:
     bool yes = true;
 
 private:
+    // Going to a page shows it and notes its ordinal.
+    class PagingWindow : public LeastPictureWindow {
+    public:
+        explicit PagingWindow(PageCommandsTest& test) : test_(test) {}
+        void setPagePlus(int32_t ordinal) override
+        {
+            test_.shownPages.push_back(ordinal);
+            test_.ShowPage(ordinal);
+        }
+
+    private:
+        PageCommandsTest& test_;
+        WindowRegistration<PictureWindowInterface> registration_{this};
+    };
     QuestionSink previousQuestion_;
+    std::optional<PagingWindow> window_;
 };
 
 TEST_F(PageCommandsTest, FivePagesAtThree)
@@ -156,7 +170,7 @@ TEST_F(PageCommandsTest, AllBlankKeepsPageOne)
 TEST_F(PageCommandsTest, FiveCaptionsWrapToANewColumn)
 {
     clsWindowSize size;
-    GetWindowServices().pictureWindow.currentSize = [&size]() -> const clsWindowSize* { return &size; };
+    GetLeastWindows().currentSize = &size;
     size.SetData(640, 860, true);
     ASSERT_GT(size.DefCaptionVertSpace(), 0);
     const int32_t space = size.DefCaptionVertSpace();

@@ -12,6 +12,7 @@
 #include "model/PageTestSupport.h"
 #include "output/ProgramGlobals.h"
 #include "output/clsCommonDialog.h"
+#include "common/LeastWindows.h"
 
 namespace {
 

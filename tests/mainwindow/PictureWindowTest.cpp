@@ -12,6 +12,7 @@
 #include "model/clsCaption.h"
 #include "model/clsPageElement.h"
 #include "platform/SSPage.h"
+#include "common/LeastWindows.h"
 
 namespace mainwindowtest {
 namespace {

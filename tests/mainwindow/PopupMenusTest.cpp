@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 
 #include "common/PictureFiles.h"
 #include "controls/clsPopupMenu.h"
@@ -61,17 +62,8 @@ protected:
     {
         PictureWindowTest::SetUp();
         // The panels record into the tool window's log, so that the order of both shows.
-        PanelServices& panels = GetWindowServices().panels;
-        panels.setImageClip = [this](clsImageClip* clip, bool) {
-            panelClip = clip;
-            tools.calls.emplace_back("setImageClip");
-        };
-        panels.clearImageClip = [this] { tools.calls.emplace_back("clearImageClip"); };
-        panels.setCaption = [this](clsCaption*) { tools.calls.emplace_back("setCaption"); };
-        panels.clearCaption = [this] { tools.calls.emplace_back("clearCaption"); };
-        GetWindowServices().toolWindow.pictureCropToPrintable = [this] {
-            tools.calls.push_back(std::string("pictureCropToPrintable ") + (panelClip == Clip("picture") ? "right-clicked" : "other"));
-        };
+        panels_.emplace(*this);
+        tools.cropNote = [this] { return std::string(panelClip == Clip("picture") ? "right-clicked" : "other"); };
         gCommonDialog = std::make_shared<clsCommonDialog>();
         gPictureFileFilter = "All Pictures|*.jpg;*.png|All Files|*.*";
         previousScript_ = SetCommonDialogScript([this](clsCommonDialog::Kind, clsCommonDialog& d) {
@@ -151,6 +143,23 @@ protected:
     clsImageClip* panelClip = nullptr;
 
 private:
+    class LoggedPanels : public ToolPanelsInterface {
+    public:
+        explicit LoggedPanels(PopupMenusTest& test) : test_(test), registration_(this) {}
+        void setImageClip(clsImageClip* clip, bool) override
+        {
+            test_.panelClip = clip;
+            test_.tools.calls.emplace_back("setImageClip");
+        }
+        void clearImageClip() override { test_.tools.calls.emplace_back("clearImageClip"); }
+        void setCaption(clsCaption*) override { test_.tools.calls.emplace_back("setCaption"); }
+        void clearCaption() override { test_.tools.calls.emplace_back("clearCaption"); }
+
+    private:
+        PopupMenusTest& test_;
+        WindowRegistration<ToolPanelsInterface> registration_;
+    };
+    std::optional<LoggedPanels> panels_;
     CommonDialogScript previousScript_;
     QuestionSink previousQuestion_;
 };

@@ -11,6 +11,7 @@
 #include "common/ControlsTestSupport.h"
 #include "mainwindow/frmPreview.h"
 #include "model/PageTestSupport.h"
+#include "common/LeastWindows.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
         picture->ImageClip()->LoadImage();
         picture->ImageClip()->CreateProcessedImage();
         AddCaption("Preview me", 1440, 6000);
-        GetWindowServices().preview.doIt();
+        GetPreview().doIt();
         frmPreview* w = PreviewWindow();
         EXPECT_TRUE(w && w->isVisible());
         return *w;
@@ -86,7 +87,7 @@ protected:
 
 TEST_F(PreviewWindowTest, BlankPageIsExplainedAndNotShown)
 {
-    GetWindowServices().preview.doIt();
+    GetPreview().doIt();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, "Velmora Explanation");
     EXPECT_EQ(messages[0].second, "This page is blank, there is nothing to preview.");
@@ -102,8 +103,8 @@ TEST_F(PreviewWindowTest, ScaleAndPrintableAreaFollowThePrinter)
                                           gPrinterInfo->PaperHeight(portrait), gPrinterInfo->LeftMargin(portrait),
                                           gPrinterInfo->TopMargin(portrait), gPrinterInfo->PrintWidth(portrait),
                                           gPrinterInfo->PrintHeight(portrait));
-    EXPECT_DOUBLE_EQ(GetWindowServices().preview.pixPerTwipX(), l.pixPerTwipX);
-    EXPECT_DOUBLE_EQ(GetWindowServices().preview.pixPerTwipY(), l.pixPerTwipY);
+    EXPECT_DOUBLE_EQ(GetPreview().pixPerTwipX(), l.pixPerTwipX);
+    EXPECT_DOUBLE_EQ(GetPreview().pixPerTwipY(), l.pixPerTwipY);
     EXPECT_EQ(w.Canvas().geometry(),
               QRect(RoundToLong(l.canvasLeft), RoundToLong(l.canvasTop), l.canvasWidth, l.canvasHeight));
     EXPECT_EQ(w.Filler().toolTip(), "Click a button or press a key to end Preview.");

@@ -14,11 +14,13 @@
 #include "frame/EndProgram.h"
 #include "frame/HelpWindow.h"
 #include "frame/MessageBox.h"
+#include "mainwindow/PictureWindowCalls.h"
 #include "mainwindow/frmImage.h"
 #include "mainwindow/frmLoading.h"
 #include "mainwindow/modMain.h"
 #include "output/ProgramGlobals.h"
 #include "controls/StoredPictures.h"
+#include "common/LeastWindows.h"
 
 namespace mainwindowtest {
 namespace {
@@ -133,21 +135,31 @@ struct RecordingButton : ClickTarget {
 
 class OwnerWindowTest : public ::testing::Test {
 protected:
+    // A picture window whose showing and hiding go into the tool window's log.
+    class LoggedPictureWindow : public LeastPictureWindow {
+    public:
+        explicit LoggedPictureWindow(RecordingToolWindow& tools) : tools_(tools) {}
+        void show() override { tools_.calls.push_back("picture show"); }
+        void hide() override { tools_.calls.push_back("picture hide"); }
+
+    private:
+        RecordingToolWindow& tools_;
+    };
+
     void SetUp() override
     {
-        ResetWindowServices();
+        UseLeastWindows();
         tools.Install();
         LoadOwnerWindow();
-        auto& pw = GetWindowServices().pictureWindow;
-        pw.show = [this] { tools.calls.push_back("picture show"); };
-        pw.hide = [this] { tools.calls.push_back("picture hide"); };
+        RegisterWindow<PictureWindowInterface>(&picture);
     }
     void TearDown() override
     {
         UnloadOwnerWindow();
-        ResetWindowServices();
+        UseLeastWindows();
     }
     RecordingToolWindow tools;
+    LoggedPictureWindow picture{tools};
 };
 
 TEST_F(OwnerWindowTest, DownThenClickBeforeATickGivesTheClickOnly)
@@ -170,7 +182,8 @@ TEST_F(OwnerWindowTest, MinimiseHidesToolsThenPictureAndRestoreShowsThemInThatOr
     frmImage& owner = *OwnerWindow();
     owner.Form_Resize(true);
     EXPECT_TRUE(owner.AppIsMinimized());
-    EXPECT_TRUE(GetWindowServices().pictureWindow.appIsMinimized());
+    frmMain window;
+    EXPECT_TRUE(PictureWindowCalls(window).appIsMinimized()) << "as the picture window answers";
     owner.Form_Resize(true);
     owner.Form_Resize(false);
     EXPECT_FALSE(owner.AppIsMinimized());
@@ -272,21 +285,25 @@ protected:
         ClearShutdownSteps();
         gShuttingDown = false;
         gFormsLoaded = false;
-        ResetWindowServices();
+        UseLeastWindows();
         FrameFixture::TearDown();
     }
 };
 
 TEST_F(EndProgramTest, ASecondCallDuringTheUnloadEndsAtOnce)
 {
-    ResetWindowServices();
-    RecordingToolWindow tools;
+    UseLeastWindows();
+    // The tool window's unload ends the program once more.
+    struct EndingToolWindow : RecordingToolWindow {
+        int unloads = 0;
+        void unload() override
+        {
+            ++unloads;
+            EndProgram();
+        }
+    } tools;
     tools.Install();
-    int unloads = 0;
-    GetWindowServices().toolWindow.unload = [&] {
-        ++unloads;
-        EndProgram();
-    };
+    int& unloads = tools.unloads;
     ClearShutdownSteps();
     RegisterShutdownSteps();
     gShuttingDown = false;

@@ -14,6 +14,7 @@
 #include "output/clsCommonDialog.h"
 #include "output/modUtilities.h"
 #include "output/modWin32api.h"
+#include "common/LeastWindows.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(CaptionLayoutTest, TheWidestLineAlwaysNamesAShownLine)
     EXPECT_EQ(c.WidestLineIndex(), 1);
     EXPECT_EQ(c.WidestLineText(), "");
     // Every fit then works on a real line and leaves the height as it was.
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     c.RenderToViewingWindow();
     c.RenderToPreview();
     EXPECT_EQ(c.Format().ViewingFontPixHeight(), -RoundToLong(12 * 0.05 * 1440 / 72));
@@ -409,7 +410,7 @@ TEST_F(CaptionLayoutTest, EachLineHasThePixelsOfEveryCharacterDrawnInItsOwnCell)
     };
     const auto compare = [&] {
         // Drawn twice, the second time from what the first drawing kept.
-        GetWindowServices().pictureWindow.screenFontRecalcRequest();
+        GetPictureWindow().screenFontRecalcRequest();
         for (int32_t pass = 0; pass < 2; ++pass) {
             least.canvasDC.reset();
             least.canvas = white(600, 300);
@@ -481,7 +482,7 @@ TEST_F(CaptionLayoutTest, TheCanvasFontIsRefittedOnlyWhenAskedAndNotWhileAFormat
 {
     clsCaption& c = Caption("Sample caption text", 12);
     auto& least = GetLeastWindows();
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     c.VerifyInPrintableArea();
     const int32_t fitted = c.Format().ViewingFontPixHeight();
     // The fit: the widest line on the canvas is the printer's width scaled, to a pixel.
@@ -500,7 +501,7 @@ TEST_F(CaptionLayoutTest, TheCanvasFontIsRefittedOnlyWhenAskedAndNotWhileAFormat
     least.scrPixPerPrnTwipX = least.scrPixPerPrnTwipY = 0.1;
     c.RenderToViewingWindow();
     EXPECT_EQ(c.Format().ViewingFontPixHeight(), fitted);
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     c.RenderToViewingWindow();
     const int32_t larger = c.Format().ViewingFontPixHeightHeld();
     EXPECT_LT(larger, fitted - 5);
@@ -508,7 +509,7 @@ TEST_F(CaptionLayoutTest, TheCanvasFontIsRefittedOnlyWhenAskedAndNotWhileAFormat
 
     // While a named format is copied in, a font change stores but does not refit; otherwise
     // it refits at once.
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     gCopyingCaptionFormat = true;
     c.FontSize(30);
     gCopyingCaptionFormat = false;
@@ -654,7 +655,7 @@ TEST_F(CaptionLayoutTest, ComparisonPictureForAPerson)
             least.canvasDC.reset();
             least.canvas = drawn;
             least.canvasDC = std::make_unique<gdi::DeviceContext>(least.canvas);
-            GetWindowServices().pictureWindow.screenFontRecalcRequest();
+            GetPictureWindow().screenFontRecalcRequest();
             for (clsCaption* c : captions)
                 c->RenderToViewingWindow();
             drawn = least.canvas.copy();

@@ -11,6 +11,7 @@
 #include "model/clsCaptionStyle.h"
 #include "model/clsCaptionStyleFixed.h"
 #include "output/modUtilities.h"
+#include "common/LeastWindows.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST_F(CaptionTest, ANewUserFormatStartsAsTheRecordModuleMakesIt)
 TEST_F(CaptionTest, FontChangesOfACaptionFormatReachThePrinterFontAndTheScreenFontStamp)
 {
     const auto caption = AddCaption("x")->Caption();
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     EXPECT_LT(caption->Format().ScreenFontStamp(), GetLeastWindows().screenFontRecalc);
     caption->Format().ViewingFontPixHeight();
     EXPECT_EQ(caption->Format().ScreenFontStamp(), GetLeastWindows().screenFontRecalc);
@@ -232,7 +233,7 @@ TEST_F(CaptionTest, FontChangesOfACaptionFormatReachThePrinterFontAndTheScreenFo
     EXPECT_EQ(caption->VLFont().Name(), "Liberation Mono");
     EXPECT_TRUE(caption->VLFont().Bold());
     // While a named format is copied in, the refit waits.
-    GetWindowServices().pictureWindow.screenFontRecalcRequest();
+    GetPictureWindow().screenFontRecalcRequest();
     gCopyingCaptionFormat = true;
     caption->FontItalic(true);
     gCopyingCaptionFormat = false;

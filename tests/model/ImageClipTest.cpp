@@ -20,6 +20,7 @@
 #include "model/clsPageElement.h"
 #include "output/PictureDrawing.h"
 #include "platform/gdi/DeviceContext.h"
+#include "common/LeastWindows.h"
 
 using namespace pictest;
 

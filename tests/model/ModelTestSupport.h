@@ -14,7 +14,7 @@
 #include "model/clsImageSizer.h"
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
 #include "platform/print/VLPrint.h"
@@ -39,7 +39,7 @@ inline void CloseProgramDatabase()
     CloseRecordModules();
     gDatabase.close();
     gCurrentUnit.reset();
-    ResetWindowServices();
+    UseLeastWindows();
 }
 
 class ModelTest : public dbtest::DatabaseTest {

@@ -10,6 +10,7 @@
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
+#include "common/LeastWindows.h"
 
 using namespace modeltest;
 
@@ -166,7 +167,7 @@ TEST_F(PageOutputTest, JpegTakesItsQualityAndTransformAndOtherTypesNoAttribute)
 TEST_F(PageOutputTest, ExportStatusLinesStandUnderTheCallersMessage)
 {
     FillPage(*page);
-    GetWindowServices().progress.setMessage("Saving page to file.");
+    GetProgressWindow().setMessage("Saving page to file.");
     GetLeastWindows().progressMessages.clear();
     page->RenderToFile(Folder() + "/page.png", 200, 2, 0, gPrinterInfo->PrintWidth(true), gPrinterInfo->PrintHeight(true));
     EXPECT_EQ(GetLeastWindows().progressMessages,

@@ -6,10 +6,28 @@
 #include "PageOutputSupport.h"
 #include "model/modPrintJob.h"
 #include "output/modPrinting.h"
+#include "common/LeastWindows.h"
 
 using namespace modeltest;
 
 namespace {
+
+// A progress window that keeps its messages as the least one does and hands each to the
+// test, which may cancel on it; registered while it lives.
+class WatchedProgress : public LeastProgress {
+public:
+    explicit WatchedProgress(std::function<void(const std::string&)> watch)
+        : watch_(std::move(watch)), registration_(this) {}
+    void setMessage(const std::string& text) override
+    {
+        LeastProgress::setMessage(text);
+        watch_(text);
+    }
+
+private:
+    std::function<void(const std::string&)> watch_;
+    WindowRegistration<ProgressInterface> registration_;
+};
 
 constexpr int kTolerance = 40;
 
@@ -255,10 +273,10 @@ TEST_F(PageOutputTest, CancelAfterTheFirstElement)
     const QImage whole = PageImage(*page, 576);
 
     // Straight: the page comes out with the picture only and no annotation lines.
-    GetWindowServices().progress.setMessage = [](const std::string& text) {
+    WatchedProgress straight([](const std::string& text) {
         if (text.find("Rendering Photo") != std::string::npos)
             AtEvents(2, [] { gCancelRequested = true; });
-    };
+    });
     ASSERT_TRUE(page->RenderToPrinterNormal());
     ASSERT_EQ(vlprint::PrintedPages().size(), 1u);
     const QImage printed = vlprint::PrintedPages()[0].image.convertToFormat(QImage::Format_RGB32);
@@ -281,10 +299,10 @@ TEST_F(PageOutputTest, CancelAfterTheFirstElement)
     gCancelRequested = false;
     gUniqueInfo.VirtualPrintRender(true);
     UseImagePrinter(72);
-    GetWindowServices().progress.setMessage = [](const std::string& text) {
+    WatchedProgress composed([](const std::string& text) {
         if (text.find("Rendering Page Element 1 of 2") != std::string::npos)
             gCancelRequested = true;
-    };
+    });
     ASSERT_TRUE(page->RenderToPrinter());
     EXPECT_TRUE(vlprint::PrintedPages().empty());
 }
@@ -333,11 +351,10 @@ TEST_F(PageOutputTest, CancelDuringAPageStopsTheJob)
         gCurrentAlbum->PageByOrdinal(i)->AddPageElement(2, 1800, 1800, "", "Page " + std::to_string(i));
     }
     gUniqueInfo.VirtualPrintRender(true);
-    GetWindowServices().progress.setMessage = [](const std::string& text) {
-        GetLeastWindows().progressMessages.push_back(text);
+    WatchedProgress progress([](const std::string& text) {
         if (text.find("Printing Page 3\r\nSending") == 0)
             gCancelRequested = true;
-    };
+    });
     DoPrint(1, 5, 1);
     EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"VLPage 2"}));
     EXPECT_FALSE(GetLeastWindows().progressVisible);

@@ -12,6 +12,7 @@
 #include "PageOutputSupport.h"
 #include "model/modPrintJob.h"
 #include "platform/print/PrinterSettings.h"
+#include "common/LeastWindows.h"
 
 using namespace modeltest;
 

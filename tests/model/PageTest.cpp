@@ -8,6 +8,7 @@
 #include "database/tblPageElement.h"
 #include "model/modQSort.h"
 #include "output/modUtilities.h"
+#include "common/LeastWindows.h"
 
 namespace {
 

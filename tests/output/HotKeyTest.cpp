@@ -7,9 +7,10 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <optional>
 
 #include "common/ToolWindowFake.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/modKeyboard.h"
 #include "output/modUtilities.h"
 
@@ -26,19 +27,17 @@ class HotKeyTest : public ::testing::TestWithParam<KeyCase> {
 protected:
     void SetUp() override
     {
-        ResetWindowServices();
+        UseLeastWindows();
         tools.Install();
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
-        auto record = [this](const char* name) { return [this, name] { tools.calls.emplace_back(name); }; };
-        pw.deleteAllSelected = record("deleteAllSelected");
-        pw.pageUnSelectAll = record("pageUnSelectAll");
-        pw.pageSelectAll = record("pageSelectAll");
-        pw.pageSelectCaptions = record("pageSelectCaptions");
-        pw.pageSelectPictures = record("pageSelectPictures");
-        pw.appIsMinimized = [this] { return minimized; };
-        GetWindowServices().preview.doIt = record("preview");
+        picture.emplace(tools.calls);
+        preview.emplace(tools.calls);
     }
-    void TearDown() override { ResetWindowServices(); }
+    void TearDown() override
+    {
+        preview.reset();
+        picture.reset();
+        UseLeastWindows();
+    }
 
     bool Press(int key, Qt::KeyboardModifiers modifiers)
     {
@@ -47,7 +46,8 @@ protected:
     }
 
     RecordingToolWindow tools;
-    bool minimized = false;
+    std::optional<RecordingPictureWindow> picture;
+    std::optional<RecordingPreview> preview;
 };
 
 TEST_P(HotKeyTest, KeyRunsItsAction)
@@ -61,7 +61,7 @@ TEST_P(HotKeyTest, KeyRunsItsAction)
 
 TEST_P(HotKeyTest, MinimisedOnlyReleasesTheClip)
 {
-    minimized = true;
+    picture->minimized = true;
     gCursorClipped = true;
     Press(GetParam().key, GetParam().modifiers);
     EXPECT_TRUE(tools.calls.empty());

@@ -1,7 +1,7 @@
 // The printer geometry and the print job's status lines.
 #include <gtest/gtest.h>
 
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
 #include "output/modPrinting.h"
@@ -49,12 +49,12 @@ TEST(PrinterInfo, AnswersForEitherOrientationFromThePortraitGeometry)
 
 TEST(PrintStatus, TheTwoLinesGoToTheProgressWindowAsOneMessage)
 {
-    ResetWindowServices();
+    UseLeastWindows();
     gPrintLine1 = "Printing Page 7";
     SetProgressLine("Rendering page background");
     EXPECT_EQ(gPrintMessage, "Printing Page 7\r\nRendering page background\r\n");
     EXPECT_EQ(GetLeastWindows().progressMessage, gPrintMessage);
-    EXPECT_EQ(GetWindowServices().progress.getMessage(), gPrintMessage);
+    EXPECT_EQ(GetProgressWindow().getMessage(), gPrintMessage);
     gPrintLine1.clear();
     gPrintLine2.clear();
 }

@@ -1,16 +1,58 @@
-// The least windows that stand in the registry until the real ones register.
+// The window registry (a window not registered is a fault naming it; a registration puts back
+// the window before it) and the least windows the tests register.
 #include <gtest/gtest.h>
 
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/clsCommonDialog.h"
 #include "platform/VLError.h"
 
 namespace {
 
+template <class Interface>
+std::string FaultWithout()
+{
+    WindowRegistration<Interface> none(nullptr);
+    try {
+        TheWindow<Interface>();
+    } catch (const VLError& e) {
+        EXPECT_EQ(e.number, -1);
+        return e.description;
+    }
+    return "no fault";
+}
+
+TEST(WindowRegistry, AskingForAWindowNotRegisteredIsAFaultNamingIt)
+{
+    UseLeastWindows();
+    EXPECT_EQ(FaultWithout<PictureWindowInterface>(), "No window is registered as the picture window.");
+    EXPECT_EQ(FaultWithout<ToolWindowInterface>(), "No window is registered as the tool window.");
+    EXPECT_EQ(FaultWithout<ToolPanelsInterface>(), "No window is registered as the tool window's panels.");
+    EXPECT_EQ(FaultWithout<PreviewInterface>(), "No window is registered as the print preview.");
+    EXPECT_EQ(FaultWithout<ProgressInterface>(), "No window is registered as the progress window.");
+    EXPECT_NE(RegisteredWindow<PictureWindowInterface>(), nullptr);  // each put back
+}
+
+TEST(WindowRegistry, ARegistrationPutsBackTheWindowBeforeItUnlessAnotherCameSince)
+{
+    LeastPreview first, second, third;
+    RegisterWindow<PreviewInterface>(&first);
+    {
+        WindowRegistration<PreviewInterface> scoped(&second);
+        EXPECT_EQ(&GetPreview(), &second);
+    }
+    EXPECT_EQ(&GetPreview(), &first);
+    {
+        WindowRegistration<PreviewInterface> scoped(&second);
+        RegisterWindow<PreviewInterface>(&third);
+    }
+    EXPECT_EQ(&GetPreview(), &third);
+    UseLeastWindows();
+}
+
 TEST(LeastWindows, HitLabelsAreHandedOutLowestFreeFirst)
 {
-    ResetWindowServices();
-    auto& window = GetWindowServices().pictureWindow;
+    UseLeastWindows();
+    auto& window = GetPictureWindow();
     EXPECT_EQ(window.allocClicker(), 1);
     EXPECT_EQ(window.allocClicker(), 2);
     EXPECT_EQ(window.allocClicker(), 3);
@@ -24,25 +66,24 @@ TEST(LeastWindows, HitLabelsAreHandedOutLowestFreeFirst)
 
 TEST(LeastWindows, PanelsAndProgressKeepWhatTheyGot)
 {
-    ResetWindowServices();
-    auto& s = GetWindowServices();
+    UseLeastWindows();
     auto* clip = reinterpret_cast<clsImageClip*>(0x10);
-    s.panels.setImageClip(clip, false);
-    s.panels.setImageClip(clip, false);
+    GetToolPanels().setImageClip(clip, false);
+    GetToolPanels().setImageClip(clip, false);
     EXPECT_EQ(GetLeastWindows().pictureRefreshes, 1);  // the same subject again is no change
-    s.panels.setImageClip(clip, true);
+    GetToolPanels().setImageClip(clip, true);
     EXPECT_EQ(GetLeastWindows().pictureRefreshes, 2);
-    s.panels.clearImageClip();
+    GetToolPanels().clearImageClip();
     EXPECT_EQ(GetLeastWindows().pictureSubject, nullptr);
 
-    s.progress.startOperation();
-    s.progress.setMessage("Working");
-    s.progress.allowCancel();
-    EXPECT_TRUE(s.progress.visible());
-    EXPECT_EQ(s.progress.getMessage(), "Working");
+    GetProgressWindow().startOperation();
+    GetProgressWindow().setMessage("Working");
+    GetProgressWindow().allowCancel();
+    EXPECT_TRUE(GetProgressWindow().visible());
+    EXPECT_EQ(GetProgressWindow().getMessage(), "Working");
     EXPECT_TRUE(GetLeastWindows().cancelAllowed);
-    s.progress.endOperation();
-    EXPECT_FALSE(s.progress.visible());
+    GetProgressWindow().endOperation();
+    EXPECT_FALSE(GetProgressWindow().visible());
 }
 
 TEST(CommonDialog, AScriptAnswersAndCancelRaisesWhenAsked)

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "imaging/ScreenTwips.h"
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsWindowSize.h"
 
@@ -18,7 +18,7 @@ protected:
         savedX = gTwipsPerPixelX;
         savedY = gTwipsPerPixelY;
         gTwipsPerPixelX = gTwipsPerPixelY = 15;
-        ResetWindowServices();
+        UseLeastWindows();
         GetLeastWindows().pageTopPix = 44;
     }
     void TearDown() override
@@ -26,7 +26,7 @@ protected:
         gPrinterInfo = saved;
         gTwipsPerPixelX = savedX;
         gTwipsPerPixelY = savedY;
-        ResetWindowServices();
+        UseLeastWindows();
     }
     // Letter paper; printable width and height in inches, margins of a quarter inch.
     static void Letter(double printWidth = 8.0, double printHeight = 10.5)

@@ -9,6 +9,7 @@
 
 #include "common/ScreenTestSupport.h"
 #include "controls/clsVLSizer.h"
+#include "mainwindow/PictureWindowCalls.h"
 #include "mainwindow/PictureWindowSupport.h"
 #include "model/clsImageClip.h"
 #include "model/clsPageElement.h"
@@ -90,17 +91,25 @@ TEST_F(PictureWindowDragOnScreen, HandlesOnAPictureAndAPictureDragged)
     // Ctrl+press on another picture adds it to the selection and drags it onto page 2's tab.
     gUniqueInfo.ConfirmElMove(false);
     QLabel* other = window->Clicker(Page().PageElementByZOrder(1)->ClickerIndex());
-    PictureWindowServices& pw = GetWindowServices().pictureWindow;
-    const auto freeClicker = pw.freeClicker;
     QImage during;
     bool lineShown = false;
-    pw.freeClicker = [&](int32_t index) {
-        if (during.isNull()) {
-            lineShown = window->LineDropVisible();
-            during = GrabScreen().copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+    // The window as registered, but the first hit label given back grabs the screen first.
+    struct GrabbingWindow : PictureWindowCalls {
+        GrabbingWindow(frmMain& window, QImage& during, bool& lineShown)
+            : PictureWindowCalls(window), window_(window), during_(during), lineShown_(lineShown) {}
+        void freeClicker(int32_t index) override
+        {
+            if (during_.isNull()) {
+                lineShown_ = window_.LineDropVisible();
+                during_ = GrabScreen().copy(QRect(window_.mapToGlobal(QPoint(0, 0)), window_.size()));
+            }
+            PictureWindowCalls::freeClicker(index);
         }
-        freeClicker(index);
+        frmMain& window_;
+        QImage& during_;
+        bool& lineShown_;
     };
+    auto grabbing = std::make_unique<GrabbingWindow>(*window, during, lineShown);
     const QPoint tab = window->TabStrip().mapToGlobal(QPoint(3 * window->TabStrip().TabMaxWidth() + 12, 12));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 30), other->mapToGlobal(QPointF(30, 30)), Qt::LeftButton,
                       Qt::LeftButton, Qt::ControlModifier);
@@ -108,7 +117,7 @@ TEST_F(PictureWindowDragOnScreen, HandlesOnAPictureAndAPictureDragged)
     QMouseEvent release(QEvent::MouseButtonRelease, other->mapFromGlobal(QPointF(tab)), QPointF(tab), Qt::LeftButton,
                         Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(other, &release);
-    pw.freeClicker = freeClicker;
+    grabbing.reset();
     ASSERT_FALSE(during.isNull());
     EXPECT_TRUE(lineShown);
     Keep(during, "picture_window_move_to_page.png");

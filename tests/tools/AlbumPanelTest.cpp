@@ -13,6 +13,7 @@
 #include "dialogs/frmConfirm.h"
 #include "model/clsUniqueInfo.h"
 #include "tools/ctlAlbumTool.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {

@@ -10,6 +10,7 @@
 #include "output/clsPrinterInfo.h"
 #include "tools/ctlAlignTool.h"
 #include "common/LocaleCheck.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {

@@ -20,6 +20,7 @@
 #include "tools/ctlCaptionTool.h"
 #include "tools/ctlPageTool.h"
 #include "common/LocaleCheck.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {
@@ -31,14 +32,8 @@ protected:
         ToolsTest::SetUp();
         panel = tools->psfrmCaptionTool();
         size.SetData(700, 900, true);
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
-        pw.currentSize = [this] { return &size; };
-        pw.addCaption = [](const std::string& text, int32_t x, int32_t y) { ::AddCaption(text, x, y); };
-        pw.add5Captions = [](int32_t x, int32_t y) { ::Add5Captions(x, y); };
-        pw.captionsToTop = [this] {
-            Record("captionsToTop");
-            page->CaptionsToTop();
-        };
+        GetLeastWindows().currentSize = &size;
+        captionWindow_.emplace(*this);
         ToolDialogs& d = GetToolDialogs();
         d.margin = [this](double current, double maximum) {
             marginAsked = {current, maximum};
@@ -83,6 +78,25 @@ protected:
     clsWindowSize size;
     std::optional<std::string> loadedFont;
     std::pair<double, double> marginAsked{};
+
+private:
+    // New captions are added as the picture window adds them; captions to the top is noted
+    // and done on the page.
+    class CaptionWindow : public FakePictureWindow {
+    public:
+        explicit CaptionWindow(CaptionPanelTest& test) : FakePictureWindow(test), test_(test) {}
+        void addCaption(const std::string& text, int32_t x, int32_t y) override { ::AddCaption(text, x, y); }
+        void add5Captions(int32_t x, int32_t y) override { ::Add5Captions(x, y); }
+        void captionsToTop() override
+        {
+            test_.Record("captionsToTop");
+            test_.page->CaptionsToTop();
+        }
+
+    private:
+        CaptionPanelTest& test_;
+    };
+    std::optional<CaptionWindow> captionWindow_;
 };
 
 // The class buttons that need a caption, and those that work without one.
@@ -268,7 +282,7 @@ TEST_F(CaptionPanelTest, ToTopRaisesTheCaptionsAndRebindsThePanels)
     caption->SelectIt();
     picture->SelectIt();
     Calls().clear();
-    GetWindowServices().toolWindow.captionToTop();
+    GetToolWindow().captionToTop();
     EXPECT_EQ(Calls(), std::vector<std::string>{"captionsToTop"});
     EXPECT_EQ(page->PageElementByZOrder(2)->ID(), caption->ID());
     EXPECT_EQ(Renders(), 1);

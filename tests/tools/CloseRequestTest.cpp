@@ -31,6 +31,7 @@
 #include "tools/ctlCaptionTool.h"
 #include "tools/ctlPageTool.h"
 #include "tools/ctlPictureTool.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {
@@ -70,9 +71,8 @@ protected:
             [this](clsPage&, const std::string& file, int32_t, int32_t, int32_t, double, double) {
                 written.push_back(file);
             });
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
         windowSize.SetData(700, 900, true);
-        pw.currentSize = [this] { return &windowSize; };
+        GetLeastWindows().currentSize = &windowSize;
         LoadButtonFace();  // the shape picker's Cancel face
     }
 

@@ -19,6 +19,7 @@
 #include "output/modUtilities.h"
 #include "tools/ctlFXTool.h"
 #include "common/LocaleCheck.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {
@@ -38,23 +39,8 @@ protected:
             mattingAsked = {current, largest};
             return Take(doubles);
         };
-        GetWindowServices().panels.setImageClip = [this](clsImageClip* clip, bool force) {
-            handBacks.push_back(force);
-            Panel()->SetImageClip(clip);
-        };
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
-        pw.renderPage = [this] {
-            ++renders;
-            enabledAtRender.push_back(tools->isEnabled() && GetLeastWindows().pictureWindowEnabled);
-            busyPolls = busyFor;
-        };
-        pw.renderInProgress = [this] {
-            ++polls;
-            if (busyPolls == 0)
-                return false;
-            --busyPolls;
-            return true;
-        };
+        panels_.emplace(*this);
+        renderingWindow_.emplace(*this);
         savedSink_ = SetMessageSink([this](const std::string& title, const std::string& text) {
             messages.push_back(title + ": " + text);
         });
@@ -99,7 +85,53 @@ protected:
     std::pair<double, double> mattingAsked{};
 
 private:
+    // The picture panel is handed its picture back; the other panel members are the tool
+    // window's own.
+    class HandBackPanels : public ToolPanelsInterface {
+    public:
+        explicit HandBackPanels(FXPanelTest& test) : test_(test), loaded_(GetToolPanels()) {}
+        void setImageClip(clsImageClip* clip, bool force) override
+        {
+            test_.handBacks.push_back(force);
+            test_.Panel()->SetImageClip(clip);
+        }
+        void clearImageClip() override { loaded_.clearImageClip(); }
+        void setCaption(clsCaption* caption) override { loaded_.setCaption(caption); }
+        void clearCaption() override { loaded_.clearCaption(); }
+
+    private:
+        FXPanelTest& test_;
+        ToolPanelsInterface& loaded_;
+        WindowRegistration<ToolPanelsInterface> registration_{this};
+    };
+
+    // Counts redraws, notes whether the windows were enabled then, and reports a redraw as
+    // running for busyFor polls after each.
+    class RenderingWindow : public FakePictureWindow {
+    public:
+        explicit RenderingWindow(FXPanelTest& test) : FakePictureWindow(test), fx_(test) {}
+        void renderPage() override
+        {
+            ++fx_.renders;
+            fx_.enabledAtRender.push_back(fx_.tools->isEnabled() && GetLeastWindows().pictureWindowEnabled);
+            fx_.busyPolls = fx_.busyFor;
+        }
+        bool renderInProgress() override
+        {
+            ++fx_.polls;
+            if (fx_.busyPolls == 0)
+                return false;
+            --fx_.busyPolls;
+            return true;
+        }
+
+    private:
+        FXPanelTest& fx_;
+    };
+
     MessageSink savedSink_;
+    std::optional<HandBackPanels> panels_;
+    std::optional<RenderingWindow> renderingWindow_;
 };
 
 TEST_F(FXPanelTest, AfterTheLoadNothingIsBoundAndTheSubjectControlsAreOff)

@@ -9,6 +9,7 @@
 #include "model/clsPageElement.h"
 #include "model/clsUniqueInfo.h"
 #include "tools/ctlPageTool.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {

@@ -11,6 +11,7 @@
 #include "output/clsPrinterInfo.h"
 #include "output/clsWindowSize.h"
 #include "tools/ctlPictureTool.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {
@@ -475,7 +476,7 @@ protected:
     {
         PictureCropTest::SetUp();
         UseWindow(600, 816);
-        GetWindowServices().pictureWindow.currentSize = [this] { return &size; };
+        GetLeastWindows().currentSize = &size;
         lm = gPrinterInfo->LeftMargin(true);
         tm = gPrinterInfo->TopMargin(true);
         pw = gPrinterInfo->PrintWidth(true);
@@ -521,7 +522,7 @@ TEST_F(CropToPrintableTest, AnInchOffTheLeftIsCutAndTheRestStaysInPlace)
 {
     // Four inches wide, one of them left of the margin: a quarter of the 400 columns goes.
     clsImageClip& clip = Place(400, 300, lm - 1440, tm + 1440, 5760);
-    GetWindowServices().toolWindow.pictureCropToPrintable();   // the canvas's "Snip Picture"
+    GetToolWindow().pictureCropToPrintable();   // the canvas's "Snip Picture"
     EXPECT_DOUBLE_EQ(clip.RenderLeft(), lm);
     EXPECT_NEAR(clip.RenderWidth(), 4320, 15);
     EXPECT_NEAR(clip.CropLeft(), 100, 2);
@@ -580,7 +581,7 @@ TEST_F(CropToPrintableTest, AVeryThinPictureIsTrimmedOnlyAcross)
 TEST_F(CropToPrintableTest, NothingBoundDoesNothing)
 {
     const int32_t renders = Renders();
-    GetWindowServices().toolWindow.pictureCropToPrintable();
+    GetToolWindow().pictureCropToPrintable();
     EXPECT_EQ(Renders(), renders);
     EXPECT_EQ(beeps, 0);
 }

@@ -19,6 +19,7 @@
 #include "output/clsWindowSize.h"
 #include "tools/ctlPictureTool.h"
 #include "common/LocaleCheck.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {
@@ -28,14 +29,9 @@ protected:
     void SetUp() override
     {
         ToolsTest::SetUp();
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
-        pw.setSizerToImage = [this](int32_t index) { Record("setSizerToImage " + std::to_string(index)); };
-        pw.removeSizer = [this] { Record("removeSizer"); };
-        pw.commonDialogAddPictures = [this](int32_t x, int32_t y) {
-            Record("addPictures " + std::to_string(x) + " " + std::to_string(y));
-        };
+        sizingWindow_.emplace(*this);
         windowSize.SetData(700, 900, true);
-        pw.currentSize = [this] { return &windowSize; };
+        GetLeastWindows().currentSize = &windowSize;
         GetToolDialogs().pictureWidth = [this](double current) {
             asked.push_back("width " + FormatTwoDecimals(current));
             return Take(doubles);
@@ -108,6 +104,23 @@ protected:
     }
 
     clsWindowSize windowSize;
+
+private:
+    // The sizing handles and the add-pictures command are noted.
+    class SizingWindow : public FakePictureWindow {
+    public:
+        explicit SizingWindow(PicturePanelTest& test) : FakePictureWindow(test), test_(test) {}
+        void setSizerToImage(int32_t index) override { test_.Record("setSizerToImage " + std::to_string(index)); }
+        void removeSizer() override { test_.Record("removeSizer"); }
+        void commonDialogAddPictures(int32_t x, int32_t y) override
+        {
+            test_.Record("addPictures " + std::to_string(x) + " " + std::to_string(y));
+        }
+
+    private:
+        PicturePanelTest& test_;
+    };
+    std::optional<SizingWindow> sizingWindow_;
 };
 
 // ---- cover ----
@@ -390,7 +403,7 @@ TEST_F(PicturePanelTest, ATooTallHeightShortensTheCropFromTheBottom)
     EXPECT_EQ(HeightText(), FormatTwoDecimals(Clip(e).RenderHeight() / 1440));
 
     // The canvas's sizing handles reach the panel through the registry.
-    GetWindowServices().toolWindow.pictureExternalSetWidth(3 * 1440);
+    GetToolWindow().pictureExternalSetWidth(3 * 1440);
     EXPECT_EQ(WidthText(), "3.00");
 }
 

@@ -14,6 +14,7 @@
 #include "platform/print/VLPrint.h"
 #include "tools/ctlAlignTool.h"
 #include "tools/ctlPrintTool.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {

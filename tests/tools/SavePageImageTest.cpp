@@ -10,6 +10,7 @@
 #include "output/clsCommonDialog.h"
 #include "output/clsPrinterInfo.h"
 #include "tools/ctlPageTool.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "output/WindowServices.h"
+#include "common/LeastWindows.h"
 #include "tools/ToolPanel.h"
 
 namespace {
@@ -21,9 +21,12 @@ public:
 TEST(ToolPanelCommand, ARedrawComesOnceAfterTheOutermostCommand)
 {
     int renders = 0;
-    PictureWindowServices& window = GetWindowServices().pictureWindow;
-    const std::function<void()> saved = window.renderPage;
-    window.renderPage = [&renders] { ++renders; };
+    struct CountingWindow : LeastPictureWindow {
+        explicit CountingWindow(int& renders) : renders_(renders) {}
+        void renderPage() override { ++renders_; }
+        int& renders_;
+        WindowRegistration<PictureWindowInterface> registration{this};
+    } window(renders);
     CommandPanel panel;
 
     struct Case {
@@ -60,7 +63,6 @@ TEST(ToolPanelCommand, ARedrawComesOnceAfterTheOutermostCommand)
         EXPECT_EQ(during, c.during);
         EXPECT_EQ(renders, c.after);
     }
-    window.renderPage = saved;
 }
 
 }  // namespace

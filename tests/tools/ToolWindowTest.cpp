@@ -217,8 +217,8 @@ TEST_F(ToolWindowTest, MinimiseAndRestoreKeepThePanel)
     tools->ToAlignTab(true);
     QTest::mouseClick(tools->MinimizeButton()->Catcher(), Qt::LeftButton, {}, {2, 2});
     EXPECT_EQ(Calls().back(), "minimizeApp");
-    GetWindowServices().toolWindow.hide();
-    GetWindowServices().toolWindow.show();
+    GetToolWindow().hide();
+    GetToolWindow().show();
     EXPECT_EQ(tools->CurrentTab(), "Align");
     EXPECT_FALSE(tools->Panel(ToolTab::Align)->isHidden());
 }

@@ -19,6 +19,7 @@
 #include "tools/ToolDialogs.h"
 #include "tools/ctlPrintTool.h"
 #include "tools/frmTools.h"
+#include "common/LeastWindows.h"
 
 namespace toolstest {
 
@@ -118,64 +119,8 @@ protected:
     void InstallFakePictureWindow()
     {
         GetLeastWindows().currentPage = page.get();
-        PictureWindowServices& pw = GetWindowServices().pictureWindow;
-        const auto recorder = [this](const char* name) { return [this, name] { Record(name); }; };
-        using Member = std::function<void()> PictureWindowServices::*;
-        const std::pair<const char*, Member> recorded[] = {
-            {"refreshName", &PictureWindowServices::refreshName},
-            {"calcSizesFromPrinter", &PictureWindowServices::calcSizesFromPrinter},
-            {"setSelectOption", &PictureWindowServices::setSelectOption},
-            {"pageUnSelectAll", &PictureWindowServices::pageUnSelectAll},
-            {"pageSelectAll", &PictureWindowServices::pageSelectAll},
-            {"pageSelectPictures", &PictureWindowServices::pageSelectPictures},
-            {"pageSelectCaptions", &PictureWindowServices::pageSelectCaptions},
-            {"deleteAllSelected", &PictureWindowServices::deleteAllSelected},
-            {"captionsToTop", &PictureWindowServices::captionsToTop},
-            {"minimizeApp", &PictureWindowServices::minimizeApp},
-            {"deleteCurrentPage", &PictureWindowServices::deleteCurrentPage}};
-        for (const auto& [name, member] : recorded)
-            pw.*member = recorder(name);
-        pw.moveSelectedToPage = [this](int32_t n) { Record("moveSelectedToPage " + std::to_string(n)); };
-        pw.appIsMinimized = [this] { return minimized; };
-        pw.frameGeometry = [this] { return pictureFrame; };
-        pw.move = [this](int32_t left, int32_t top) { pictureFrame.moveTo(left, top); };
-        GetWindowServices().preview.doIt = recorder("preview");
-        pw.setPagePlus = [this](int32_t ordinal) {
-            Record("setPagePlus " + std::to_string(ordinal));
-            ShowPage(ordinal);
-            if (tools) {
-                GetWindowServices().toolWindow.pageSetPage();
-                GetWindowServices().toolWindow.printingCurrentPageOnly();
-            }
-        };
-        pw.switchToAlbum = [this](int32_t id) {
-            Record("switchToAlbum " + std::to_string(id));
-            if (page)
-                page->RemoveClickers();
-            page.reset();
-            gCurrentAlbum = std::make_shared<clsAlbum>();
-            gCurrentAlbum->Load(id);
-            gUniqueInfo.LastAlbumID(id);
-            ShowPage(std::clamp(gCurrentAlbum->DefPageNumber(), 1, gCurrentAlbum->PageCount()));
-        };
-        pw.lockPage = [this] {
-            Record("lockPage");
-            page->Locked(true);
-            GetWindowServices().toolWindow.pageShowLockUnlock();
-        };
-        pw.unlockPage = [this] {
-            Record("unlockPage");
-            page->Locked(false);
-            GetWindowServices().toolWindow.pageShowLockUnlock();
-        };
-        pw.addNewPages = [this](int32_t ordinal, int32_t count) {
-            Record("addNewPages " + std::to_string(ordinal) + " " + std::to_string(count));
-            for (int32_t i = 0; i < count; ++i)
-                gCurrentAlbum->AddPageAtOrdinal(ordinal + i);
-            if (gUniqueInfo.GoToNewPage())
-                GetWindowServices().pictureWindow.setPagePlus(ordinal);
-            GetWindowServices().toolWindow.albumNotifyChange();
-        };
+        pictureWindow_.emplace(*this);
+        preview_.emplace(calls);
     }
 
     // A second album with pages, made as the album panel makes them; returns its ID.
@@ -216,9 +161,68 @@ protected:
     std::tuple<double, double, double> nudgeAsked{};
     std::pair<double, double> sizeAsked{};
 
+    // The picture window the panels command: it records the commands, and going to a page,
+    // switching albums, locking and adding pages act on the album as the window does.
+    class FakePictureWindow : public RecordingPictureWindow {
+    public:
+        explicit FakePictureWindow(ToolsTest& test) : RecordingPictureWindow(test.calls), test_(test) {}
+        bool appIsMinimized() override { return test_.minimized; }
+        QRect frameGeometry() override { return test_.pictureFrame; }
+        void move(int32_t left, int32_t top) override { test_.pictureFrame.moveTo(left, top); }
+        void setPagePlus(int32_t ordinal) override
+        {
+            test_.Record("setPagePlus " + std::to_string(ordinal));
+            test_.ShowPage(ordinal);
+            if (test_.tools) {
+                GetToolWindow().pageSetPage();
+                GetToolWindow().printingCurrentPageOnly();
+            }
+        }
+        void switchToAlbum(int32_t id) override
+        {
+            test_.Record("switchToAlbum " + std::to_string(id));
+            if (test_.page)
+                test_.page->RemoveClickers();
+            test_.page.reset();
+            gCurrentAlbum = std::make_shared<clsAlbum>();
+            gCurrentAlbum->Load(id);
+            gUniqueInfo.LastAlbumID(id);
+            test_.ShowPage(std::clamp(gCurrentAlbum->DefPageNumber(), 1, gCurrentAlbum->PageCount()));
+        }
+        void lockPage() override
+        {
+            test_.Record("lockPage");
+            test_.page->Locked(true);
+            GetToolWindow().pageShowLockUnlock();
+        }
+        void unlockPage() override
+        {
+            test_.Record("unlockPage");
+            test_.page->Locked(false);
+            GetToolWindow().pageShowLockUnlock();
+        }
+        void addNewPages(int32_t ordinal, int32_t count) override
+        {
+            test_.Record("addNewPages " + std::to_string(ordinal) + " " + std::to_string(count));
+            for (int32_t i = 0; i < count; ++i)
+                gCurrentAlbum->AddPageAtOrdinal(ordinal + i);
+            if (gUniqueInfo.GoToNewPage())
+                GetPictureWindow().setPagePlus(ordinal);
+            GetToolWindow().albumNotifyChange();
+        }
+
+    private:
+        ToolsTest& test_;
+    };
+
 private:
     ctlPrintTool::WorkAreaReader savedWorkArea_;
     clsColorEdit::ColorDialog savedColour_;
+
+protected:
+    // Last, so that they are taken away first.
+    std::optional<FakePictureWindow> pictureWindow_;
+    std::optional<RecordingPreview> preview_;
 };
 
 }  // namespace toolstest
