@@ -22,7 +22,10 @@ namespace {
 // clicks on the locked notice.
 class CanvasEvents : public QObject {
 public:
-    CanvasEvents(QWidget& canvas, QWidget& lockedNotice) : QObject(&canvas), canvas_(canvas), notice_(lockedNotice) {}
+    CanvasEvents(frmMain& window, QWidget& canvas, QWidget& lockedNotice)
+        : QObject(&canvas), window_(window), canvas_(canvas), notice_(lockedNotice)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -40,13 +43,13 @@ protected:
                 auto* drop = static_cast<QDropEvent*>(event);
                 drop->acceptProposedAction();
                 const QPointF at = drop->position();
-                DragDropAddPictures(*drop->mimeData(), RoundToLong(at.x()), RoundToLong(at.y()));
+                DragDropAddPictures(window_.Calls(), *drop->mimeData(), RoundToLong(at.x()), RoundToLong(at.y()));
                 return true;
             }
             default: break;
             }
         } else if (watched == &notice_ && event->type() == QEvent::MouseButtonRelease) {
-            LockedNoticeClicked();
+            LockedNoticeClicked(window_.Calls());
             return true;
         } else if (watched == &notice_ && event->type() == QEvent::MouseButtonPress) {
             return true;
@@ -55,6 +58,7 @@ protected:
     }
 
 private:
+    frmMain& window_;
     QWidget& canvas_;
     QWidget& notice_;
 };
@@ -70,7 +74,7 @@ void InstallCanvasCommands(frmMain& window)
     QLabel& notice = window.LockedNotice();
     // The notice takes the presses meant for the elements below it while it shows.
     notice.setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    auto* events = new CanvasEvents(canvas, notice);
+    auto* events = new CanvasEvents(window, canvas, notice);
     canvas.installEventFilter(events);
     notice.installEventFilter(events);
 
@@ -78,8 +82,8 @@ void InstallCanvasCommands(frmMain& window)
 
     // The mark buttons of the page and align panels select on the page through the window.
     ControlHosts& hosts = GetControlHosts();
-    hosts.pageSelectAll = [] { GetPictureWindow().pageSelectAll(); };
-    hosts.pageUnSelectAll = [] { GetPictureWindow().pageUnSelectAll(); };
-    hosts.pageSelectPictures = [] { GetPictureWindow().pageSelectPictures(); };
-    hosts.pageSelectCaptions = [] { GetPictureWindow().pageSelectCaptions(); };
+    hosts.pageSelectAll = [&window] { window.PageSelectAll(); };
+    hosts.pageUnSelectAll = [&window] { window.PageUnSelectAll(); };
+    hosts.pageSelectPictures = [&window] { window.PageSelectPictures(); };
+    hosts.pageSelectCaptions = [&window] { window.PageSelectCaptions(); };
 }

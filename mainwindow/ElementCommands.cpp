@@ -16,14 +16,14 @@
 
 namespace {
 
-clsPage& Page()
+clsPage& Page(PictureWindowInterface& window)
 {
-    return *GetPictureWindow().currentPage();
+    return *window.currentPage();
 }
 
-std::shared_ptr<clsPageElement> Clicked(int32_t clickIndex)
+std::shared_ptr<clsPageElement> Clicked(PictureWindowInterface& window, int32_t clickIndex)
 {
-    return Page().PageElementByClickerIndex(clickIndex);
+    return Page(window).PageElementByClickerIndex(clickIndex);
 }
 
 void Begin(const std::string& message)
@@ -32,40 +32,40 @@ void Begin(const std::string& message)
     GetProgressWindow().setMessage(message);
 }
 
-void End()
+void End(PictureWindowInterface& window)
 {
     GetProgressWindow().endOperation();
-    GetPictureWindow().show();
+    window.show();
 }
 
 }  // namespace
 
-void DuplicatePageElement(int32_t clickIndex)
+void DuplicatePageElement(PictureWindowInterface& window, int32_t clickIndex)
 {
     Traced("frmMain.DuplicatePageElement", [&] {
-        const auto element = Clicked(clickIndex);
+        const auto element = Clicked(window, clickIndex);
         // A copy of a picture is one more picture on the page; captions do not count.
-        if (element->IsPicture() && !RoomForPictures(Page()))
+        if (element->IsPicture() && !RoomForPictures(Page(window)))
             return;
         Begin("Duplicating Page Element");
         element->UnSelectIt();
-        const int32_t newID = Page().DuplicatePageElementByID(element->ID());
-        Page().UnSelectAll();
-        Page().PageElementByID(newID)->SelectIt();
-        End();
+        const int32_t newID = Page(window).DuplicatePageElementByID(element->ID());
+        Page(window).UnSelectAll();
+        Page(window).PageElementByID(newID)->SelectIt();
+        End(window);
     });
 }
 
-void DeleteRightClickedElement(int32_t clickIndex)
+void DeleteRightClickedElement(PictureWindowInterface& window, int32_t clickIndex)
 {
     Traced("frmMain.DeleteRightClickedElement", [&] {
         Begin("Deleting Page Element");
-        Page().DeletePageElementByID(Clicked(clickIndex)->ID());
-        End();
+        Page(window).DeletePageElementByID(Clicked(window, clickIndex)->ID());
+        End(window);
     });
 }
 
-void CommonDialogChangeImage(int32_t clickIndex)
+void CommonDialogChangeImage(PictureWindowInterface& window, int32_t clickIndex)
 {
     Traced("frmMain.CommonDialogChangeImage", [&] {
         clsCommonDialog& dialog = *gCommonDialog;
@@ -76,14 +76,14 @@ void CommonDialogChangeImage(int32_t clickIndex)
             return;
         // One file only: a multi-selection text (folder and names after NULs) is not asked for.
         if (!dialog.FileName.empty() && dialog.FileName.find('\0') == std::string::npos)
-            ChangePicture(clickIndex, dialog.FileName);
+            ChangePicture(window, clickIndex, dialog.FileName);
     });
 }
 
-void ChangePicture(int32_t clickIndex, const std::string& path)
+void ChangePicture(PictureWindowInterface& window, int32_t clickIndex, const std::string& path)
 {
     Traced("frmMain.ChangePicture", [&] {
-        clsImageClip& clip = *Clicked(clickIndex)->ImageClip();
+        clsImageClip& clip = *Clicked(window, clickIndex)->ImageClip();
         // The database stores 64 characters of name and 128 of folder: longer ones are
         // refused with the adding road's explanations before anything is written.
         if (!PictureNameStorable(path) || !PictureFolderStorable(path))
@@ -104,6 +104,6 @@ void ChangePicture(int32_t clickIndex, const std::string& path)
         clip.SourceImageID(sourceID);
         clip.UnLoadImage();
         clip.LoadForCanvas();
-        End();
+        End(window);
     });
 }

@@ -22,31 +22,30 @@ void Progress(const std::string& message)
     GetProgressWindow().setMessage(message);
 }
 
-void Finish()
+void Finish(PictureWindowInterface& window)
 {
     GetToolWindow().albumNotifyChange();
     GetProgressWindow().endOperation();
-    GetPictureWindow().show();
+    window.show();
 }
 
 }  // namespace
 
-void AddCaption(const std::string& text, int32_t x, int32_t y)
+void AddCaption(PictureWindowInterface& window, const std::string& text, int32_t x, int32_t y)
 {
     Traced("frmMain.AddCaption", [&] {
-        PictureWindowInterface& pw = GetPictureWindow();
-        const auto left = static_cast<float>(x / pw.scrPixPerPrnTwipX());
-        const auto top = static_cast<float>(y / pw.scrPixPerPrnTwipY());
-        pw.currentPage()->AddPageElement(2, left, top, "", text);
+        const auto left = static_cast<float>(x / window.scrPixPerPrnTwipX());
+        const auto top = static_cast<float>(y / window.scrPixPerPrnTwipY());
+        window.currentPage()->AddPageElement(2, left, top, "", text);
     });
 }
 
-void Add5Captions(int32_t x, int32_t y)
+void Add5Captions(PictureWindowInterface& window, int32_t x, int32_t y)
 {
     Traced("frmMain.Add5Captions", [&] {
-        const clsWindowSize& size = *GetPictureWindow().currentSize();
+        const clsWindowSize& size = *window.currentSize();
         for (int32_t i = 1; i <= 5; ++i) {
-            AddCaption("New Caption " + std::to_string(i), x, y);
+            AddCaption(window, "New Caption " + std::to_string(i), x, y);
             y += size.DefCaptionVertSpace();
             if (size.CanvasHeightPix() - size.DefCaptionVertSpace() < y) {
                 y = size.DefCaptionTop();
@@ -56,7 +55,7 @@ void Add5Captions(int32_t x, int32_t y)
     });
 }
 
-void AddNewPages(int32_t ordinal, int32_t count)
+void AddNewPages(PictureWindowInterface& window, int32_t ordinal, int32_t count)
 {
     Traced("frmMain.AddNewPages", [&] {
         GetProgressWindow().startOperation();
@@ -65,14 +64,14 @@ void AddNewPages(int32_t ordinal, int32_t count)
             gCurrentAlbum->AddPageAtOrdinal(ordinal);
         }
         if (gUniqueInfo.GoToNewPage())
-            GetPictureWindow().setPagePlus(ordinal);
+            window.setPagePlus(ordinal);
         else
-            GetPictureWindow().rebuildTabStrip();
-        Finish();
+            window.rebuildTabStrip();
+        Finish(window);
     });
 }
 
-void DeleteCurrentPage()
+void DeleteCurrentPage(PictureWindowInterface& window)
 {
     Traced("frmMain.DeleteCurrentPage", [&] {
         if (gCurrentAlbum->PageCount() <= 1) {
@@ -82,17 +81,17 @@ void DeleteCurrentPage()
         if (!frmConfirm::ConfirmDeletePage())
             return;
         GetProgressWindow().startOperation();
-        const int32_t ordinal = GetPictureWindow().currentPage()->Ordinal();
+        const int32_t ordinal = window.currentPage()->Ordinal();
         Progress("Deleting Page " + std::to_string(ordinal));
         const int32_t next = ordinal < gCurrentAlbum->PageCount() ? ordinal : ordinal - 1;
         gCurrentAlbum->DeletePageAtOrdinal(ordinal);
         Progress("Loading Page " + std::to_string(next));
-        GetPictureWindow().setPagePlus(next);
-        Finish();
+        window.setPagePlus(next);
+        Finish(window);
     });
 }
 
-void DeleteBlankPages()
+void DeleteBlankPages(PictureWindowInterface& window)
 {
     Traced("frmMain.DeleteBlankPages", [&] {
         const int32_t n = gCurrentAlbum->PageCount();
@@ -114,40 +113,40 @@ void DeleteBlankPages()
                 gCurrentAlbum->DeletePageAtOrdinal(i);
         }
         Progress("Loading Page 1");
-        GetPictureWindow().setPagePlus(1);
-        Finish();
+        window.setPagePlus(1);
+        Finish(window);
     });
 }
 
-void LockPage(bool loading)
+void LockPage(PictureWindowInterface& window, bool loading)
 {
     Traced("frmMain.LockPage", [&] {
-        if (clsPage* page = GetPictureWindow().currentPage())
+        if (clsPage* page = window.currentPage())
             page->Locked(true);
-        if (frmMain* window = PictureWindow())
-            window->LockPage();
+        if (frmMain* shown = PictureWindow())
+            shown->LockPage();
         if (!loading)
             GetToolWindow().pageShowLockUnlock();
     });
 }
 
-void UnlockPage(bool loading)
+void UnlockPage(PictureWindowInterface& window, bool loading)
 {
     Traced("frmMain.UnlockPage", [&] {
-        if (clsPage* page = GetPictureWindow().currentPage())
+        if (clsPage* page = window.currentPage())
             page->Locked(false);
-        if (frmMain* window = PictureWindow())
-            window->UnlockPage();
+        if (frmMain* shown = PictureWindow())
+            shown->UnlockPage();
         if (!loading)
             GetToolWindow().pageShowLockUnlock();
     });
 }
 
-void LockedNoticeClicked()
+void LockedNoticeClicked(PictureWindowInterface& window)
 {
     Traced("frmMain.lblLocked_Click", [&] {
         QApplication::beep();
         if (AskYesNo(kTitle, "This Page is Locked. Would you like to unlock it?"))
-            UnlockPage();
+            UnlockPage(window);
     });
 }

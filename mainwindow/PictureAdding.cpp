@@ -110,7 +110,7 @@ bool CheckPictureFolder(const std::string& path)
     return true;
 }
 
-bool AddPictureToPage(const std::string& path, float left, float top)
+bool AddPictureToPage(PictureWindowInterface& window, const std::string& path, float left, float top)
 {
     GetProgressWindow().setMessage(std::string("Adding Photo File ") + kEol + path);
     if (!PictureNameStorable(path))
@@ -127,15 +127,15 @@ bool AddPictureToPage(const std::string& path, float left, float top)
     }
     if (!facts)
         return false;
-    GetPictureWindow().currentPage()->AddPageElement(1, left, top, path, "", &*facts);
+    window.currentPage()->AddPageElement(1, left, top, path, "", &*facts);
     return true;
 }
 
-void AddPicturesToPage(const std::vector<std::string>& paths, int32_t x, int32_t y)
+void AddPicturesToPage(PictureWindowInterface& window, const std::vector<std::string>& paths, int32_t x, int32_t y)
 {
     Traced("frmMain.AddPicturesToPage", [&] {
         GetProgressWindow().startOperation();
-        clsPage* page = GetPictureWindow().currentPage();
+        clsPage* page = window.currentPage();
         const int32_t existing = page->CountPictures();
         int32_t added = 0;
         auto remaining = static_cast<int32_t>(paths.size());
@@ -148,9 +148,9 @@ void AddPicturesToPage(const std::vector<std::string>& paths, int32_t x, int32_t
                         std::to_string(remaining) + " selected Photos were not added to the page.");
                 break;
             }
-            const auto left = static_cast<float>(px / GetPictureWindow().scrPixPerPrnTwipX());
-            const auto top = static_cast<float>(py / GetPictureWindow().scrPixPerPrnTwipY());
-            if (AddPictureToPage(path, left, top)) {
+            const auto left = static_cast<float>(px / window.scrPixPerPrnTwipX());
+            const auto top = static_cast<float>(py / window.scrPixPerPrnTwipY());
+            if (AddPictureToPage(window, path, left, top)) {
                 --remaining;
                 ++added;
                 px += kAddedPictureStep;
@@ -158,21 +158,21 @@ void AddPicturesToPage(const std::vector<std::string>& paths, int32_t x, int32_t
             }
         }
         if (added >= 1) {
-            GetPictureWindow().renderPage();
+            window.renderPage();
             page->UnSelectAll();
             page->PageElementByZOrder(page->PageElementCount())->SelectIt();
             page->RefreshCaptionTab();
             page->RefreshPictureTab();
         }
         GetProgressWindow().endOperation();
-        GetPictureWindow().show();
+        window.show();
     });
 }
 
-void CommonDialogAddPictures(int32_t x, int32_t y)
+void CommonDialogAddPictures(PictureWindowInterface& window, int32_t x, int32_t y)
 {
     Traced("frmMain.CommonDialogAddPictures", [&] {
-        clsPage* page = GetPictureWindow().currentPage();
+        clsPage* page = window.currentPage();
         if (!page || !RoomForPictures(*page))
             return;
         clsCommonDialog& dialog = *gCommonDialog;
@@ -189,7 +189,7 @@ void CommonDialogAddPictures(int32_t x, int32_t y)
         const int32_t count = CDlgParseNames(names, dialog.FileName);
         if (count < 1 || !CheckPictureFolder(names[1]))
             return;
-        AddPicturesToPage(std::vector<std::string>(names.begin() + 1, names.end()), x, y);
+        AddPicturesToPage(window, std::vector<std::string>(names.begin() + 1, names.end()), x, y);
         // The dialog hands over at most 50 names at a time: say how many were left.
         if (const int32_t chosen = NamesInDialogText(dialog.FileName); chosen > kMaxDialogNames)
             Explain("At most " + std::to_string(kMaxDialogNames) + " Photos are added at a time. As a result, " +
@@ -197,19 +197,19 @@ void CommonDialogAddPictures(int32_t x, int32_t y)
     });
 }
 
-void DragDropAddPictures(const QMimeData& data, int32_t x, int32_t y)
+void DragDropAddPictures(PictureWindowInterface& window, const QMimeData& data, int32_t x, int32_t y)
 {
     Traced("frmMain.DragDropAddPictures", [&] {
         if (!data.hasUrls())
             return;
-        clsPage* page = GetPictureWindow().currentPage();
+        clsPage* page = window.currentPage();
         if (page && RoomForPictures(*page)) {
             // An address that is not a local file is kept as it is: its check refuses it.
             std::vector<std::string> paths;
             for (const QUrl& url : data.urls())
                 paths.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
             if (!paths.empty() && CheckPictureFolder(paths.front()))
-                AddPicturesToPage(paths, x, y);
+                AddPicturesToPage(window, paths, x, y);
         }
         if (gUniqueInfo.AutoTab())
             GetToolWindow().toTab(ToolTab::Picture, false);

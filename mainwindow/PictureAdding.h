@@ -2,12 +2,14 @@
 // Adding pictures to the screen page: from the multi-select open dialog or from files
 // dropped from the file manager. Both roads end in AddPicturesToPage, which adds the files
 // one by one under the progress window at a stepped position, within the per-page limit,
-// then redraws and selects the last one added. The screen page, the canvas scale, the
-// redraw and the windows are reached through the window registry.
+// then redraws and selects the last one added. The screen page, the canvas scale and the
+// redraw are the picture window's that is handed in.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class PictureWindowInterface;
 
 class clsPage;
 class QMimeData;
@@ -31,12 +33,12 @@ bool PictureFolderStorable(const std::string& path);
 bool CheckPictureFolder(const std::string& path);
 // Adds one picture on top of the screen page at left, top (twips) when its name and folder
 // can be stored and the file is a usable picture; true when an element was added.
-bool AddPictureToPage(const std::string& path, float left, float top);
+bool AddPictureToPage(PictureWindowInterface& window, const std::string& path, float left, float top);
 // Adds the files from canvas pixel x, y on, each next one 10 pixels right and down, as long
 // as the page has room; then redraws and selects the last picture added.
-void AddPicturesToPage(const std::vector<std::string>& paths, int32_t x, int32_t y);
+void AddPicturesToPage(PictureWindowInterface& window, const std::vector<std::string>& paths, int32_t x, int32_t y);
 // The open dialog "Add one or more photos to this page"; Cancel is the quiet end.
-void CommonDialogAddPictures(int32_t x, int32_t y);
+void CommonDialogAddPictures(PictureWindowInterface& window, int32_t x, int32_t y);
 // Files dropped from the file manager at canvas pixel x, y; other data is ignored. Afterwards
 // the tool window turns to its picture panel when the setting asks for it.
-void DragDropAddPictures(const QMimeData& data, int32_t x, int32_t y);
+void DragDropAddPictures(PictureWindowInterface& window, const QMimeData& data, int32_t x, int32_t y);

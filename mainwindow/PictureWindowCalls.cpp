@@ -76,11 +76,11 @@ void PictureWindowCalls::pageSelectCaptions() { window_.PageSelectCaptions(); }
 void PictureWindowCalls::pageSelectAll() { window_.PageSelectAll(); }
 void PictureWindowCalls::deleteAllSelected() { window_.DeleteAllSelected(); }
 void PictureWindowCalls::captionsToTop() { window_.CaptionsToTop(); }
-void PictureWindowCalls::addCaption(const std::string& text, int32_t x, int32_t y) { AddCaption(text, x, y); }
-void PictureWindowCalls::add5Captions(int32_t x, int32_t y) { Add5Captions(x, y); }
+void PictureWindowCalls::addCaption(const std::string& text, int32_t x, int32_t y) { AddCaption(*this, text, x, y); }
+void PictureWindowCalls::add5Captions(int32_t x, int32_t y) { Add5Captions(*this, x, y); }
 void PictureWindowCalls::removeSizer() { window_.RemoveSizer(); }
 void PictureWindowCalls::setSizerToImage(int32_t index) { window_.SetSizerToImage(index); }
-void PictureWindowCalls::commonDialogAddPictures(int32_t x, int32_t y) { CommonDialogAddPictures(x, y); }
+void PictureWindowCalls::commonDialogAddPictures(int32_t x, int32_t y) { CommonDialogAddPictures(*this, x, y); }
 QWidget* PictureWindowCalls::window() { return &window_; }
 void PictureWindowCalls::show() { window_.ShowWindow(); }
 void PictureWindowCalls::hide() { window_.HideWindow(); }
@@ -90,8 +90,8 @@ QRect PictureWindowCalls::frameGeometry() { return window_.frameGeometry(); }
 void PictureWindowCalls::move(int32_t left, int32_t top) { window_.move(left, top); }
 void PictureWindowCalls::minimizeApp() { window_.showMinimized(); }
 bool PictureWindowCalls::appIsMinimized() { return OwnerWindow() && OwnerWindow()->AppIsMinimized(); }
-void PictureWindowCalls::addNewPages(int32_t ordinal, int32_t count) { AddNewPages(ordinal, count); }
-void PictureWindowCalls::deleteCurrentPage() { DeleteCurrentPage(); }
-void PictureWindowCalls::lockPage() { LockPage(); }
-void PictureWindowCalls::unlockPage() { UnlockPage(); }
+void PictureWindowCalls::addNewPages(int32_t ordinal, int32_t count) { AddNewPages(*this, ordinal, count); }
+void PictureWindowCalls::deleteCurrentPage() { DeleteCurrentPage(*this); }
+void PictureWindowCalls::lockPage() { LockPage(*this); }
+void PictureWindowCalls::unlockPage() { UnlockPage(*this); }
 void PictureWindowCalls::moveSelectedToPage(int32_t ordinal) { window_.MoveSelectedToPage(ordinal); }

@@ -169,14 +169,14 @@ bool PictureWindowPopups::AddOrSelectCommand(const std::string& text, QPoint pre
         redraw = true;
     };
     if (text == "Add Picture...") {
-        CommonDialogAddPictures(press.x(), press.y());
+        CommonDialogAddPictures(window_.Calls(), press.x(), press.y());
         if (gUniqueInfo.AutoTab())
             GetToolWindow().toTab(ToolTab::Picture, false);
     } else if (text == "Add Caption") {
-        AddCaption("New Caption", press.x(), press.y());
+        AddCaption(window_.Calls(), "New Caption", press.x(), press.y());
         selectNewCaption();
     } else if (text == "Add 5 Captions") {
-        Add5Captions(press.x(), press.y());
+        Add5Captions(window_.Calls(), press.x(), press.y());
         selectNewCaption();
     } else if (text == "Select All Items") {
         window_.PageSelectAll();
@@ -219,13 +219,13 @@ void PictureWindowPopups::objTabStripPopup_ItemClick(const std::string& text)
     Traced("frmMain.objTabStripPopup_ItemClick", [&] {
         const int32_t ordinal = window_.CurrentPage()->Ordinal();
         if (text == TabMenuBeforeText)
-            AddNewPages(ordinal, 1);
+            AddNewPages(window_.Calls(), ordinal, 1);
         else if (text == TabMenuAfterText)
-            AddNewPages(ordinal + 1, 1);
+            AddNewPages(window_.Calls(), ordinal + 1, 1);
         else if (text == TabMenuDeleteText)
-            DeleteCurrentPage();
+            DeleteCurrentPage(window_.Calls());
         else if (text == "Delete Blank Pages")
-            DeleteBlankPages();
+            DeleteBlankPages(window_.Calls());
     });
 }
 
@@ -238,10 +238,10 @@ void PictureWindowPopups::objCaptionPopup_ItemClick(const std::string& text)
         } else if (text == "Edit Caption") {
             GetToolWindow().toTab(ToolTab::Caption, true);
         } else if (text == "Duplicate Caption") {
-            DuplicatePageElement(index);
+            DuplicatePageElement(window_.Calls(), index);
             redraw = true;
         } else if (text == "Delete Caption") {
-            DeleteRightClickedElement(index);
+            DeleteRightClickedElement(window_.Calls(), index);
             redraw = true;
         } else if (text == LayerText("Caption", false) || text == LayerText("Caption", true)) {
             ClickedElement()->BackgroundFlag(text == LayerText("Caption", false));
@@ -265,10 +265,10 @@ void PictureWindowPopups::objPicturePopup_ItemClick(const std::string& text)
         } else if (text == "Edit Picture") {
             GetToolWindow().toTab(ToolTab::Picture, true);
         } else if (text == "Duplicate Picture") {
-            DuplicatePageElement(index);
+            DuplicatePageElement(window_.Calls(), index);
             redraw = true;
         } else if (text == "Delete Picture") {
-            DeleteRightClickedElement(index);
+            DeleteRightClickedElement(window_.Calls(), index);
             redraw = true;
         } else if (text == "Snip Picture") {
             // The panel crops the picture it holds: it is handed the right-clicked one first.
@@ -276,7 +276,7 @@ void PictureWindowPopups::objPicturePopup_ItemClick(const std::string& text)
             GetToolWindow().pictureCropToPrintable();
             redraw = true;
         } else if (text == "Change Picture Source...") {
-            CommonDialogChangeImage(index);
+            CommonDialogChangeImage(window_.Calls(), index);
             redraw = true;
         } else if (text == LayerText("Picture", false) || text == LayerText("Picture", true)) {
             ClickedElement()->BackgroundFlag(text == LayerText("Picture", false));

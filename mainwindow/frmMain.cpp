@@ -285,6 +285,13 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 
 frmMain::~frmMain() = default;
 
+PictureWindowInterface& frmMain::Calls()
+{
+    if (!calls_)
+        calls_ = std::make_unique<PictureWindowCalls>(*this);
+    return *calls_;
+}
+
 void frmMain::Form_Load()
 {
     Traced("frmMain.Form_Load", [&] {
@@ -295,8 +302,7 @@ void frmMain::Form_Load()
         ScreenFontRecalcCount = 1;
         RenderBusy = false;
         RenderRequested = false;
-        if (!calls_)
-            calls_ = std::make_unique<PictureWindowCalls>(*this);
+        Calls();
         SplashMessage("Picture Window");
         lblTitleBarText->setGeometry(8, -1, 200, 17);
         lblTitleBarText->setText(QString());

@@ -29,6 +29,7 @@ class QKeyEvent;
 class frmMain;
 class PictureWindowPopups;
 class PictureWindowCalls;
+class PictureWindowInterface;
 
 namespace mainwindow_detail {
 
@@ -123,6 +124,8 @@ public:
     void RebuildTabStrip();
     void FillTabStrip();
     clsPage* CurrentPage() const { return objCurrentPage.get(); }
+    // The window as its commands and the other windows see it (made with the window's load).
+    PictureWindowInterface& Calls();
     const clsWindowSize* CurrentSize() const { return objCurrentSize.get(); }
     double PixPerPrnTwipX() const;
     double PixPerPrnTwipY() const;

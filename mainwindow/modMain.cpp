@@ -216,7 +216,7 @@ void Main()
         Initialize();
         OwnerWindow()->SetInStartUp(false);
         UnloadSplash();
-        GetPictureWindow().show();
+        PictureWindow()->ShowWindow();
         GetToolWindow().show();
         // Placed again once shown: a window manager may place a window anew when it maps it,
         // and the layout's places are the program's to give.

@@ -44,7 +44,7 @@ TEST_F(ElementCommandsTest, DuplicateSelectsOnlyTheCopy)
     auto second = AddCaption("Two");
     first->SelectIt();
     second->SelectIt();
-    DuplicatePageElement(first->ClickerIndex());
+    DuplicatePageElement(GetPictureWindow(), first->ClickerIndex());
     ASSERT_EQ(page->PageElementCount(), 3);
     const auto copy = page->PageElementByZOrder(3);
     EXPECT_EQ(copy->Caption()->Text(), "One");
@@ -79,7 +79,7 @@ TEST_F(ElementCommandsTest, DuplicateKeepsThePictureLimit)
         const auto caption = AddCaption("Words");
         const int32_t elements = page->PageElementCount();
         const auto clicked = c.copyPicture ? page->PageElementByZOrder(1) : caption;
-        DuplicatePageElement(clicked->ClickerIndex());
+        DuplicatePageElement(GetPictureWindow(), clicked->ClickerIndex());
         EXPECT_EQ(page->CountPictures(), c.picturesAfter);
         const bool refused = c.copyPicture && c.pictures == kMaxPicturesPerPage;
         EXPECT_EQ(page->PageElementCount(), elements + (refused ? 0 : 1));
@@ -101,7 +101,7 @@ TEST_F(ElementCommandsTest, DeleteTakesTheRightClickedElement)
     auto first = AddCaption("One");
     auto second = AddCaption("Two");
     const int32_t id = first->ID();
-    DeleteRightClickedElement(first->ClickerIndex());
+    DeleteRightClickedElement(GetPictureWindow(), first->ClickerIndex());
     ASSERT_EQ(page->PageElementCount(), 1);
     EXPECT_EQ(page->PageElementByZOrder(1)->ID(), second->ID());
     EXPECT_EQ(Rows("tblPageElement", "ID = " + std::to_string(id)), 0);
@@ -116,12 +116,12 @@ TEST_F(ElementCommandsTest, ChangePictureReusesOrMakesTheSourceRow)
     const int32_t rowA = clip.SourceImageID();
 
     answer = a;
-    CommonDialogChangeImage(element->ClickerIndex());
+    CommonDialogChangeImage(GetPictureWindow(), element->ClickerIndex());
     EXPECT_EQ(clip.SourceImageID(), rowA);
     EXPECT_EQ(Rows("tblSourceImage"), 1);
 
     answer = b;
-    CommonDialogChangeImage(element->ClickerIndex());
+    CommonDialogChangeImage(GetPictureWindow(), element->ClickerIndex());
     EXPECT_NE(clip.SourceImageID(), rowA);
     EXPECT_EQ(Rows("tblSourceImage"), 2);
     EXPECT_EQ(clip.SourcePixelsWide(), 200);
@@ -135,7 +135,7 @@ TEST_F(ElementCommandsTest, NamesAndFoldersTooLongToStoreAreRefusedFirst)
     const std::string longName = PictureFile("Pictures/" + std::string(70, 'n') + ".png");
     const std::string longFolder = PictureFile(std::string(130, 'f') + "/b.png");
     for (const std::string& path : {longName, longFolder}) {
-        ChangePicture(element->ClickerIndex(), path);
+        ChangePicture(GetPictureWindow(), element->ClickerIndex(), path);
         EXPECT_EQ(element->ImageClip()->SourceImageID(), before) << path;
     }
     EXPECT_EQ(Rows("tblSourceImage"), 1);
@@ -150,10 +150,10 @@ TEST_F(ElementCommandsTest, CancelAndRefusedFilesChangeNothing)
     auto element = AddPicture(PictureFile("Pictures/a.png"));
     const int32_t before = element->ImageClip()->SourceImageID();
     answer.reset();
-    CommonDialogChangeImage(element->ClickerIndex());
+    CommonDialogChangeImage(GetPictureWindow(), element->ClickerIndex());
     EXPECT_TRUE(messages.empty());
     answer = PictureFile("Pictures/tiny.png", 20, 20);
-    CommonDialogChangeImage(element->ClickerIndex());
+    CommonDialogChangeImage(GetPictureWindow(), element->ClickerIndex());
     EXPECT_EQ(element->ImageClip()->SourceImageID(), before);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(Rows("tblSourceImage"), 1);

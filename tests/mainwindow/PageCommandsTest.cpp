@@ -86,7 +86,7 @@ TEST_F(PageCommandsTest, FivePagesAtThree)
 {
     MakePages(4);
     gUniqueInfo.GoToNewPage(true);
-    AddNewPages(3, 5);
+    AddNewPages(GetPictureWindow(), 3, 5);
     EXPECT_EQ(gCurrentAlbum->PageCount(), 9);
     for (int32_t i = 3; i <= 7; ++i)
         EXPECT_EQ(gCurrentAlbum->PageByOrdinal(i)->PageElementCount(), 0) << i;
@@ -99,7 +99,7 @@ TEST_F(PageCommandsTest, FivePagesAtThree)
     EXPECT_FALSE(GetLeastWindows().progressVisible);
 
     gUniqueInfo.GoToNewPage(false);
-    AddNewPages(1, 1);
+    AddNewPages(GetPictureWindow(), 1, 1);
     EXPECT_EQ(shownPages, std::vector<int32_t>{3});
 }
 
@@ -107,19 +107,19 @@ TEST_F(PageCommandsTest, DeletingAPageShowsTheNextOrThePrevious)
 {
     MakePages(5);
     ShowPage(2);
-    DeleteCurrentPage();
+    DeleteCurrentPage(GetPictureWindow());
     EXPECT_EQ(gCurrentAlbum->PageCount(), 4);
     EXPECT_EQ(shownPages.back(), 2);
     EXPECT_EQ(CaptionOf(2), "Page 3");
 
     ShowPage(4);
-    DeleteCurrentPage();
+    DeleteCurrentPage(GetPictureWindow());
     EXPECT_EQ(shownPages.back(), 3);
     EXPECT_EQ(GetLeastWindows().progressMessages.back(), "Loading Page 3");
     EXPECT_EQ(questions.size(), 2u);
 
     yes = false;
-    DeleteCurrentPage();
+    DeleteCurrentPage(GetPictureWindow());
     EXPECT_EQ(gCurrentAlbum->PageCount(), 3);
 }
 
@@ -127,7 +127,7 @@ TEST_F(PageCommandsTest, DeletingPageFiveOfFiveLoadsPageFour)
 {
     MakePages(5);
     ShowPage(5);
-    DeleteCurrentPage();
+    DeleteCurrentPage(GetPictureWindow());
     EXPECT_EQ(shownPages, std::vector<int32_t>{4});
     EXPECT_NE(std::find(GetLeastWindows().progressMessages.begin(), GetLeastWindows().progressMessages.end(),
                         "Loading Page 4"),
@@ -136,7 +136,7 @@ TEST_F(PageCommandsTest, DeletingPageFiveOfFiveLoadsPageFour)
 
 TEST_F(PageCommandsTest, TheOnlyPageIsNeverDeletedNorAskedAbout)
 {
-    DeleteCurrentPage();
+    DeleteCurrentPage(GetPictureWindow());
     EXPECT_EQ(gCurrentAlbum->PageCount(), 1);
     EXPECT_TRUE(questions.empty());
     ASSERT_EQ(messages.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(PageCommandsTest, TheOnlyPageIsNeverDeletedNorAskedAbout)
 TEST_F(PageCommandsTest, BlankPages)
 {
     MakePages(5, {2, 4});
-    DeleteBlankPages();
+    DeleteBlankPages(GetPictureWindow());
     ASSERT_EQ(gCurrentAlbum->PageCount(), 3);
     EXPECT_EQ(CaptionOf(1), "Page 1");
     EXPECT_EQ(CaptionOf(2), "Page 3");
@@ -155,7 +155,7 @@ TEST_F(PageCommandsTest, BlankPages)
 
     // None blank: no progress at all.
     GetLeastWindows().progressMessages.clear();
-    DeleteBlankPages();
+    DeleteBlankPages(GetPictureWindow());
     EXPECT_TRUE(GetLeastWindows().progressMessages.empty());
     EXPECT_EQ(gCurrentAlbum->PageCount(), 3);
 }
@@ -163,7 +163,7 @@ TEST_F(PageCommandsTest, BlankPages)
 TEST_F(PageCommandsTest, AllBlankKeepsPageOne)
 {
     MakePages(4, {1, 2, 3, 4});
-    DeleteBlankPages();
+    DeleteBlankPages(GetPictureWindow());
     EXPECT_EQ(gCurrentAlbum->PageCount(), 1);
 }
 
@@ -175,7 +175,7 @@ TEST_F(PageCommandsTest, FiveCaptionsWrapToANewColumn)
     ASSERT_GT(size.DefCaptionVertSpace(), 0);
     const int32_t space = size.DefCaptionVertSpace();
     const int32_t y0 = size.CanvasHeightPix() - 2 * space - 1;  // room for two, then wrap
-    Add5Captions(50, y0);
+    Add5Captions(GetPictureWindow(), 50, y0);
     ASSERT_EQ(shown->PageElementCount(), 5);
     const double sx = GetLeastWindows().scrPixPerPrnTwipX, sy = GetLeastWindows().scrPixPerPrnTwipY;
     const std::vector<std::pair<int32_t, int32_t>> expected = {
@@ -191,17 +191,17 @@ TEST_F(PageCommandsTest, FiveCaptionsWrapToANewColumn)
 
 TEST_F(PageCommandsTest, UnlockQuestionAnsweredNoKeepsTheLock)
 {
-    LockPage();
+    LockPage(GetPictureWindow());
     EXPECT_TRUE(shown->Locked());
     yes = false;
-    LockedNoticeClicked();
+    LockedNoticeClicked(GetPictureWindow());
     EXPECT_TRUE(shown->Locked());
     EXPECT_EQ(questions, std::vector<std::string>{"This Page is Locked. Would you like to unlock it?"});
     yes = true;
-    LockedNoticeClicked();
+    LockedNoticeClicked(GetPictureWindow());
     EXPECT_FALSE(shown->Locked());
     EXPECT_EQ(tools.Count("pageShowLockUnlock"), 2);
-    LockPage(true);
+    LockPage(GetPictureWindow(), true);
     EXPECT_EQ(tools.Count("pageShowLockUnlock"), 2) << "loading leaves the page panel alone";
 }
 

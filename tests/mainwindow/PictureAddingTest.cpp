@@ -89,7 +89,7 @@ TEST_F(PictureAddingTest, AddsAtSteppedPositionsAndSelectsTheLast)
     const auto names = Pictures("Pictures", 3);
     Choose(Folder() + "/Pictures", names);
     const int renders = GetLeastWindows().renderRequests;
-    CommonDialogAddPictures(40, 60);
+    CommonDialogAddPictures(GetPictureWindow(), 40, 60);
 
     EXPECT_EQ(shownTitle, "Add one or more photos to this page");
     ASSERT_EQ(page->CountPictures(), 3);
@@ -110,12 +110,12 @@ TEST_F(PictureAddingTest, FullPageNeitherOpensTheDialogNorTakesADrop)
 {
     FillWithPictures(64);
     Choose(Folder() + "/Pictures", Pictures("Pictures", 1));
-    CommonDialogAddPictures(10, 10);
+    CommonDialogAddPictures(GetPictureWindow(), 10, 10);
     EXPECT_EQ(dialogsShown, 0);
 
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(Folder() + "/Pictures/p0.png"))});
-    DragDropAddPictures(drop, 10, 10);
+    DragDropAddPictures(GetPictureWindow(), drop, 10, 10);
     EXPECT_EQ(page->CountPictures(), 64);
     EXPECT_EQ(Explanations("There is a limit of 64 Photos per page. No more Photos may be added to this page."), 2);
 }
@@ -124,7 +124,7 @@ TEST_F(PictureAddingTest, SixtyAndTenAddsFour)
 {
     FillWithPictures(60);
     Choose(Folder() + "/Pictures", Pictures("Pictures", 10));
-    CommonDialogAddPictures(10, 10);
+    CommonDialogAddPictures(GetPictureWindow(), 10, 10);
     EXPECT_EQ(page->CountPictures(), 64);
     EXPECT_EQ(Explanations("Page 1 has reached that limit. As a result, 6 selected Photos were not added to the page."), 1);
 }
@@ -140,7 +140,7 @@ TEST_F(PictureAddingTest, RefusedFilesKeepThePositionForTheNext)
     pictest::WriteBytes(Folder() + "/Pictures/anim.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 0});
     pictest::WritePictureClaiming(Folder() + "/Pictures/huge.jpg", 65000, 65000, pictest::kJpeg);
     Choose(Folder() + "/Pictures", {longName, "tiny.png", "broken.png", "anim.gif", "huge.jpg", "ok.png"});
-    CommonDialogAddPictures(40, 40);
+    CommonDialogAddPictures(GetPictureWindow(), 40, 40);
 
     ASSERT_EQ(page->CountPictures(), 1);
     EXPECT_EQ(page->PageElementByZOrder(1)->ImageClip()->SourceImage().FileName(), "ok.png");
@@ -157,7 +157,7 @@ TEST_F(PictureAddingTest, AllRefusedNeitherRedrawsNorChangesTheSelection)
     PictureFile("Tiny/a.png", 10, 10);
     Choose(Folder() + "/Tiny", {"a.png"});
     const int renders = GetLeastWindows().renderRequests;
-    CommonDialogAddPictures(40, 40);
+    CommonDialogAddPictures(GetPictureWindow(), 40, 40);
     EXPECT_EQ(page->CountPictures(), 0);
     EXPECT_EQ(GetLeastWindows().renderRequests, renders);
     EXPECT_TRUE(caption->IsSelected());
@@ -169,11 +169,11 @@ TEST_F(PictureAddingTest, CancelKeepsTheFolderAndNoFolderYetStartsInTheSamples)
 {
     gUniqueInfo.OpenDialogDir("~~None~~");
     answer.reset();
-    CommonDialogAddPictures(10, 10);
+    CommonDialogAddPictures(GetPictureWindow(), 10, 10);
     EXPECT_EQ(shownInitDir, ProgramFolder() + "/SamplePictures");
     EXPECT_EQ(gUniqueInfo.OpenDialogDir(), ProgramFolder() + "/SamplePictures");
     gUniqueInfo.OpenDialogDir("/somewhere/else");
-    CommonDialogAddPictures(10, 10);
+    CommonDialogAddPictures(GetPictureWindow(), 10, 10);
     EXPECT_EQ(shownInitDir, "/somewhere/else");
     EXPECT_EQ(gUniqueInfo.OpenDialogDir(), "/somewhere/else");
     EXPECT_TRUE(messages.empty());
@@ -183,12 +183,12 @@ TEST_F(PictureAddingTest, CancelKeepsTheFolderAndNoFolderYetStartsInTheSamples)
 TEST_F(PictureAddingTest, NetworkPathsAreRefused)
 {
     answer = std::string("//server/share/photo.png");
-    CommonDialogAddPictures(10, 10);
+    CommonDialogAddPictures(GetPictureWindow(), 10, 10);
     EXPECT_EQ(Explanations("The file you selected is '//server/share/photo.png'."), 1);
 
     QMimeData drop;
     drop.setUrls({QUrl("smb://server/share/photo.png")});
-    DragDropAddPictures(drop, 10, 10);
+    DragDropAddPictures(GetPictureWindow(), drop, 10, 10);
     EXPECT_EQ(Explanations("Network paths are not supported by this software."), 2);
     EXPECT_EQ(page->PageElementCount(), 0);
 }
@@ -206,7 +206,7 @@ TEST_F(PictureAddingTest, DropChecksEveryFilesFolder)
     RecordingToolWindow tools;
     tools.Install();
     gUniqueInfo.AutoTab(true);
-    DragDropAddPictures(drop, 20, 20);
+    DragDropAddPictures(GetPictureWindow(), drop, 20, 20);
 
     ASSERT_EQ(page->CountPictures(), 2);
     EXPECT_EQ(page->PageElementByZOrder(2)->ImageClip()->SourceImage().FileName(), "p1.png");
@@ -222,7 +222,7 @@ TEST_F(PictureAddingTest, DropOfOtherDataIsIgnoredButTurnsTheTab)
     RecordingToolWindow tools;
     tools.Install();
     gUniqueInfo.AutoTab(false);
-    DragDropAddPictures(text, 20, 20);
+    DragDropAddPictures(GetPictureWindow(), text, 20, 20);
     EXPECT_TRUE(tools.calls.empty());
     EXPECT_EQ(page->PageElementCount(), 0);
     EXPECT_TRUE(messages.empty());
@@ -232,8 +232,8 @@ TEST_F(PictureAddingTest, TheSameFileTwiceSharesItsSourceRow)
 {
     Pictures("Pictures", 1);
     Choose(Folder() + "/Pictures", {"p0.png"});
-    CommonDialogAddPictures(10, 10);
-    CommonDialogAddPictures(30, 30);
+    CommonDialogAddPictures(GetPictureWindow(), 10, 10);
+    CommonDialogAddPictures(GetPictureWindow(), 30, 30);
     ASSERT_EQ(page->CountPictures(), 2);
     EXPECT_EQ(Rows("tblSourceImage", "FileName = 'p0.png'"), 1);
 }
@@ -241,7 +241,7 @@ TEST_F(PictureAddingTest, TheSameFileTwiceSharesItsSourceRow)
 TEST_F(PictureAddingTest, MoreThanFiftyChosenAddsFiftyAndSaysHowManyWereLeft)
 {
     Choose(Folder() + "/Many", Pictures("Many", 53, 24));
-    CommonDialogAddPictures(0, 0);
+    CommonDialogAddPictures(GetPictureWindow(), 0, 0);
     EXPECT_EQ(page->CountPictures(), 50);
     EXPECT_EQ(Explanations("As a result, 3 selected Photos were not added to the page."), 1);
 }

@@ -85,8 +85,8 @@ private:
     class CaptionWindow : public FakePictureWindow {
     public:
         explicit CaptionWindow(CaptionPanelTest& test) : FakePictureWindow(test), test_(test) {}
-        void addCaption(const std::string& text, int32_t x, int32_t y) override { ::AddCaption(text, x, y); }
-        void add5Captions(int32_t x, int32_t y) override { ::Add5Captions(x, y); }
+        void addCaption(const std::string& text, int32_t x, int32_t y) override { ::AddCaption(*this, text, x, y); }
+        void add5Captions(int32_t x, int32_t y) override { ::Add5Captions(*this, x, y); }
         void captionsToTop() override
         {
             test_.Record("captionsToTop");
