@@ -34,11 +34,33 @@ inline double Seconds(const std::chrono::steady_clock::time_point& start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The peak resident memory since the process began, or since ResetPeak: the kernel's
+// high-water mark (the rusage maximum where it cannot be read).
 inline double PeakMegabytes()
 {
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+                break;
+        std::fclose(f);
+        if (kb >= 0)
+            return double(kb) / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Starts the high-water mark afresh from the resident memory now, so that a later
+// PeakMegabytes says what one step took at its highest, not what came before it.
+inline void ResetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 // The resident memory now (not its peak).

@@ -69,6 +69,9 @@ enum class Case { ExportJpeg, ExportPng, Print150, Print300, Print600 };
     GetLeastWindows().currentPage = page.get();
     page->RenderToViewingWindow();
 
+    // The peak is the output's own: what loading and showing the page took at its highest is
+    // not counted against it.
+    bench::ResetPeak();
     const double before = bench::ResidentMegabytes();
     const auto start = std::chrono::steady_clock::now();
     switch (which) {

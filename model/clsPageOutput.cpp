@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <new>
 
 #include "frame/MessageBox.h"
@@ -224,7 +225,7 @@ bool clsPage::RenderToPrinterVirtual()
         const int32_t bitmapHeight = RoundToLong(resolution * h / kTwipsPerInch);
 
         QImage bitmap = VLCreateDIBSection(CanvasReference(), bitmapWidth, bitmapHeight);
-        gdi::DeviceContext memory(bitmap);
+        auto memory = std::make_unique<gdi::DeviceContext>(bitmap);
         PageSurface surface;
         surface.scaleX = bitmapWidth / w;
         surface.scaleY = bitmapHeight / h;
@@ -255,16 +256,19 @@ bool clsPage::RenderToPrinterVirtual()
         };
         pass.after = [](int32_t) { return GoOnPrinting(); };
         // Cancelled while composing: nothing of the page reaches the printer.
-        if (!ComposePage(memory, surface, BgColor(), pass, Annotation()))
+        if (!ComposePage(*memory, surface, BgColor(), pass, Annotation()))
             return true;
+        // Done drawing on: a bitmap still being painted on would be copied whole by the printer
+        // that reads it.
+        memory.reset();
 
         SetProgressLine("Sending completed page to printer");
         if (!GoOnPrinting())
             return true;
         if (!gVLPrinter->AStartDoc(isPortrait_, DocumentName(ordinal_)))
             return false;
-        gVLPrinter->DC().stretchBlt(0, 0, geometry.PrintWidthPix(isPortrait_), geometry.PrintHeightPix(isPortrait_),
-                                    memory, 0, 0, bitmapWidth, bitmapHeight, gdi::SRCCOPY);
+        gVLPrinter->DC().stretchImage(0, 0, geometry.PrintWidthPix(isPortrait_), geometry.PrintHeightPix(isPortrait_),
+                                      bitmap, 0, 0, bitmapWidth, bitmapHeight, gdi::SRCCOPY);
         return gVLPrinter->AEndDoc();
     });
 }
