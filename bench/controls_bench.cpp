@@ -63,6 +63,9 @@ int main(int argc, char** argv)
         for (const std::string& b : bases) {
             FaceBytes f;
             f.Load(b, "png");
+            // The pressed and grey faces are read when first drawn.
+            f.Of(FaceState::Depressed);
+            f.Of(FaceState::Grey);
         }
     });
     const double read = bench::TimeBest(3, [&] {

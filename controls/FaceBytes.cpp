@@ -38,15 +38,27 @@ void PictureBytes::Render(gdi::DeviceContext& dc, int32_t left, int32_t top) con
 void FaceBytes::Load(const std::string& baseName, const std::string& extension)
 {
     ready.Load(baseName + "Ready." + extension);
-    depressed.Load(baseName + "Depressed." + extension);
-    grey.Load(baseName + "Grey." + extension);
+    depressed_ = {};
+    depressed_.graphic.Name(baseName + "Depressed." + extension);
+    grey_ = {};
+    grey_.graphic.Name(baseName + "Grey." + extension);
+}
+
+const PictureBytes& FaceBytes::Read(Later& face)
+{
+    if (face.picture.image.isNull()) {
+        face.picture.image = face.graphic.Image();
+        face.picture.width = face.picture.image.width();
+        face.picture.height = face.picture.image.height();
+    }
+    return face.picture;
 }
 
 const PictureBytes& FaceBytes::Of(FaceState state) const
 {
     switch (state) {
-    case FaceState::Depressed: return depressed;
-    case FaceState::Grey: return grey;
+    case FaceState::Depressed: return Read(depressed_);
+    case FaceState::Grey: return Read(grey_);
     default: return ready;
     }
 }

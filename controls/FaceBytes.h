@@ -1,12 +1,14 @@
 #pragma once
 // The three faces of a skinned button: program graphics base + "Ready." / "Depressed." /
 // "Grey." + extension (the face size is the ready image's), each the shared image of its
-// file, drawn as it is.
+// file, drawn as it is. All three files are checked when the button is set up.
 
 #include <QImage>
 
 #include <cstdint>
 #include <string>
+
+#include "output/modUtilities.h"
 
 namespace gdi { class DeviceContext; }
 
@@ -29,11 +31,21 @@ struct PictureBytes {
     void Render(gdi::DeviceContext& dc, int32_t left, int32_t top) const;
 };
 
+// The ready face is read with the button; the pressed and grey faces when first drawn.
 struct FaceBytes {
-    PictureBytes ready, depressed, grey;
+    PictureBytes ready;
 
     void Load(const std::string& baseName, const std::string& extension);
     int32_t Width() const { return ready.width; }
     int32_t Height() const { return ready.height; }
     const PictureBytes& Of(FaceState state) const;
+
+private:
+    struct Later {
+        DeferredProgramGraphic graphic;
+        PictureBytes picture;
+    };
+    static const PictureBytes& Read(Later& face);
+
+    mutable Later depressed_, grey_;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/frmProgress.h"
 
 #include <QLabel>
+#include <utility>
 
 #include "controls/ClickCatcher.h"
 #include "controls/StoredPictures.h"
@@ -87,20 +88,42 @@ void frmProgress::pbutCancel_Click()
 namespace {
 
 // The window as the page output and the commands see it; it is built when an operation first
-// shows it.
+// shows it. Until then the message the work sets is kept here (a page shown at start-up saves
+// and puts back the message of an operation that never showed).
 class ProgressWindowCalls final : public ProgressInterface {
 public:
-    void startOperation() override { ProgressForm::Get().StartOperation(); }
-    void setMessage(const std::string& text) override { ProgressForm::Get().SetMessage(text); }
-    std::string getMessage() override { return ProgressForm::Get().GetMessage(); }
-    void allowCancel() override { ProgressForm::Get().AllowCancel(); }
-    void endOperation() override { ProgressForm::Get().EndOperation(); }
+    void startOperation() override { Window().StartOperation(); }
+    void setMessage(const std::string& text) override
+    {
+        if (ProgressForm::Loaded())
+            ProgressForm::Get().SetMessage(text);
+        else
+            unbuiltMessage_ = text;
+    }
+    std::string getMessage() override
+    {
+        return ProgressForm::Loaded() ? ProgressForm::Get().GetMessage() : unbuiltMessage_;
+    }
+    void allowCancel() override { Window().AllowCancel(); }
+    void endOperation() override { Window().EndOperation(); }
     void hide() override
     {
         if (ProgressForm::Loaded())
             ProgressForm::Get().hide();
     }
     bool visible() override { return ProgressForm::Loaded() && ProgressForm::Get().isVisible(); }
+
+private:
+    frmProgress& Window()
+    {
+        const bool built = ProgressForm::Loaded();
+        frmProgress& window = ProgressForm::Get();
+        if (!built && !unbuiltMessage_.empty())
+            window.SetMessage(std::exchange(unbuiltMessage_, std::string()));
+        return window;
+    }
+
+    std::string unbuiltMessage_;
 };
 
 }  // namespace

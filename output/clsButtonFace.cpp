@@ -5,9 +5,7 @@
 void clsButtonFace::Load(const std::string& name)
 {
     QImage ready = ProgramGraphicImage(name + "Ready.png");
-    QImage depressed = ProgramGraphicImage(name + "Depressed.png");
-    QImage grey = ProgramGraphicImage(name + "Grey.png");
+    depressed_.Name(name + "Depressed.png");
+    grey_.Name(name + "Grey.png");
     ready_ = std::move(ready);
-    depressed_ = std::move(depressed);
-    grey_ = std::move(grey);
 }

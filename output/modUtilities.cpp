@@ -121,6 +121,23 @@ QImage ProgramGraphicImage(const std::string& fileName)
     });
 }
 
+void DeferredProgramGraphic::Name(const std::string& fileName)
+{
+    ProgramGraphicPath(fileName);
+    fileName_ = fileName;
+    image_ = QImage();
+    read_ = false;
+}
+
+const QImage& DeferredProgramGraphic::Image() const
+{
+    if (!read_ && !fileName_.empty()) {
+        image_ = ProgramGraphicImage(fileName_);
+        read_ = true;
+    }
+    return image_;
+}
+
 void LoadButtonFace()
 {
     auto face = std::make_shared<clsButtonFace>();

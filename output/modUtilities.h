@@ -2,6 +2,8 @@
 // Shared routines of the program: what the album model, the windows and the printing
 // layer use alike and that needs no album tree.
 
+#include <QImage>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +59,21 @@ PictureRef LoadProgramPicture(const std::string& fileName);
 // run and shared by every caller (a QImage shares its pixels until one is changed). A missing
 // graphic ends the program as LoadProgramImgX does.
 QImage ProgramGraphicImage(const std::string& fileName);
+
+// A program graphic read when first drawn: the file is checked when it is named (a missing
+// one ends the program there, as for every program graphic), its pixels are read the first
+// time Image() is asked for (the pressed and grey faces of most buttons are never drawn).
+class DeferredProgramGraphic {
+public:
+    void Name(const std::string& fileName);
+    // ProgramGraphicImage of the named file; null before a name is given.
+    const QImage& Image() const;
+
+private:
+    std::string fileName_;
+    mutable QImage image_;
+    mutable bool read_ = false;
+};
 
 // Sees the name of every program graphic that is loaded, before it is read (tests record
 // what the code loads). Returns the previous observer.

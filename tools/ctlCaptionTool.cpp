@@ -235,7 +235,7 @@ void ctlCaptionTool::SetCaption(clsCaption* caption)
         theCaption_ = caption;
         EnableAll();
         if (auto* tools = qobject_cast<frmTools*>(parentWidget()))
-            tools->psfrmPageTool()->CheckSelected();
+            tools->SelectionChanged();
     });
 }
 
@@ -247,7 +247,7 @@ void ctlCaptionTool::ClearCaption()
         theCaption_ = nullptr;
         ShowNoCaption();
         if (auto* tools = qobject_cast<frmTools*>(parentWidget()))
-            tools->psfrmPageTool()->CheckSelected();
+            tools->SelectionChanged();
     });
 }
 

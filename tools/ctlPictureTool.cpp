@@ -241,7 +241,7 @@ void ctlPictureTool::SetImageClip(clsImageClip* clip, bool force)
         if (tools)
             tools->psfrmFXTool()->SetImageClip(imageClip_.get());
         if (tools)
-            tools->psfrmPageTool()->CheckSelected();
+            tools->SelectionChanged();
         ShowShapeButtons();
         pw.setSizerToImage(clip->ClickerIndex());
         ReadCropFromPicture();
@@ -265,11 +265,12 @@ void ctlPictureTool::ClearImageClip()
         if (!imageClip_ && !initialising_)
             return;
         CoverControls();
+        // An effects panel not yet made shows no picture when it is set up.
         auto* tools = qobject_cast<frmTools*>(window());
-        if (tools && !initialising_)
-            tools->psfrmFXTool()->ClearImageClip();
+        if (ctlFXTool* fx = tools && !initialising_ ? tools->IfMade<ctlFXTool>(ToolTab::FX) : nullptr)
+            fx->ClearImageClip();
         if (tools)
-            tools->psfrmPageTool()->CheckSelected();
+            tools->SelectionChanged();
         ShowShapeButtons();
         GetPictureWindow().removeSizer();
         imageClip_.reset();

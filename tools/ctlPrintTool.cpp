@@ -431,12 +431,18 @@ void ctlPrintTool::SwitchUnits(int32_t unitID)
     gUniqueInfo.UnitID(unitID);
     gCurrentUnit->Load(gUniqueInfo.UnitID());
     gImageSizer->SetImageDimensions();
+    // A panel not yet made takes the units when it is set up.
     if (auto* tools = qobject_cast<frmTools*>(window())) {
-        tools->psfrmAlignTool()->SetupUnits();
-        tools->psfrmCaptionTool()->SetupUnits();
-        tools->psfrmFXTool()->SetupUnits();
-        tools->psfrmPictureTool()->SetupUnits();
-        tools->psfrmPictureTool()->NotifySizeChange();
+        if (ctlAlignTool* align = tools->IfMade<ctlAlignTool>(ToolTab::Align))
+            align->SetupUnits();
+        if (ctlCaptionTool* caption = tools->IfMade<ctlCaptionTool>(ToolTab::Caption))
+            caption->SetupUnits();
+        if (ctlFXTool* fx = tools->IfMade<ctlFXTool>(ToolTab::FX))
+            fx->SetupUnits();
+        if (ctlPictureTool* picture = tools->IfMade<ctlPictureTool>(ToolTab::Picture)) {
+            picture->SetupUnits();
+            picture->NotifySizeChange();
+        }
     }
 }
 
@@ -475,13 +481,17 @@ void ctlPrintTool::pburSmall_Click()
 
 void ctlPrintTool::ResetWindowPositions()
 {
+    PlaceToolAndPictureWindows(*window());
+}
+
+void PlaceToolAndPictureWindows(QWidget& tools)
+{
     const QRect area = WorkArea();
-    QWidget* tools = window();
-    tools->move(area.left(), area.top());
+    tools.move(area.left(), area.top());
     PictureWindowInterface& picture = GetPictureWindow();
     const QRect frame = picture.frameGeometry();
     int32_t left = area.right() + 1 - frame.width();
-    const int32_t toolRight = area.left() + tools->frameGeometry().width();
+    const int32_t toolRight = area.left() + tools.frameGeometry().width();
     if (toolRight < left)
         left = toolRight;
     picture.move(left, area.top());

@@ -44,8 +44,7 @@ public:
     void PseudoFormLoad() override;
     // The print range becomes the page on the canvas.
     void CurrentPageOnly();
-    // The tool window at the work area's top-left; the picture window at its top right,
-    // touching the tool window where that leaves a gap, else over it.
+    // PlaceToolAndPictureWindows for the panel's tool window.
     void ResetWindowPositions();
 
     // The desktop work area in pixels; tests give their own.
@@ -101,3 +100,7 @@ private:
     bool filling_ = false;
     int32_t currentPrinterIndex_ = 0;
 };
+
+// The tool window at the work area's top-left; the picture window at its top right, touching
+// the tool window where that leaves a gap, else over it.
+void PlaceToolAndPictureWindows(QWidget& toolWindow);

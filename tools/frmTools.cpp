@@ -64,10 +64,7 @@ std::unique_ptr<frmTools>& TheToolWindow()
 namespace vlpa {
 
 frmTools::frmTools(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), album_(new ctlAlbumTool(this)),
-      page_(new ctlPageTool(this)), picture_(new ctlPictureTool(this)), caption_(new ctlCaptionTool(this)),
-      align_(new ctlAlignTool(this)), fx_(new ctlFXTool(this)), printing_(new ctlPrintTool(this)),
-      panels_{album_, page_, picture_, caption_, align_, fx_, printing_}, help_(new ctlPushButton(this)),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), help_(new ctlPushButton(this)),
       minimize_(new ctlPushButton(this)), close_(new ctlPushButton(this))
 {
     setObjectName("frmTools");
@@ -86,7 +83,7 @@ void frmTools::Form_Load(const std::function<void(const std::string&)>& splashMe
 {
     Traced("frmTools.Form_Load", [&] {
         resize(ToolPanel::kWidth, ToolPanel::kHeight);
-        printing_->ResetWindowPositions();
+        PlaceToolAndPictureWindows(*this);
         setAutoFillBackground(true);
         QPalette back = palette();
         back.setColor(QPalette::Window, QColor(0, 255, 255));
@@ -125,31 +122,97 @@ void frmTools::Form_Load(const std::function<void(const std::string&)>& splashMe
                 EndProcessAtOnce(0);
         });
 
-        for (ToolPanel* panel : panels_)
-            panel->setGeometry(0, 0, ToolPanel::kWidth, ToolPanel::kHeight);
-        for (size_t k = 0; k < panels_.size(); ++k) {
+        // The album panel shows first; every other panel is set up when first shown or used.
+        for (size_t k = 0; k < std::size(kTabs); ++k) {
             if (splashMessage)
                 splashMessage(kTabs[k].splash);
-            panels_[k]->PseudoFormLoad();
+            if (static_cast<ToolTab>(k) == ToolTab::Album)
+                MakePanel(ToolTab::Album);
         }
-        for (ToolPanel* panel : panels_)
-            panel->hide();
-
-        align_->SetupUnits();
-        caption_->SetupUnits();
-        fx_->SetupUnits();
-        picture_->SetupUnits();
-        picture_->NotifySizeChange();
-
         currentTab_.clear();
         ToAlbumTab(true);
-        printing_->ResetWindowPositions();
+        PlaceToolAndPictureWindows(*this);
     });
 }
 
 void frmTools::Form_Unload()
 {
-    picture_->PseudoFormUnLoad();
+    if (ctlPictureTool* picture = IfMade<ctlPictureTool>(ToolTab::Picture))
+        picture->PseudoFormUnLoad();
+}
+
+ctlAlbumTool* frmTools::psfrmAlbumTool()
+{
+    return static_cast<ctlAlbumTool*>(Panel(ToolTab::Album));
+}
+
+ctlPageTool* frmTools::psfrmPageTool()
+{
+    return static_cast<ctlPageTool*>(Panel(ToolTab::Page));
+}
+
+ctlPictureTool* frmTools::psfrmPictureTool()
+{
+    return static_cast<ctlPictureTool*>(Panel(ToolTab::Picture));
+}
+
+ctlCaptionTool* frmTools::psfrmCaptionTool()
+{
+    return static_cast<ctlCaptionTool*>(Panel(ToolTab::Caption));
+}
+
+ctlAlignTool* frmTools::psfrmAlignTool()
+{
+    return static_cast<ctlAlignTool*>(Panel(ToolTab::Align));
+}
+
+ctlFXTool* frmTools::psfrmFXTool()
+{
+    return static_cast<ctlFXTool*>(Panel(ToolTab::FX));
+}
+
+ctlPrintTool* frmTools::psfrmPrintingTool()
+{
+    return static_cast<ctlPrintTool*>(Panel(ToolTab::Printing));
+}
+
+ToolPanel* frmTools::Panel(ToolTab tab)
+{
+    if (!panels_[static_cast<size_t>(tab)])
+        MakePanel(tab);
+    return panels_[static_cast<size_t>(tab)];
+}
+
+void frmTools::SelectionChanged()
+{
+    if (ctlPageTool* page = IfMade<ctlPageTool>(ToolTab::Page))
+        page->CheckSelected();
+}
+
+void frmTools::MakePanel(ToolTab tab)
+{
+    ToolPanel* panel = nullptr;
+    switch (tab) {
+    case ToolTab::Album: panel = new ctlAlbumTool(this); break;
+    case ToolTab::Page: panel = new ctlPageTool(this); break;
+    case ToolTab::Picture: panel = new ctlPictureTool(this); break;
+    case ToolTab::Caption: panel = new ctlCaptionTool(this); break;
+    case ToolTab::Align: panel = new ctlAlignTool(this); break;
+    case ToolTab::FX: panel = new ctlFXTool(this); break;
+    case ToolTab::Printing: panel = new ctlPrintTool(this); break;
+    }
+    // Known before its set-up, which may ask the other panels about it.
+    panels_[static_cast<size_t>(tab)] = panel;
+    panel->setGeometry(0, 0, ToolPanel::kWidth, ToolPanel::kHeight);
+    // Set up out of sight: it shows when its tab is switched to.
+    panel->hide();
+    panel->PseudoFormLoad();
+    panel->SetupUnits();
+    if (tab == ToolTab::Picture)
+        static_cast<ctlPictureTool*>(panel)->NotifySizeChange();
+    // The selection may have changed since the start: the buttons that act on it say so.
+    if (tab == ToolTab::Page)
+        static_cast<ctlPageTool*>(panel)->CheckSelected();
 }
 
 QPolygon frmTools::WindowPolygon()
@@ -201,10 +264,10 @@ void frmTools::ToTab(ToolTab tab, bool show)
     ToolPanel* panel = Panel(tab);
     panel->lower();
     if (tab == ToolTab::Picture)
-        picture_->RenderImage();
+        psfrmPictureTool()->RenderImage();
     panel->show();
     if (tab == ToolTab::Album && isVisible())
-        album_->FocusToList();
+        psfrmAlbumTool()->FocusToList();
     HideCurrentPanel();
     helpContext_ = row.helpContext;
     if (show)
@@ -215,7 +278,7 @@ void frmTools::ToTab(ToolTab tab, bool show)
 void frmTools::HideCurrentPanel()
 {
     for (size_t k = 0; k < panels_.size(); ++k)
-        if (currentTab_ == kTabs[k].name)
+        if (currentTab_ == kTabs[k].name && panels_[k])
             panels_[k]->hide();
 }
 
@@ -269,8 +332,9 @@ public:
     std::string currentTab() override { return LoadedToolWindow() ? LoadedToolWindow()->CurrentTab() : std::string(); }
     void albumFocusToList() override { Each([](frmTools& t) { t.psfrmAlbumTool()->FocusToList(); }); }
     void albumNotifyChange() override { Each([](frmTools& t) { t.psfrmAlbumTool()->NotifyAlbumChange(); }); }
-    void pageSetPage() override { Each([](frmTools& t) { t.psfrmPageTool()->SetPage(); }); }
-    void pageShowLockUnlock() override { Each([](frmTools& t) { t.psfrmPageTool()->ShowLockUnlock(); }); }
+    // The page panel's display: a panel set up later reads the page afresh.
+    void pageSetPage() override { IfPanelMade<ctlPageTool>(ToolTab::Page, &ctlPageTool::SetPage); }
+    void pageShowLockUnlock() override { IfPanelMade<ctlPageTool>(ToolTab::Page, &ctlPageTool::ShowLockUnlock); }
     void pictureExternalSetWidth(double twips) override
     {
         Each([&](frmTools& t) { t.psfrmPictureTool()->ExternalSetWidth(twips); });
@@ -281,11 +345,12 @@ public:
         Each([](frmTools& t) { t.psfrmPictureTool()->ShapePickComplete(); });
     }
     void captionToTop() override { Each([](frmTools& t) { t.psfrmCaptionTool()->ToTop(); }); }
-    void printingCurrentPageOnly() override { Each([](frmTools& t) { t.psfrmPrintingTool()->CurrentPageOnly(); }); }
-    void printingResetWindowPositions() override
+    // The print range: a panel set up later starts at the page on the canvas.
+    void printingCurrentPageOnly() override
     {
-        Each([](frmTools& t) { t.psfrmPrintingTool()->ResetWindowPositions(); });
+        IfPanelMade<ctlPrintTool>(ToolTab::Printing, &ctlPrintTool::CurrentPageOnly);
     }
+    void printingResetWindowPositions() override { Each([](frmTools& t) { PlaceToolAndPictureWindows(t); }); }
 
 private:
     template <class Call>
@@ -294,6 +359,13 @@ private:
         if (frmTools* tools = LoadedToolWindow())
             call(*tools);
     }
+    template <class PanelType>
+    static void IfPanelMade(ToolTab tab, void (PanelType::*member)())
+    {
+        if (frmTools* tools = LoadedToolWindow())
+            if (PanelType* panel = tools->IfMade<PanelType>(tab))
+                (panel->*member)();
+    }
 };
 
 // The subjects of the loaded tool window's picture and caption panels.
@@ -301,9 +373,18 @@ class ToolPanelsCalls final : public ToolPanelsInterface {
 public:
     explicit ToolPanelsCalls(frmTools& tools) : tools_(tools) {}
     void setImageClip(clsImageClip* clip, bool force) override { tools_.psfrmPictureTool()->SetImageClip(clip, force); }
-    void clearImageClip() override { tools_.psfrmPictureTool()->ClearImageClip(); }
+    // A panel not yet made has no subject to forget.
+    void clearImageClip() override
+    {
+        if (ctlPictureTool* picture = tools_.IfMade<ctlPictureTool>(ToolTab::Picture))
+            picture->ClearImageClip();
+    }
     void setCaption(clsCaption* caption) override { tools_.psfrmCaptionTool()->SetCaption(caption); }
-    void clearCaption() override { tools_.psfrmCaptionTool()->ClearCaption(); }
+    void clearCaption() override
+    {
+        if (ctlCaptionTool* caption = tools_.IfMade<ctlCaptionTool>(ToolTab::Caption))
+            caption->ClearCaption();
+    }
 
 private:
     frmTools& tools_;

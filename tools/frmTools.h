@@ -4,6 +4,11 @@
 // visible at a time; the tab icons and the Help, Minimize and Close buttons lie in front of
 // them. It sees every key before the control that has the focus (the hot keys), and F1
 // opens the help at the visible tab's context.
+//
+// A panel is made and set up when it is first shown or first used: the album panel, shown at
+// start, with the window's load, each other one at its first switch or call. Until then what
+// others ask of it is answered as its set-up would answer it (a panel set up later shows the
+// state it finds), so a panel nobody opens costs neither start-up time nor memory.
 
 #include <QPolygon>
 #include <QWidget>
@@ -35,8 +40,8 @@ public:
     explicit frmTools(QWidget* parent = nullptr);
     ~frmTools() override;
 
-    // The load: size, place, outline, icons and buttons, the panels set up in tab order (the
-    // splash told each tab's name), their units, the album tab shown, the place again.
+    // The load: size, place, outline, icons and buttons, each tab's name told on the splash in
+    // tab order, the album panel set up, the album tab shown, the place again.
     void Form_Load(const std::function<void(const std::string&)>& splashMessage = {});
     void Form_Unload();
 
@@ -53,15 +58,24 @@ public:
     // The help context of the visible tab.
     int32_t HelpContext() const { return helpContext_; }
 
-    // The panel instances.
-    ctlAlbumTool* psfrmAlbumTool() const { return album_; }
-    ctlPageTool* psfrmPageTool() const { return page_; }
-    ctlPictureTool* psfrmPictureTool() const { return picture_; }
-    ctlCaptionTool* psfrmCaptionTool() const { return caption_; }
-    ctlAlignTool* psfrmAlignTool() const { return align_; }
-    ctlFXTool* psfrmFXTool() const { return fx_; }
-    ctlPrintTool* psfrmPrintingTool() const { return printing_; }
-    ToolPanel* Panel(ToolTab tab) const { return panels_[static_cast<size_t>(tab)]; }
+    // The panels, each made and set up at its first use.
+    ctlAlbumTool* psfrmAlbumTool();
+    ctlPageTool* psfrmPageTool();
+    ctlPictureTool* psfrmPictureTool();
+    ctlCaptionTool* psfrmCaptionTool();
+    ctlAlignTool* psfrmAlignTool();
+    ctlFXTool* psfrmFXTool();
+    ctlPrintTool* psfrmPrintingTool();
+    ToolPanel* Panel(ToolTab tab);
+    // The panel if it has been made, else null: for calls that only bring its display up to
+    // date, which its set-up does anyway.
+    template <class PanelType>
+    PanelType* IfMade(ToolTab tab) const
+    {
+        return static_cast<PanelType*>(panels_[static_cast<size_t>(tab)]);
+    }
+    // The page's selection changed: the page panel's buttons that act on it follow.
+    void SelectionChanged();
     ctlVLImage* Icon(ToolTab tab) const { return icons_[static_cast<size_t>(tab)]; }
     ctlPushButton* HelpButton() const { return help_; }
     ctlPushButton* MinimizeButton() const { return minimize_; }
@@ -83,14 +97,11 @@ private:
     // The hot keys of a key that reaches the window's controls; the key goes on.
     void PreviewKey(QKeyEvent* event);
 
-    ctlAlbumTool* album_;
-    ctlPageTool* page_;
-    ctlPictureTool* picture_;
-    ctlCaptionTool* caption_;
-    ctlAlignTool* align_;
-    ctlFXTool* fx_;
-    ctlPrintTool* printing_;
-    std::array<ToolPanel*, 7> panels_;
+    // Makes the panel of the tab, hidden, and sets it up as the load would have.
+    void MakePanel(ToolTab tab);
+
+    // Null until made.
+    std::array<ToolPanel*, 7> panels_{};
     std::array<ctlVLImage*, 7> icons_{};
     ctlPushButton* help_;
     ctlPushButton* minimize_;

@@ -1,10 +1,11 @@
-// How the controls load program graphics: shared faces, the missing-graphic end, and
-// every name they load being one the build makes.
+// How the controls load program graphics: shared faces, the missing-graphic end, the
+// pictures stored in the program, and every name they load being one the build makes.
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "buildtools/ProgramGraphicsTable.h"
+#include "controls/StoredPictures.h"
 #include "controls/clsPushButton.h"
 #include "output/modUtilities.h"
 #include "output/clsButtonFace.h"
@@ -36,20 +37,49 @@ TEST_F(ControlsFixture, ButtonFaceIsReadOnceAndShared)
     EXPECT_EQ(holder->Height(), 25);   // the last holder keeps it
 }
 
+// Any of the three faces missing ends the program when the button is set up, through the
+// loader's message naming it: the pressed and grey faces, read when first drawn, are checked
+// at the set-up too, not at the first press.
 TEST_F(ControlsFixture, MissingFaceEndsThroughTheLoadersMessage)
 {
-    QTemporaryDir empty;
-    QDir(empty.path()).mkpath("ProgramGraphics");
-    OverrideProgramFolder(empty.path().toStdString());
-    WatchingHost host;
-    clsPushButton b;
-    b.SetControls(new ClickCatcher(&host), &host);
-    EXPECT_THROW(b.ButtonSetup(0, 0, "AlbumNew", "png"), OrderlyEnd);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, "Velmora Error Message");
-    EXPECT_EQ(messages[0].second, "The graphic file '" + empty.path().toStdString()
-                                      + "/ProgramGraphics/AlbumNewReady.png' is required for this program to run, "
-                                        "but it is not present. Re-install the program to restore it.");
+    for (const std::string missing : {"Ready", "Depressed", "Grey"}) {
+        SCOPED_TRACE(missing);
+        messages.clear();
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath("ProgramGraphics");
+        for (const std::string state : {"Ready", "Depressed", "Grey"}) {
+            const std::string file = "/ProgramGraphics/AlbumNew" + state + ".png";
+            if (state != missing) {
+                ASSERT_TRUE(QFile::copy(QString::fromStdString(StagedProgramFolder() + file),
+                                        folder.path() + QString::fromStdString(file)));
+            }
+        }
+        OverrideProgramFolder(folder.path().toStdString());
+        WatchingHost host;
+        clsPushButton b;
+        b.SetControls(new ClickCatcher(&host), &host);
+        EXPECT_THROW(b.ButtonSetup(0, 0, "AlbumNew", "png"), OrderlyEnd);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, "Velmora Error Message");
+        EXPECT_EQ(messages[0].second, "The graphic file '" + folder.path().toStdString() + "/ProgramGraphics/AlbumNew" +
+                                          missing + ".png' is required for this program to run, "
+                                          "but it is not present. Re-install the program to restore it.");
+    }
+}
+
+// The program's own reader gives every stored picture the pixels Qt's PNG reader gives.
+TEST(StoredPictures, ReadAsQtReadsThem)
+{
+    ASSERT_FALSE(StoredPictureTable().empty());
+    for (const StoredPictureBytes& p : StoredPictureTable()) {
+        SCOPED_TRACE(p.name);
+        const QImage ours = StoredPicture(p.name);
+        const QImage qt = QImage::fromData(p.png, int(p.size), "PNG").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(ours.isNull());
+        EXPECT_EQ(ours.format(), QImage::Format_RGB32);
+        EXPECT_EQ(ours, qt);
+    }
+    EXPECT_TRUE(StoredPicture("NoSuchPicture").isNull());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "model/clsPageElement.h"
 #include "tools/ctlAlbumTool.h"
 #include "tools/ctlCaptionTool.h"
+#include "tools/ctlFXTool.h"
 #include "tools/ctlPageTool.h"
 #include "tools/ctlPictureTool.h"
 
@@ -144,6 +145,33 @@ TEST_F(ToolWindowTest, CaptionTabSelectsALoneCaption)
     tools->ToCaptionTab(false);
     EXPECT_TRUE(caption->IsSelected());
     EXPECT_EQ(tools->psfrmCaptionTool()->theCaption(), caption->Caption().get());
+}
+
+// Only the album panel is made with the window; a panel made later, by its first use, shows
+// the state it finds, and what the page's selection wrote through the panels is written.
+TEST_F(ToolWindowTest, APanelMadeAtItsFirstUseShowsTheStateItFinds)
+{
+    for (int k = 1; k < 7; ++k)
+        EXPECT_EQ(tools->IfMade<ToolPanel>(ToolTab(k)), nullptr) << k;
+    auto picture = AddPicture(PictureFile("Pictures/a.png"));
+    ASSERT_EQ(picture->ImageClip()->BSEffect(), 0);
+    picture->SelectIt();
+    page->RefreshPictureTab();
+    // The picture panel took the picture and gave it to the effects panel, which stores its
+    // blur of none as it does whenever it shows a picture.
+    EXPECT_EQ(tools->psfrmPictureTool()->ImageClip(), picture->ImageClip().get());
+    ASSERT_NE(tools->IfMade<ctlFXTool>(ToolTab::FX), nullptr);
+    EXPECT_EQ(tools->psfrmFXTool()->CurrentClip(), picture->ImageClip().get());
+    EXPECT_EQ(picture->ImageClip()->BSEffect(), 1);
+    EXPECT_EQ(tools->IfMade<ctlPageTool>(ToolTab::Page), nullptr);
+    tools->ToPageTab(true);
+    EXPECT_TRUE(tools->psfrmPageTool()->Button("PageMoveTo").Enabled());
+    page->UnSelectAll();
+    GetToolPanels().clearImageClip();
+    EXPECT_FALSE(tools->psfrmPageTool()->Button("PageMoveTo").Enabled());
+    // A caption panel never made has no caption to forget.
+    GetToolPanels().clearCaption();
+    EXPECT_EQ(tools->IfMade<ctlCaptionTool>(ToolTab::Caption), nullptr);
 }
 
 struct KeyCase {
