@@ -45,57 +45,81 @@ PictureWindowPopups::~PictureWindowPopups() = default;
 
 std::unique_ptr<clsPopupMenu> PictureWindowPopups::BuildMenu(std::initializer_list<std::string> items)
 {
+    // The style's graphics are held only while a menu is laid out.
+    if (!objPopupStyle)
+        objPopupStyle = MakeProgramPopupStyle();
+    else
+        objPopupStyle->SetGraphics();
     auto menu = std::make_unique<clsPopupMenu>();
     menu->SetParent(nullptr);
     menu->SetStyle(objPopupStyle);
     for (const std::string& text : items)
         menu->AppendItem(text);
     menu->Layout();
+    objPopupStyle->ClearGraphics();
     return menu;
+}
+
+clsPopupMenu& PictureWindowPopups::Made(std::unique_ptr<clsPopupMenu>& menu, std::initializer_list<std::string> items,
+                                        void (PictureWindowPopups::*onClick)(const std::string&))
+{
+    if (!menu) {
+        menu = BuildMenu(items);
+        QObject::connect(menu.get(), &clsPopupMenu::ItemClick,
+                         [this, onClick](const std::string& text) { (this->*onClick)(text); });
+    }
+    return *menu;
 }
 
 void PictureWindowPopups::SetPopups()
 {
     Traced("frmMain.SetPopups", [&] {
+        // The menus themselves are built when first popped up.
         SplashMessage("Popup Menus");
-        objPopupStyle = MakeProgramPopupStyle();
-
         SplashMessage("Background Menu");
-        objCanvasPopup = BuildMenu({"Add Picture...", "Add Caption", "Add 5 Captions", "", "Select All Items",
-                                    "Bring Captions To Top", "Bring All Items To Foreground", "Page Properties..."});
-
         SplashMessage("Tab Strip Menu");
         TabMenuBeforeText = TabItemText(kTabBefore, kPageNumberPlaceholder);
         TabMenuAfterText = TabItemText(kTabAfter, kPageNumberPlaceholder);
         TabMenuDeleteText = TabItemText(kTabDelete, kPageNumberPlaceholder);
-        objTabStripPopup = BuildMenu({TabMenuBeforeText, TabMenuAfterText, TabMenuDeleteText, "Delete Blank Pages"});
-
         // The layer items start two spaces longer than their longest text, so that the width
         // laid out once holds either text.
         SplashMessage("Caption Menu");
         CaptionMenuLayerText = LayerText("Caption", false) + "  ";
-        objCaptionPopup = BuildMenu({"Edit Caption", "Duplicate Caption", "Delete Caption", "", "Add Picture...",
-                                     "Add Caption", "Add 5 Captions", "", "Select All Items", CaptionMenuLayerText,
-                                     "Send To Bottom of Layer", "Caption Properties..."});
-
         SplashMessage("Picture Menu");
         PictureMenuLayerText = LayerText("Picture", false) + "  ";
-        objPicturePopup = BuildMenu({"Edit Picture", "Duplicate Picture", "Delete Picture", "Snip Picture",
-                                     "Change Picture Source...", "", "Add Picture...", "Add Caption", "Add 5 Captions",
-                                     "", "Select All Items", PictureMenuLayerText, "Send To Bottom of Layer",
-                                     "Picture Properties..."});
-
-        objPopupStyle->ClearGraphics();
-
-        QObject::connect(objCanvasPopup.get(), &clsPopupMenu::ItemClick,
-                         [this](const std::string& text) { objCanvasPopup_ItemClick(text); });
-        QObject::connect(objTabStripPopup.get(), &clsPopupMenu::ItemClick,
-                         [this](const std::string& text) { objTabStripPopup_ItemClick(text); });
-        QObject::connect(objCaptionPopup.get(), &clsPopupMenu::ItemClick,
-                         [this](const std::string& text) { objCaptionPopup_ItemClick(text); });
-        QObject::connect(objPicturePopup.get(), &clsPopupMenu::ItemClick,
-                         [this](const std::string& text) { objPicturePopup_ItemClick(text); });
     });
+}
+
+clsPopupMenu& PictureWindowPopups::CanvasPopup()
+{
+    return Made(objCanvasPopup,
+                {"Add Picture...", "Add Caption", "Add 5 Captions", "", "Select All Items", "Bring Captions To Top",
+                 "Bring All Items To Foreground", "Page Properties..."},
+                &PictureWindowPopups::objCanvasPopup_ItemClick);
+}
+
+clsPopupMenu& PictureWindowPopups::TabStripPopup()
+{
+    return Made(objTabStripPopup, {TabMenuBeforeText, TabMenuAfterText, TabMenuDeleteText, "Delete Blank Pages"},
+                &PictureWindowPopups::objTabStripPopup_ItemClick);
+}
+
+clsPopupMenu& PictureWindowPopups::CaptionPopup()
+{
+    return Made(objCaptionPopup,
+                {"Edit Caption", "Duplicate Caption", "Delete Caption", "", "Add Picture...", "Add Caption",
+                 "Add 5 Captions", "", "Select All Items", CaptionMenuLayerText, "Send To Bottom of Layer",
+                 "Caption Properties..."},
+                &PictureWindowPopups::objCaptionPopup_ItemClick);
+}
+
+clsPopupMenu& PictureWindowPopups::PicturePopup()
+{
+    return Made(objPicturePopup,
+                {"Edit Picture", "Duplicate Picture", "Delete Picture", "Snip Picture", "Change Picture Source...", "",
+                 "Add Picture...", "Add Caption", "Add 5 Captions", "", "Select All Items", PictureMenuLayerText,
+                 "Send To Bottom of Layer", "Picture Properties..."},
+                &PictureWindowPopups::objPicturePopup_ItemClick);
 }
 
 // ---- popping ----
@@ -120,22 +144,22 @@ void PictureWindowPopups::UpdateLayerText(clsPopupMenu& menu, std::string& store
 
 void PictureWindowPopups::CanvasRightClick()
 {
-    Traced("frmMain.CanvasRightClick", [&] { PopupAt(*objCanvasPopup, window_.CanvasWidget(), window_.CanvasPress()); });
+    Traced("frmMain.CanvasRightClick", [&] { PopupAt(CanvasPopup(), window_.CanvasWidget(), window_.CanvasPress()); });
 }
 
 void PictureWindowPopups::CaptionRightClick()
 {
     Traced("frmMain.CaptionRightClick", [&] {
-        UpdateLayerText(*objCaptionPopup, CaptionMenuLayerText, "Caption");
-        PopupAt(*objCaptionPopup, window_.CanvasWidget(), window_.ClickPress());
+        UpdateLayerText(CaptionPopup(), CaptionMenuLayerText, "Caption");
+        PopupAt(CaptionPopup(), window_.CanvasWidget(), window_.ClickPress());
     });
 }
 
 void PictureWindowPopups::PictureRightClick()
 {
     Traced("frmMain.PictureRightClick", [&] {
-        UpdateLayerText(*objPicturePopup, PictureMenuLayerText, "Picture");
-        PopupAt(*objPicturePopup, window_.CanvasWidget(), window_.ClickPress());
+        UpdateLayerText(PicturePopup(), PictureMenuLayerText, "Picture");
+        PopupAt(PicturePopup(), window_.CanvasWidget(), window_.ClickPress());
     });
 }
 
@@ -146,13 +170,13 @@ void PictureWindowPopups::TabStripRightClick()
         const std::string number = std::to_string(window_.CurrentPage()->Ordinal());
         const auto renumber = [&](std::string& stored, const char* start) {
             const std::string text = TabItemText(start, number);
-            objTabStripPopup->ChangeItemText(stored, text);
+            TabStripPopup().ChangeItemText(stored, text);
             stored = text;
         };
         renumber(TabMenuBeforeText, kTabBefore);
         renumber(TabMenuAfterText, kTabAfter);
         renumber(TabMenuDeleteText, kTabDelete);
-        PopupAt(*objTabStripPopup, window_.TabStrip(), window_.TabPress());
+        PopupAt(TabStripPopup(), window_.TabStrip(), window_.TabPress());
     });
 }
 

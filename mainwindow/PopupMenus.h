@@ -1,7 +1,7 @@
 #pragma once
 // The picture window's four right-click menus: the empty canvas (the background menu), the
-// page tab strip, a caption and a picture. They share one style, are built once while the
-// window loads and live as long as it. A right-button click pops the matching menu at the
+// page tab strip, a caption and a picture. They share one style, are each built when first
+// popped up and live as long as the window. A right-button click pops the matching menu at the
 // pointer; the chosen item's text is the command it runs. The tab strip's first three items
 // carry the current page's number and the element menus' layer item says whether the
 // right-clicked element goes to the background or back to the foreground: both are brought
@@ -23,7 +23,8 @@ public:
     explicit PictureWindowPopups(frmMain& window);
     ~PictureWindowPopups();
 
-    // Builds the style and the four menus (the splash names each stage).
+    // Names each menu on the splash and sets the texts their items start with; the menus are
+    // built when first asked for.
     void SetPopups();
 
     // Pop the matching menu at the press that opened it.
@@ -38,15 +39,18 @@ public:
     void objCaptionPopup_ItemClick(const std::string& text);
     void objPicturePopup_ItemClick(const std::string& text);
 
-    // What tests look at.
-    clsPopupMenu& CanvasPopup() { return *objCanvasPopup; }
-    clsPopupMenu& TabStripPopup() { return *objTabStripPopup; }
-    clsPopupMenu& CaptionPopup() { return *objCaptionPopup; }
-    clsPopupMenu& PicturePopup() { return *objPicturePopup; }
+    // The menus, each built at its first use.
+    clsPopupMenu& CanvasPopup();
+    clsPopupMenu& TabStripPopup();
+    clsPopupMenu& CaptionPopup();
+    clsPopupMenu& PicturePopup();
 
 private:
     // A new top-level menu of the shared style with those items, laid out.
     std::unique_ptr<clsPopupMenu> BuildMenu(std::initializer_list<std::string> items);
+    // The menu, built with those items and its click handler if it is not yet.
+    clsPopupMenu& Made(std::unique_ptr<clsPopupMenu>& menu, std::initializer_list<std::string> items,
+                       void (PictureWindowPopups::*onClick)(const std::string&));
     // The menu's top-left corner on the screen pixel under a press at `at` on `control`.
     static void PopupAt(clsPopupMenu& menu, const QWidget& control, QPoint at);
     // Brings the layer item up to the right-clicked element's background mark.
