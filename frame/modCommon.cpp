@@ -1,8 +1,12 @@
 #include "frame/modCommon.h"
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -22,9 +26,61 @@ std::string gOtherProgramName;
 namespace {
 
 std::string gProgramFolderOverride;
-// Held for the life of the process; the system drops it with the process, so a crashed
-// instance leaves a lock that the next start recognises as stale.
-std::unique_ptr<QLockFile> gInstanceLock;
+// The instance lock: an exclusive lock on the open lock file, held for the life of the
+// process. The system drops it with the process, however the process ends, so a crashed
+// instance leaves no lock; taking it flushes nothing to disk, so a start does not wait for one.
+class InstanceLock {
+public:
+    enum class Outcome { Held, HeldElsewhere, Unavailable };
+
+    Outcome Take(const std::string& path)
+    {
+        Release();
+        for (;;) {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return Outcome::Unavailable;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int error = errno;
+                ::close(fd);
+                return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
+            }
+            // An instance that was ending may have removed the file this one opened: the lock
+            // counts only on the file that is at the path now.
+            struct stat held {}, atPath {};
+            if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &atPath) == 0 && held.st_dev == atPath.st_dev &&
+                held.st_ino == atPath.st_ino) {
+                fd_ = fd;
+                path_ = path;
+                // The holder's process number, for a person who looks; unflushed, as the lock
+                // is the lock on the file whatever the file says.
+                const std::string pid = std::to_string(::getpid()) + "\n";
+                [[maybe_unused]] const bool written =
+                    ::ftruncate(fd, 0) == 0 && ::write(fd, pid.data(), pid.size()) == ssize_t(pid.size());
+                return Outcome::Held;
+            }
+            ::close(fd);
+        }
+    }
+
+    // The file goes before the lock, so no one locks a file that is no longer at the path.
+    void Release()
+    {
+        if (fd_ < 0)
+            return;
+        ::unlink(path_.c_str());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+    ~InstanceLock() { Release(); }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+InstanceLock gInstanceLock;
 std::string gHelpFile;
 
 fs::path ExecutablePath()
@@ -141,23 +197,18 @@ std::string InstanceLockPath()
 
 void CheckPrevInstance()
 {
-    gInstanceLock = std::make_unique<QLockFile>(QString::fromStdString(InstanceLockPath()));
-    gInstanceLock->setStaleLockTime(0);
-    if (gInstanceLock->tryLock(0))
-        return;
-    if (gInstanceLock->error() == QLockFile::LockFailedError) {
+    // A lock that cannot be made at all (a read-only program folder) no instance can hold
+    // either: there is nothing to refuse.
+    if (gInstanceLock.Take(InstanceLockPath()) == InstanceLock::Outcome::HeldElsewhere) {
         ShowMessageBox("Velmora Explanation",
                        "A previous instance of this software is running. The program can not be started.");
         EndProcessAtOnce(1);
     }
-    // The lock could not be made at all (a read-only program folder): no instance can hold
-    // it either, so there is nothing to refuse.
-    gInstanceLock.reset();
 }
 
 void ReleaseInstanceLock()
 {
-    gInstanceLock.reset();
+    gInstanceLock.Release();
 }
 
 void ChangeToProgramFolder()
