@@ -160,7 +160,7 @@ void Initialize()
         InstallCanvasCommands(window);
         window.Form_Load();
         SplashMessage("Tools Window");
-        GetToolWindow().load();
+        GetToolWindow().load(SplashMessage);
         gFormsLoaded = true;
     });
 }

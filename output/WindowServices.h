@@ -125,8 +125,10 @@ public:
     static constexpr const char* kWindowName = "tool window";
     virtual ~ToolWindowInterface() = default;
 
-    // Loads the tool window hidden (start-up) and unloads it (the orderly end).
-    virtual void load() = 0;
+    // Loads the tool window hidden (start-up), naming each panel to the splash as it goes when
+    // given one, and unloads it (the orderly end).
+    using SplashReport = void (*)(const std::string& message);
+    virtual void load(SplashReport splash) = 0;
     virtual void unload() = 0;
     // Shows it modeless and brings it forward, hides it, enables it, its frame and moving it.
     virtual void show() = 0;

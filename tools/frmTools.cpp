@@ -320,7 +320,11 @@ namespace {
 // window's members, nothing while none is loaded.
 class ToolWindowCalls final : public ToolWindowInterface {
 public:
-    void load() override { LoadToolWindow(); }
+    void load(SplashReport splash) override
+    {
+        LoadToolWindow(splash ? std::function<void(const std::string&)>(splash)
+                              : std::function<void(const std::string&)>());
+    }
     void unload() override { UnloadToolWindow(); }
     void show() override { Each([](frmTools& t) { t.ShowWindow(); }); }
     void hide() override { Each([](frmTools& t) { t.hide(); }); }

@@ -125,7 +125,7 @@ public:
 // A tool window that is not loaded: every member does nothing.
 class LeastToolWindow : public ToolWindowInterface {
 public:
-    void load() override {}
+    void load(SplashReport) override {}
     void unload() override {}
     void show() override {}
     void hide() override {}

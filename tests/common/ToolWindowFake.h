@@ -29,7 +29,7 @@ public:
 
     void Install() { registration_.emplace(this); }
 
-    void load() override { calls.emplace_back("load"); }
+    void load(SplashReport) override { calls.emplace_back("load"); }
     void unload() override { calls.emplace_back("unload"); }
     void show() override
     {

@@ -149,6 +149,19 @@ TEST_F(ToolWindowTest, CaptionTabSelectsALoneCaption)
 
 // Only the album panel is made with the window; a panel made later, by its first use, shows
 // the state it finds, and what the page's selection wrote through the panels is written.
+TEST_F(ToolWindowTest, LoadingThroughItsInterfaceNamesEachPanelToTheSplashInTabOrder)
+{
+    UnloadToolWindow();
+    RegisterToolWindow();
+    static std::vector<std::string> said;
+    said.clear();
+    GetToolWindow().load([](const std::string& message) { said.push_back(message); });
+    tools = LoadedToolWindow();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(said, (std::vector<std::string>{"Album Tab", "Page Tab", "Picture Tab", "Caption Tab", "Align Tab",
+                                              "FX Tab", "Printing Tab"}));
+}
+
 TEST_F(ToolWindowTest, APanelMadeAtItsFirstUseShowsTheStateItFinds)
 {
     for (int k = 1; k < 7; ++k)
