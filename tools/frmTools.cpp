@@ -320,11 +320,8 @@ namespace {
 // window's members, nothing while none is loaded.
 class ToolWindowCalls final : public ToolWindowInterface {
 public:
-    void load(SplashReport splash) override
-    {
-        LoadToolWindow(splash ? std::function<void(const std::string&)>(splash)
-                              : std::function<void(const std::string&)>());
-    }
+    // No report (a null pointer) makes an empty function: the load then tells no splash.
+    void load(SplashReport splash) override { LoadToolWindow(splash); }
     void unload() override { UnloadToolWindow(); }
     void show() override { Each([](frmTools& t) { t.ShowWindow(); }); }
     void hide() override { Each([](frmTools& t) { t.hide(); }); }
