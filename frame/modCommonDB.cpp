@@ -1,11 +1,14 @@
 #include "frame/modCommonDB.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include "frame/MessageBox.h"
@@ -89,11 +92,50 @@ int32_t ProbeDatabase(const std::string& path)
 
 namespace {
 
+// What a file's check found holds while the file and its logs are as they were: the same file,
+// of the same size, not written since. The probe at start-up checks the album database and
+// the open that follows it would check it again; a whole check reads every page of the file,
+// so the open takes the probe's word for a file nobody has touched in between.
+struct FileStamp {
+    struct Part {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        int64_t modifiedNs = 0;
+        bool operator==(const Part&) const = default;
+    };
+    Part file, log, journal;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp::Part StampPart(const std::string& path)
+{
+    FileStamp::Part part;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return part;
+    part.exists = true;
+    part.device = st.st_dev;
+    part.inode = st.st_ino;
+    part.size = st.st_size;
+    part.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return part;
+}
+
+FileStamp StampOf(const std::string& path)
+{
+    return FileStamp{StampPart(path), StampPart(path + "-wal"), StampPart(path + "-journal")};
+}
+
+std::optional<FileStamp> gCheckedFile;
+
 // The probe of a file that exists, opened by open (read only: a file that may go aside must
 // come out of the probe as it went in).
-int32_t ProbeOpened(const std::function<vldb::Database()>& open, ProbeFailure& failure)
+int32_t ProbeOpened(const std::string& path, const std::function<vldb::Database()>& open, ProbeFailure& failure)
 {
     try {
+        const FileStamp before = StampOf(path);
         vldb::Database db = open();
         if (!db.quickCheck()) {
             failure = ProbeFailure::NotAlbumDatabase;
@@ -103,6 +145,8 @@ int32_t ProbeOpened(const std::function<vldb::Database()>& open, ProbeFailure& f
         const int32_t answer = elements.bof() && elements.eof() ? 0 : 1;
         elements.close();
         db.close();
+        if (StampOf(path) == before)
+            gCheckedFile = before;
         return answer;
     } catch (const VLError& e) {
         failure = ProbeFailureFor(e.number);
@@ -110,6 +154,15 @@ int32_t ProbeOpened(const std::function<vldb::Database()>& open, ProbeFailure& f
         failure = ProbeFailure::CannotOpen;
     }
     return -1;
+}
+
+// Whether the file at path is the one the probe last found sound, untouched since. The
+// probe's word is taken once.
+bool CheckedUntouched(const std::string& path)
+{
+    const bool untouched = gCheckedFile && *gCheckedFile == StampOf(path);
+    gCheckedFile.reset();
+    return untouched;
 }
 
 }  // namespace
@@ -122,7 +175,8 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
         return -1;
     }
     return ProbeOpened(
-        [&] { return vldb::Database::open(path, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly); }, failure);
+        path, [&] { return vldb::Database::open(path, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly); },
+        failure);
 }
 
 int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure)
@@ -133,6 +187,7 @@ int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure)
         return -1;
     }
     return ProbeOpened(
+        claim.path(),
         [&] { return vldb::Database::open(claim, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly); }, failure);
 }
 
@@ -153,10 +208,11 @@ void OpenAlbumDatabase(DBOpenResult& result, const vldb::DatabaseClaim* claim)
         else
             path = ProgramFolder() + "/VLPA.mdb";
         std::error_code ec;
+        const bool checked = CheckedUntouched(path);
         gDatabase = claim && claim->fileExists() && std::filesystem::equivalent(path, claim->path(), ec)
                         ? vldb::Database::open(*claim, vldb::AlbumDatabasePassword())
                         : vldb::Database::open(path, vldb::AlbumDatabasePassword());
-        if (!gDatabase.quickCheck()) {
+        if (!checked && !gDatabase.quickCheck()) {
             gDatabase.close();
             vldb::RaiseDbError(vldb::kErrDatabaseDamaged, "modCommonDB.OpenAlbumDatabase", path);
         }

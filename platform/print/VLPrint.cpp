@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -57,6 +58,35 @@ bool PrintSystemReachable()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// What the print system said of its queues. Each question to it is a round trip to the print
+// server, and start-up alone asks a few dozen times (the start-up checks, the stored printer,
+// the system default), so one answer stands for a short while: a queue added or removed shows
+// at the next question after that.
+struct QueueAnswer {
+    std::vector<Source> queues;
+    std::string defaultName;
+    std::chrono::steady_clock::time_point taken;
+};
+
+constexpr auto kQueueAnswerLife = std::chrono::seconds(2);
+
+const QueueAnswer& SystemQueues()
+{
+    static std::optional<QueueAnswer> answer;
+    const auto now = std::chrono::steady_clock::now();
+    if (!answer || now - answer->taken > kQueueAnswerLife) {
+        QueueAnswer fresh;
+        fresh.taken = now;
+        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+            fresh.queues.push_back(Source{
+                InstalledPrinter{info.printerName().toStdString(), info.makeAndModel().toStdString()}, Kind::Queue, 0,
+                true});
+        fresh.defaultName = QPrinterInfo::defaultPrinterName().toStdString();
+        answer = std::move(fresh);
+    }
+    return *answer;
+}
+
 std::vector<Source> Sources()
 {
     std::vector<Source> sources;
@@ -69,9 +99,7 @@ std::vector<Source> Sources()
         return sources;
     }
     if (PrintSystemReachable())
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-            sources.push_back(Source{InstalledPrinter{info.printerName().toStdString(), info.makeAndModel().toStdString()},
-                                     Kind::Queue, 0, true});
+        sources = SystemQueues().queues;
     sources.push_back(PdfPrinter());
     return sources;
 }
@@ -271,7 +299,7 @@ std::string SystemDefaultPrinterName()
     if (Printers().testPrinters)
         return Printers().testDefault;
     if (PrintSystemReachable()) {
-        const std::string name = QPrinterInfo::defaultPrinterName().toStdString();
+        const std::string& name = SystemQueues().defaultName;
         if (!name.empty() && FindSource(name))
             return name;
     }

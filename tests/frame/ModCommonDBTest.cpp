@@ -14,6 +14,7 @@
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
 #include "frame/modError.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/DbPassword.h"
 
 using namespace dbtest;
@@ -146,6 +147,33 @@ TEST_F(AlbumDatabaseTest, OpenSetsTheDatabaseAndTheEngineVersion)
     EXPECT_FALSE(gDatabaseInitialized);
     EXPECT_FALSE(gDatabase.isOpen());
     EXPECT_EQ(ProbeDatabase(pathOf("VLPA.mdb")), 1);  // released
+}
+
+TEST_F(AlbumDatabaseTest, AFileDamagedAfterItsProbeIsFoundDamagedOnOpening)
+{
+    makeAlbumDatabase(400);
+    ASSERT_EQ(ProbeDatabase(pathOf("VLPA.mdb")), 1);
+    {
+        // The element table's pages past the first, written over as a failing disk might.
+        QFile f(dir.filePath("VLPA.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 4 * 4096);
+        f.seek(f.size() - 2 * 4096);
+        f.write(QByteArray(4096, '\xA5'));
+    }
+    DBOpenResult result;
+    OpenAlbumDatabase(result);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.ErrNumber, vldb::kErrDatabaseDamaged);
+    EXPECT_FALSE(gDatabase.isOpen());
+
+    // A sound file probed and opened untouched opens.
+    QFile::remove(dir.filePath("VLPA.mdb"));
+    makeAlbumDatabase(400);
+    ASSERT_EQ(ProbeDatabase(pathOf("VLPA.mdb")), 1);
+    OpenAlbumDatabase(result);
+    EXPECT_TRUE(result.Ok) << result.ErrDescription;
+    CloseDatabase();
 }
 
 TEST_F(AlbumDatabaseTest, FileInUseGivesTheMessageNamingTheOtherProgram)
