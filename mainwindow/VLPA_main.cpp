@@ -7,10 +7,17 @@
 #include "model/ModelServices.h"
 #include "output/modUtilities.h"
 #include "platform/NumberText.h"
+#include "platform/gdi/FontConfiguration.h"
+#include "platform/print/VLPrint.h"
 #include "tools/frmTools.h"
 
 int main(int argc, char** argv)
 {
+    // Two things the start-up waits for are begun on workers while the application is made:
+    // the print system's queues (the first start-up check) and the font configuration (the
+    // splash's first line).
+    vlprint::BeginAskingPrintSystem();
+    BeginReadingFontConfiguration();
     QApplication app(argc, argv);
     UseOneNumberFormat();
     app.setQuitOnLastWindowClosed(false);

@@ -6,9 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-image-formats-plugins
   libsqlite3-dev sqlite3
-  libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev libtiff-dev libmagick++-6.q16-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev libtiff-dev libmagick++-6.q16-dev libcups2-dev
   libgtest-dev
-  fonts-liberation2
+  fonts-liberation2 libfontconfig-dev
   xvfb xauth xdotool openbox libxcb1-dev
   poppler-utils python3-pil libwmf-bin fonts-urw-base35
   aspell aspell-en locales

@@ -1,5 +1,8 @@
 #include "platform/print/VLPrint.h"
 
+#include <cups/cups.h>
+#include <dlfcn.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 
 #include "platform/print/PdfSetupDialog.h"
@@ -70,20 +74,74 @@ struct QueueAnswer {
 
 constexpr auto kQueueAnswerLife = std::chrono::seconds(2);
 
+// The queues are read from CUPS itself, named as Qt Print Support names them (queue, or
+// queue/instance), so the first answer can be asked for on a worker while the program starts;
+// Qt Print Support, and its plugin, are loaded only to print. Where CUPS cannot be loaded, Qt
+// Print Support answers.
+struct CupsCalls {
+    decltype(&cupsGetDests2) getDests = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+};
+
+const CupsCalls* Cups()
+{
+    static const std::optional<CupsCalls> calls = []() -> std::optional<CupsCalls> {
+        void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr)
+            return std::nullopt;
+        CupsCalls c;
+        c.getDests = reinterpret_cast<decltype(&cupsGetDests2)>(dlsym(lib, "cupsGetDests2"));
+        c.freeDests = reinterpret_cast<decltype(&cupsFreeDests)>(dlsym(lib, "cupsFreeDests"));
+        c.getOption = reinterpret_cast<decltype(&cupsGetOption)>(dlsym(lib, "cupsGetOption"));
+        if (c.getDests == nullptr || c.freeDests == nullptr || c.getOption == nullptr)
+            return std::nullopt;
+        return c;
+    }();
+    return calls ? &*calls : nullptr;
+}
+
+QueueAnswer AskPrintSystem()
+{
+    QueueAnswer answer;
+    if (const CupsCalls* cups = Cups()) {
+        cups_dest_t* dests = nullptr;
+        const int count = cups->getDests(CUPS_HTTP_DEFAULT, &dests);
+        for (int i = 0; i < count; ++i) {
+            const cups_dest_t& d = dests[i];
+            std::string name = d.name != nullptr ? d.name : "";
+            if (d.instance != nullptr)
+                name += std::string("/") + d.instance;
+            const char* model = cups->getOption("printer-make-and-model", d.num_options, d.options);
+            answer.queues.push_back(Source{InstalledPrinter{name, model != nullptr ? model : ""}, Kind::Queue, 0, true});
+            if (d.is_default)
+                answer.defaultName = name;
+        }
+        cups->freeDests(count, dests);
+    } else if (PrintSystemReachable()) {
+        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+            answer.queues.push_back(Source{
+                InstalledPrinter{info.printerName().toStdString(), info.makeAndModel().toStdString()}, Kind::Queue, 0,
+                true});
+        answer.defaultName = QPrinterInfo::defaultPrinterName().toStdString();
+    }
+    answer.taken = std::chrono::steady_clock::now();
+    return answer;
+}
+
+std::future<QueueAnswer>& AnswerOnTheWay()
+{
+    static std::future<QueueAnswer> pending;
+    return pending;
+}
+
 const QueueAnswer& SystemQueues()
 {
     static std::optional<QueueAnswer> answer;
-    const auto now = std::chrono::steady_clock::now();
-    if (!answer || now - answer->taken > kQueueAnswerLife) {
-        QueueAnswer fresh;
-        fresh.taken = now;
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-            fresh.queues.push_back(Source{
-                InstalledPrinter{info.printerName().toStdString(), info.makeAndModel().toStdString()}, Kind::Queue, 0,
-                true});
-        fresh.defaultName = QPrinterInfo::defaultPrinterName().toStdString();
-        answer = std::move(fresh);
-    }
+    if (AnswerOnTheWay().valid())
+        answer = AnswerOnTheWay().get();
+    if (!answer || std::chrono::steady_clock::now() - answer->taken > kQueueAnswerLife)
+        answer = AskPrintSystem();
     return *answer;
 }
 
@@ -285,6 +343,12 @@ void CloseDocument(ReadyPrinter& ready)
 } // namespace
 
 // ------------------------------------------------------------------ installed printers
+
+void BeginAskingPrintSystem()
+{
+    if (!AnswerOnTheWay().valid())
+        AnswerOnTheWay() = std::async(std::launch::async, AskPrintSystem);
+}
 
 std::vector<InstalledPrinter> InstalledPrinters()
 {

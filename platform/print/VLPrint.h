@@ -1,10 +1,10 @@
 #pragma once
 // The printing library. It readies one printer at a time with the settings the program keeps
 // in a file per printer, hands out that printer's device context, shows the printer's setup
-// dialog and switches the orientation. Printers are the print system's queues (CUPS, through
-// Qt Print Support) and the PDF printer, which is always there: it writes every document as
-// "<document name>.pdf" into a folder chosen in its own setup dialog (the user's documents
-// folder until one is chosen), never over an existing file.
+// dialog and switches the orientation. Printers are the print system's queues (listed by
+// CUPS, printed to through Qt Print Support) and the PDF printer, which is always there: it
+// writes every document as "<document name>.pdf" into a folder chosen in its own setup dialog
+// (the user's documents folder until one is chosen), never over an existing file.
 //
 // Results follow the library's contract: 0 where readying failed, 2 for a setup dialog left
 // unchanged. The device context is a gdi::DeviceContext that measures text and answers
@@ -36,6 +36,9 @@ struct InstalledPrinter {
     friend bool operator==(const InstalledPrinter&, const InstalledPrinter&) = default;
 };
 
+// Asks the print system for its queues on a worker, so that the answer waits for the first
+// question (the program's start-up checks) instead of the other way round.
+void BeginAskingPrintSystem();
 // The installed printers in the print system's order, the PDF printer last.
 std::vector<InstalledPrinter> InstalledPrinters();
 // The print system's default printer when it is installed, else the PDF printer.
