@@ -35,6 +35,8 @@ public:
 
     Outcome Take(const std::string& path)
     {
+        if (fd_ >= 0 && path_ == path)
+            return Outcome::Held;
         Release();
         for (;;) {
             const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -204,6 +206,11 @@ void CheckPrevInstance()
                        "A previous instance of this software is running. The program can not be started.");
         EndProcessAtOnce(1);
     }
+}
+
+bool TakeInstanceLockAhead()
+{
+    return gInstanceLock.Take(InstanceLockPath()) == InstanceLock::Outcome::Held;
 }
 
 void ReleaseInstanceLock()

@@ -60,6 +60,9 @@ std::string DirSafe(const std::string& path);
 // Ends the process, after the message, when another instance of the running executable
 // holds the instance lock in the program folder. A crashed instance leaves no valid lock.
 void CheckPrevInstance();
+// Takes the instance lock before the start-up check, which then finds it held by this
+// process and lets it run; true when this process holds it.
+bool TakeInstanceLockAhead();
 // Gives the instance lock up before the process ends.
 void ReleaseInstanceLock();
 // Path of the instance lock of the running executable.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <system_error>
 
@@ -128,7 +129,20 @@ FileStamp StampOf(const std::string& path)
     return FileStamp{StampPart(path), StampPart(path + "-wal"), StampPart(path + "-journal")};
 }
 
-std::optional<FileStamp> gCheckedFile;
+// The last probe that found the album database sound, with the file as it was then and what
+// the probe answered.
+struct SoundProbe {
+    FileStamp file;
+    int32_t answer = 0;
+};
+std::optional<SoundProbe> gSoundProbe;
+std::future<void> gProbeAhead;
+
+void AwaitProbeAhead()
+{
+    if (gProbeAhead.valid())
+        gProbeAhead.get();
+}
 
 // The probe of a file that exists, opened by open (read only: a file that may go aside must
 // come out of the probe as it went in).
@@ -146,7 +160,7 @@ int32_t ProbeOpened(const std::string& path, const std::function<vldb::Database(
         elements.close();
         db.close();
         if (StampOf(path) == before)
-            gCheckedFile = before;
+            gSoundProbe = SoundProbe{before, answer};
         return answer;
     } catch (const VLError& e) {
         failure = ProbeFailureFor(e.number);
@@ -160,8 +174,9 @@ int32_t ProbeOpened(const std::string& path, const std::function<vldb::Database(
 // probe's word is taken once.
 bool CheckedUntouched(const std::string& path)
 {
-    const bool untouched = gCheckedFile && *gCheckedFile == StampOf(path);
-    gCheckedFile.reset();
+    AwaitProbeAhead();
+    const bool untouched = gSoundProbe && gSoundProbe->file == StampOf(path);
+    gSoundProbe.reset();
     return untouched;
 }
 
@@ -169,6 +184,7 @@ bool CheckedUntouched(const std::string& path)
 
 int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
 {
+    AwaitProbeAhead();
     failure = ProbeFailure::None;
     if (!FileExists(path)) {
         failure = ProbeFailure::Missing;
@@ -179,6 +195,29 @@ int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
         failure);
 }
 
+void BeginProbingAlbumDatabase()
+{
+    if (gProbeAhead.valid() || !TakeInstanceLockAhead())
+        return;
+    const std::string path = ProgramFolder() + "/VLPA.mdb";
+    // The worker stays in the database layer: the program's own routines keep one call stack,
+    // the window thread's.
+    gProbeAhead = std::async(std::launch::async, [path] {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return;
+        ProbeFailure ignored;
+        ProbeOpened(
+            path, [&] { return vldb::Database::open(path, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly); },
+            ignored);
+    });
+}
+
+void AwaitAlbumDatabaseProbe()
+{
+    AwaitProbeAhead();
+}
+
 int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure)
 {
     failure = ProbeFailure::None;
@@ -186,6 +225,10 @@ int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure)
         failure = ProbeFailure::Missing;
         return -1;
     }
+    // Probed ahead (or just now) and untouched since: the answer stands.
+    AwaitProbeAhead();
+    if (gSoundProbe && gSoundProbe->file == StampOf(claim.path()))
+        return gSoundProbe->answer;
     return ProbeOpened(
         claim.path(),
         [&] { return vldb::Database::open(claim, vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly); }, failure);

@@ -52,6 +52,14 @@ int32_t ProbeDatabase(const std::string& path);
 int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
 // The same for a file this program has claimed (a missing one answers -1, Missing).
 int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure);
+// The probe of the program folder's album database begun on a worker while the application
+// is made, so that the start-up's own probe finds it done. Only the instance that holds the
+// instance lock touches the database: the lock is taken first, and where another instance
+// holds it nothing is begun (the start-up check says so in its turn). A file changed since is
+// probed again.
+void BeginProbingAlbumDatabase();
+// Waits for that probe; before anything else of this process opens or claims the database.
+void AwaitAlbumDatabaseProbe();
 
 // The user text for an album database that another program holds (3045): asks to check that
 // the other program is not open too, then the engine's description.

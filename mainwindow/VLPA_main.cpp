@@ -3,6 +3,7 @@
 #include "dialogs/frmFatalErrorMsg.h"
 #include "frame/EndProgram.h"
 #include "frame/TerminationSignals.h"
+#include "frame/modCommonDB.h"
 #include "mainwindow/modMain.h"
 #include "model/ModelServices.h"
 #include "output/modUtilities.h"
@@ -13,10 +14,11 @@
 
 int main(int argc, char** argv)
 {
-    // Two things the start-up waits for are begun on workers while the application is made:
-    // the print system's queues (the first start-up check) and the font configuration (the
-    // splash's first line).
+    // What the start-up waits for is begun on workers while the application is made: the
+    // print system's queues (the first start-up check), the album database's probe and the
+    // font configuration (the splash's first line).
     vlprint::BeginAskingPrintSystem();
+    BeginProbingAlbumDatabase();
     BeginReadingFontConfiguration();
     QApplication app(argc, argv);
     UseOneNumberFormat();

@@ -303,6 +303,7 @@ void MainOpenDB()
         // other program opens or replaces the file in between. A file that cannot even be read
         // is not claimed: the open says why.
         vldb::DatabaseClaim claim;
+        AwaitAlbumDatabaseProbe();
         try {
             claim = vldb::DatabaseClaim::take(database);
         } catch (const VLError& e) {

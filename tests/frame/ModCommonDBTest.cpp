@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -149,31 +150,56 @@ TEST_F(AlbumDatabaseTest, OpenSetsTheDatabaseAndTheEngineVersion)
     EXPECT_EQ(ProbeDatabase(pathOf("VLPA.mdb")), 1);  // released
 }
 
-TEST_F(AlbumDatabaseTest, AFileDamagedAfterItsProbeIsFoundDamagedOnOpening)
+// A file sound at its probe and written over after it, as a failing disk might: the element
+// table's last pages.
+void DamageTail(QTemporaryDir& dir)
 {
+    QFile f(dir.filePath("VLPA.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GT(f.size(), 4 * 4096);
+    f.seek(f.size() - 2 * 4096);
+    f.write(QByteArray(4096, '\xA5'));
+}
+
+TEST_F(AlbumDatabaseTest, AProbeStandsOnlyForTheFileAsItWasProbed)
+{
+    // Probed, then damaged: the open checks again and finds the damage.
     makeAlbumDatabase(400);
     ASSERT_EQ(ProbeDatabase(pathOf("VLPA.mdb")), 1);
-    {
-        // The element table's pages past the first, written over as a failing disk might.
-        QFile f(dir.filePath("VLPA.mdb"));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_GT(f.size(), 4 * 4096);
-        f.seek(f.size() - 2 * 4096);
-        f.write(QByteArray(4096, '\xA5'));
-    }
+    DamageTail(dir);
     DBOpenResult result;
     OpenAlbumDatabase(result);
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.ErrNumber, vldb::kErrDatabaseDamaged);
     EXPECT_FALSE(gDatabase.isOpen());
 
-    // A sound file probed and opened untouched opens.
+    // Probed ahead on a worker, then damaged: the start-up's probe of its claim finds the damage.
     QFile::remove(dir.filePath("VLPA.mdb"));
     makeAlbumDatabase(400);
-    ASSERT_EQ(ProbeDatabase(pathOf("VLPA.mdb")), 1);
-    OpenAlbumDatabase(result);
-    EXPECT_TRUE(result.Ok) << result.ErrDescription;
+    BeginProbingAlbumDatabase();
+    AwaitAlbumDatabaseProbe();
+    DamageTail(dir);
+    {
+        vldb::DatabaseClaim claim = vldb::DatabaseClaim::take(pathOf("VLPA.mdb"));
+        ProbeFailure why = ProbeFailure::None;
+        EXPECT_EQ(ProbeDatabase(claim, why), -1);
+        EXPECT_EQ(why, ProbeFailure::NotAlbumDatabase);
+    }
+
+    // Probed ahead and untouched: the answer stands, and the file opens.
+    QFile::remove(dir.filePath("VLPA.mdb"));
+    makeAlbumDatabase(0);
+    BeginProbingAlbumDatabase();
+    AwaitAlbumDatabaseProbe();
+    {
+        vldb::DatabaseClaim claim = vldb::DatabaseClaim::take(pathOf("VLPA.mdb"));
+        ProbeFailure why = ProbeFailure::None;
+        EXPECT_EQ(ProbeDatabase(claim, why), 0);
+        OpenAlbumDatabase(result, &claim);
+        EXPECT_TRUE(result.Ok) << result.ErrDescription;
+    }
     CloseDatabase();
+    ReleaseInstanceLock();
 }
 
 TEST_F(AlbumDatabaseTest, FileInUseGivesTheMessageNamingTheOtherProgram)
