@@ -34,6 +34,29 @@ function(vl_library name)
   set_property(GLOBAL APPEND PROPERTY VL_LIBRARIES vl_${name})
 endfunction()
 
+# vl_module(<name> <source>... [PRIVATE <target>...])
+# The module vl_<name> of the calling folder: a shared object that a folder library loads at
+# run time (vl_loads), built into the staged program folder. It links only the outside
+# libraries it wraps (PRIVATE); a symbol of ours left undefined is a link error, as nothing of
+# ours is there to resolve it when it is loaded. Its one entry point is all it exports.
+function(vl_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PRIVATE")
+  add_library(vl_${name} MODULE ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(vl_${name} PRIVATE ${arg_PRIVATE})
+  target_link_options(vl_${name} PRIVATE LINKER:--no-undefined)
+  set_target_properties(vl_${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VL_PROGRAM_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  set_property(GLOBAL APPEND PROPERTY VL_MODULES vl_${name})
+endfunction()
+
+# vl_loads(<library> <module>)
+# The library loads the module at run time: every program that links the library is built
+# with the module, and the library stands on the module's header.
+function(vl_loads library module)
+  add_dependencies(${library} ${module})
+  set_property(TARGET ${library} APPEND PROPERTY VL_LOADS ${module})
+endfunction()
+
 # vl_program(<name> <main source> [DEPENDS <target>...])
 # A program of the staged program folder, beside the data folders it expects.
 function(vl_program name main)

@@ -12,8 +12,10 @@ still links.  This check reads what the build cannot see:
   * every symbol a library leaves undefined and another folder library defines is defined in
     one it stands on.
 
-The floors file, written by the build, has one line per library:
-    <target> TAB <source folder> TAB <archive> TAB <targets it links, space separated>
+The floors file, written by the build, has one line per library and per module a library
+loads at run time:
+    <target> TAB <source folder> TAB <archive or module> TAB <targets it links or loads,
+    space separated>
 Exit status 0 when the floors hold; otherwise 1, each offence named with its file and line or
 its object file and symbol.
 """
@@ -31,7 +33,7 @@ WRAPPED = [
     (re.compile(r'^(jpeglib|jerror|jconfig|jmorecfg|turbojpeg)\.h$'), 'vl_platform_imglib'),
     (re.compile(r'^(png|pngconf)\.h$'), 'vl_platform_imglib'),
     (re.compile(r'^(tiff|tiffio|tiffconf)\.h(xx)?$'), 'vl_platform_imglib'),
-    (re.compile(r'^Magick\+\+'), 'vl_platform_imglib'),
+    (re.compile(r'^Magick\+\+'), 'vl_imglib_magick'),
     (re.compile(r'^(QtPrintSupport/.*|QPrinter|QPrinterInfo|QPrintDialog|QPageSetupDialog|'
                 r'QPrintPreviewDialog|QPrintPreviewWidget|QPrintEngine|QAbstractPrintDialog)$'),
      'vl_platform_print'),

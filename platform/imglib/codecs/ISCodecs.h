@@ -1,8 +1,8 @@
 #pragma once
 // Image-file readers and writers of our imaging library, over libjpeg-turbo, libpng, libtiff,
-// Magick++ and our own metafile code. Conventions of ISLib.h hold: a reader returns a
-// PixelBlock (empty on failure, with the last-error code set), a writer returns true on
-// success. Every reader treats its input as hostile: sizes are checked against kMaxPixels and
+// a module over Magick++ and our own metafile code. Conventions of ISLib.h hold: a reader
+// returns a PixelBlock (empty on failure, with the last-error code set), a writer returns true
+// on success. Every reader treats its input as hostile: sizes are checked against kMaxPixels and
 // kMaxBlockBytes before anything is allocated, and a damaged file ends in an error code.
 
 #include <cstdint>
@@ -77,6 +77,16 @@ uint64_t ISGetSize(const ISDest& dest);
 // (IS_ERR_FILEWRITE) the file is removed. A memory destination keeps its bytes.
 // The handle is released in both cases for a file and kept for memory.
 bool ISCloseDest(std::unique_ptr<ISDest>& dest);
+
+// The BMP, PCX, TGA and WBMP codecs and the WMF and PSD readers are a module loaded on first use
+// from the running program's folder or, where none lies there (the build's test and benchmark
+// programs), from the build's program folder. When it cannot be loaded they fail as with a
+// damaged file, and ISCodecModuleError says why. A folder given here is the only one looked in
+// from then on (an empty one restores the rule), the module being looked for afresh.
+void ISSetCodecModuleFolder(const std::string& folder);
+// Why the module could not be loaded, naming the file and what is missing; empty while it
+// is loaded or not yet needed.
+std::string ISCodecModuleError();
 
 // ---- readers ----
 // Each reader decodes a whole file held in memory (a source's bytes).

@@ -1,98 +1,122 @@
-// BMP, PCX, TGA, WBMP and WMF, and PSD reading, through Magick++. Every read names its
-// coder, so content is never handed to another of ImageMagick's coders by its magic bytes;
-// resource limits bound what a hostile header can make it allocate; every exception is
-// caught here.
+// BMP, PCX, TGA and WBMP, and the reading of WMF and PSD, through the Magick++ module
+// (codecs/magick/ISMagickCodec.h), which is loaded here the first time one of them is needed.
+// Sizes, palettes and error codes are settled here; the module only reads and writes.
 #include "platform/imglib/codecs/ISCodecs.h"
 
-#include <algorithm>
-#include <cstring>
-#include <mutex>
+#include <dlfcn.h>
 
-#include <Magick++.h>
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include <QtGlobal>
 
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecsInternal.h"
-
-// ImageMagick's QuantumRange macro names Quantum unqualified.
-using MagickCore::Quantum;
+#include "platform/imglib/codecs/magick/ISMagickCodec.h"
 
 namespace islib {
 
 namespace {
 
-void initMagick()
+namespace fs = std::filesystem;
+
+// The module's state for the process. The module, once loaded, stays loaded: ImageMagick
+// cannot be unloaded cleanly, and its codec lives as long as the process.
+struct ModuleState {
+    std::mutex mutex;
+    std::string folder;   // the one folder looked in; empty: beside the program, then the build's
+    bool tried = false;
+    magick::Codec* codec = nullptr;
+    std::string error;
+};
+
+ModuleState& moduleState()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        Magick::ResourceLimits::area(kMaxPixels);
-        Magick::ResourceLimits::width(kMaxSide);
-        Magick::ResourceLimits::height(kMaxSide);
-        Magick::ResourceLimits::memory(MagickCore::MagickSizeType(1) << 30);
-        Magick::ResourceLimits::map(MagickCore::MagickSizeType(1) << 30);
-        Magick::ResourceLimits::disk(0);
-        Magick::ResourceLimits::listLength(64);
-    });
+    static ModuleState state;
+    return state;
 }
 
-uint8_t toByte(MagickCore::Quantum q)
+// The module is loaded from the running program's folder, which the staged program folder
+// holds it in; a program with none beside it (the build's test and benchmark programs) loads
+// the one of the build's program folder.
+std::vector<fs::path> moduleFolders(const std::string& chosen)
 {
-    return uint8_t(q / ((QuantumRange + 1) / 256));
+    if (!chosen.empty())
+        return {fs::path(chosen)};
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        folders.push_back(exe.parent_path());
+    folders.emplace_back(VL_MAGICK_MODULE_BUILD_DIR);
+    return folders;
 }
 
-MagickCore::Quantum toQuantum(uint8_t v)
+magick::Codec* loadCodec(const std::string& chosen, std::string& error)
 {
-    return MagickCore::Quantum(v * (QuantumRange / 255));
-}
-
-// Reads `magick` content into an image; false (with readError set) when it does not read.
-bool readImage(Magick::Image& image, std::span<const uint8_t> bytes, const char* magick,
-               int32_t readError, const Magick::Geometry* size = nullptr,
-               const Magick::Color* background = nullptr)
-{
-    initMagick();
-    if (bytes.empty()) {
-        ISSetLastError(readError);
-        return false;
-    }
-    try {
-        image.quiet(true);
-        image.magick(magick);
-        if (size)
-            image.size(*size);
-        if (background)
-            image.backgroundColor(*background);
-        Magick::Blob blob(bytes.data(), bytes.size());
-        image.read(blob);
-    } catch (const Magick::Warning&) {
-        // Damage that the coder read past: keep what it made.
-    } catch (const std::exception&) {
-        ISSetLastError(readError);
-        return false;
-    }
-    try {
-        if (image.columns() == 0 || image.rows() == 0) {
-            ISSetLastError(readError);
-            return false;
+    std::string looked;
+    for (const fs::path& folder : moduleFolders(chosen)) {
+        const fs::path file = folder / VL_MAGICK_MODULE_FILE;
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            looked += (looked.empty() ? "" : ", ") + folder.string();
+            continue;
         }
-    } catch (const std::exception&) {
-        ISSetLastError(readError);
-        return false;
+        void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* why = dlerror();
+            error = "cannot load " + file.string() + ": " + (why ? why : "unknown reason");
+            return nullptr;
+        }
+        const auto entry = reinterpret_cast<magick::EntryPoint>(dlsym(module, magick::kEntryPoint));
+        magick::Codec* codec = entry ? entry(magick::Limits {kMaxPixels, kMaxSide}) : nullptr;
+        if (!codec)
+            error = file.string() + " is not a working module";
+        return codec;
     }
-    return codec::acceptableSize(int64_t(image.columns()), int64_t(image.rows()), readError);
+    error = std::string(VL_MAGICK_MODULE_FILE) + " is in none of " + looked;
+    return nullptr;
 }
 
-PixelBlock exportRGB(Magick::Image& image, int32_t readError)
+// The codec, loaded on the first call; null (the reason in ISCodecModuleError) when the
+// module cannot be loaded.
+magick::Codec* magickCodec()
 {
-    const auto w = int32_t(image.columns());
-    const auto h = int32_t(image.rows());
-    PixelBlock pixels = PixelBlock::allocate(PixelBlock::imageBytes(w, h, 24));
+    ModuleState& state = moduleState();
+    const std::lock_guard lock(state.mutex);
+    if (!state.tried) {
+        state.tried = true;
+        state.codec = loadCodec(state.folder, state.error);
+        if (!state.codec)
+            qWarning("No BMP, PCX, TGA, WBMP, WMF or PSD file can be read: %s", state.error.c_str());
+    }
+    return state.codec;
+}
+
+// The image of `coder` content; null (with readError set) when it does not read, is too large
+// or the module is missing.
+std::unique_ptr<magick::Image> readImage(std::span<const uint8_t> bytes, const char* coder, int32_t readError,
+                                         const magick::Colour* background = nullptr)
+{
+    magick::Codec* codec = bytes.empty() ? nullptr : magickCodec();
+    std::unique_ptr<magick::Image> image = codec ? codec->read(bytes, coder, background) : nullptr;
+    if (!image) {
+        ISSetLastError(readError);
+        return nullptr;
+    }
+    if (!codec::acceptableSize(image->width(), image->height(), readError))
+        return nullptr;
+    return image;
+}
+
+PixelBlock exportRGB(magick::Image& image, int32_t readError)
+{
+    PixelBlock pixels = PixelBlock::allocate(PixelBlock::imageBytes(image.width(), image.height(), 24));
     if (!pixels)
         return {};
-    try {
-        image.write(0, 0, size_t(w), size_t(h), "RGB", Magick::CharPixel, pixels.data());
-    } catch (const Magick::Warning&) {
-    } catch (const std::exception&) {
+    if (!image.exportRGB(pixels.data())) {
         ISSetLastError(readError);
         return {};
     }
@@ -101,153 +125,102 @@ PixelBlock exportRGB(Magick::Image& image, int32_t readError)
 
 // The palette road: the image's own colour map when it has one of at most 256 colours;
 // otherwise the image's colours reduced to an optimal palette.
-PixelBlock exportIndexed(Magick::Image& image, Palette& palette, int32_t readError)
+PixelBlock exportIndexed(magick::Image& image, Palette& palette, int32_t readError)
 {
-    const auto w = int32_t(image.columns());
-    const auto h = int32_t(image.rows());
-    try {
-        if (image.classType() != MagickCore::PseudoClass || image.colorMapSize() > 256) {
-            PixelBlock rgb = exportRGB(image, readError);
-            return rgb ? codec::reduceTo8Bit(rgb.data(), w, h, palette) : PixelBlock();
-        }
-        palette = {};
-        const size_t colors = image.colorMapSize();
-        const MagickCore::PixelPacket* map = image.constImage()->colormap;
-        for (size_t i = 0; i < colors; ++i)
-            palette[i] = RGBQuad{toByte(map[i].blue), toByte(map[i].green), toByte(map[i].red), 0};
-        PixelBlock pixels = PixelBlock::allocate(PixelBlock::imageBytes(w, h, 8));
-        if (!pixels)
-            return {};
-        for (int32_t y = 0; y < h; ++y) {
-            image.getConstPixels(0, ssize_t(y), size_t(w), 1);
-            const MagickCore::IndexPacket* index = image.getConstIndexes();
-            if (!index) {
-                ISSetLastError(readError);
-                return {};
-            }
-            uint8_t* out = pixels.data() + size_t(y) * size_t(w);
-            for (int32_t x = 0; x < w; ++x)
-                out[x] = uint8_t(std::min<size_t>(size_t(index[x]), colors - 1));
-        }
-        return pixels;
-    } catch (const std::exception&) {
+    const auto w = int32_t(image.width());
+    const auto h = int32_t(image.height());
+    magick::Colour map[256];
+    const size_t colours = image.colourMap(map);
+    if (colours == 0) {
+        PixelBlock rgb = exportRGB(image, readError);
+        return rgb ? codec::reduceTo8Bit(rgb.data(), w, h, palette) : PixelBlock();
+    }
+    palette = {};
+    for (size_t i = 0; i < colours; ++i)
+        palette[i] = RGBQuad {map[i].blue, map[i].green, map[i].red, 0};
+    PixelBlock pixels = PixelBlock::allocate(PixelBlock::imageBytes(w, h, 8));
+    if (!pixels)
+        return {};
+    if (!image.exportIndexes(pixels.data())) {
         ISSetLastError(readError);
         return {};
     }
+    return pixels;
 }
 
 PixelBlock readWithMagick(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
-                          Palette* palette, const char* magick, int32_t readError)
+                          Palette* palette, const char* coder, int32_t readError)
 {
     width = height = 0;
     if ((bitsPerPixel != 8 && bitsPerPixel != 24) || (bitsPerPixel == 8 && !palette)) {
         ISSetLastError(IS_ERR_BADPARAM);
         return {};
     }
-    Magick::Image image;
-    if (!readImage(image, bytes, magick, readError))
+    const std::unique_ptr<magick::Image> image = readImage(bytes, coder, readError);
+    if (!image)
         return {};
-    PixelBlock pixels = bitsPerPixel == 8 ? exportIndexed(image, *palette, readError) : exportRGB(image, readError);
+    PixelBlock pixels = bitsPerPixel == 8 ? exportIndexed(*image, *palette, readError) : exportRGB(*image, readError);
     if (pixels) {
-        width = int32_t(image.columns());
-        height = int32_t(image.rows());
+        width = int32_t(image->width());
+        height = int32_t(image->height());
     }
     return pixels;
 }
 
-// An image of our pixels: RGB, or a colour-mapped image carrying our palette and indexes.
-bool makeImage(Magick::Image& image, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
-               int colorsUsed, const Palette* palette)
+class DestSink final : public magick::Sink {
+public:
+    explicit DestSink(ISDest& dest) : dest_(dest) {}
+    void append(const void* data, size_t count) override { dest_.append(data, count); }
+
+private:
+    ISDest& dest_;
+};
+
+bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                     int colorsUsed, const Palette* palette, const char* coder,
+                     magick::Compression compression = magick::Compression::Default)
 {
-    initMagick();
-    if (bitsPerPixel == 24) {
-        image.read(size_t(width), size_t(height), "RGB", Magick::CharPixel, pixels);
-        image.type(MagickCore::TrueColorType);
-        return true;
-    }
-    int maxIndex = 0;
-    const uint64_t count = uint64_t(width) * uint64_t(height);
-    for (uint64_t i = 0; i < count; ++i)
-        maxIndex = std::max<int>(maxIndex, pixels[i]);
-    const size_t colors = size_t(std::clamp(std::max(colorsUsed, maxIndex + 1), 1, 256));
-    image.size(Magick::Geometry(size_t(width), size_t(height)));
-    image.read("xc:black");
-    image.modifyImage();
-    MagickCore::Image* core = image.image();
-    if (!MagickCore::AcquireImageColormap(core, colors))
+    if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, palette))
         return false;
-    for (size_t i = 0; i < colors; ++i) {
-        const RGBQuad& q = (*palette)[i];
-        core->colormap[i].red = toQuantum(q.red);
-        core->colormap[i].green = toQuantum(q.green);
-        core->colormap[i].blue = toQuantum(q.blue);
-        core->colormap[i].opacity = OpaqueOpacity;
+    // An 8-bit image's colour map: colorsUsed entries, or as many as its indexes reach.
+    std::vector<magick::Colour> colours;
+    if (bitsPerPixel == 8) {
+        const uint64_t count = uint64_t(width) * uint64_t(height);
+        const int maxIndex = count ? *std::max_element(pixels, pixels + count) : 0;
+        colours.resize(size_t(std::clamp(std::max(colorsUsed, maxIndex + 1), 1, 256)));
+        for (size_t i = 0; i < colours.size(); ++i)
+            colours[i] = magick::Colour {(*palette)[i].red, (*palette)[i].green, (*palette)[i].blue};
     }
-    for (int32_t y = 0; y < height; ++y) {
-        MagickCore::PixelPacket* px = image.getPixels(0, ssize_t(y), size_t(width), 1);
-        MagickCore::IndexPacket* index = image.getIndexes();
-        if (!px || !index)
-            return false;
-        const uint8_t* in = pixels + size_t(y) * size_t(width);
-        for (int32_t x = 0; x < width; ++x) {
-            index[x] = MagickCore::IndexPacket(in[x]);
-            px[x] = core->colormap[in[x]];
-        }
-        image.syncPixels();
+    magick::Codec* codec = magickCodec();
+    DestSink sink(dest);
+    const magick::Written written = codec ? codec->write(sink, pixels, width, height, bitsPerPixel, colours,
+                                                         coder, compression)
+                                          : magick::Written::Failed;
+    if (written != magick::Written::Ok) {
+        ISSetLastError(written == magick::Written::NoMemory ? IS_ERR_MEMORY : IS_ERR_FILEWRITE);
+        return false;
     }
     return true;
 }
 
-// The TGA version 2 footer with no extension or developer area: readers that take only
-// version 2 files (Qt's among them) look for it at the end of the file.
-constexpr uint8_t kTgaFooter[26] = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
-                                    'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
-
-bool EndsWithTgaSignature(const Magick::Blob& blob)
-{
-    const auto* bytes = static_cast<const uint8_t*>(blob.data());
-    return blob.length() >= sizeof kTgaFooter &&
-           std::memcmp(bytes + blob.length() - 18, kTgaFooter + 8, 18) == 0;
-}
-
-bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
-                     int colorsUsed, const Palette* palette, const char* magick,
-                     MagickCore::CompressionType compression = MagickCore::UndefinedCompression)
-{
-    if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, palette))
-        return false;
-    try {
-        Magick::Image image;
-        image.quiet(true);
-        if (!makeImage(image, pixels, width, height, bitsPerPixel, colorsUsed, palette)) {
-            ISSetLastError(IS_ERR_MEMORY);
-            return false;
-        }
-        image.depth(8);
-        if (compression != MagickCore::UndefinedCompression)
-            image.compressType(compression);
-        // ImageMagick writes the rows of an image of no stated orientation top first but
-        // marks a TGA file as stored bottom first, so that other readers show it upside down.
-        if (std::strcmp(magick, "TGA") == 0)
-            image.orientation(Magick::TopLeftOrientation);
-        Magick::Blob blob;
-        image.magick(magick);
-        image.write(&blob);
-        if (blob.length() == 0) {
-            ISSetLastError(IS_ERR_FILEWRITE);
-            return false;
-        }
-        dest.append(blob.data(), blob.length());
-        if (std::strcmp(magick, "TGA") == 0 && !EndsWithTgaSignature(blob))
-            dest.append(kTgaFooter, sizeof kTgaFooter);
-        return true;
-    } catch (const std::exception&) {
-        ISSetLastError(IS_ERR_FILEWRITE);
-        return false;
-    }
-}
-
 } // namespace
+
+void ISSetCodecModuleFolder(const std::string& folder)
+{
+    ModuleState& state = moduleState();
+    const std::lock_guard lock(state.mutex);
+    state.folder = folder;
+    state.tried = false;
+    state.codec = nullptr;
+    state.error.clear();
+}
+
+std::string ISCodecModuleError()
+{
+    ModuleState& state = moduleState();
+    const std::lock_guard lock(state.mutex);
+    return state.error;
+}
 
 PixelBlock ISReadPCX(std::span<const uint8_t> s, int32_t& w, int32_t& h, int bits, Palette* p)
 {
@@ -327,7 +300,7 @@ bool ISWriteBMP(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, in
                 const Palette* p, bool rle)
 {
     return writeWithMagick(d, px, w, h, bits, colorsUsed, p, "BMP3",
-                           rle && bits == 8 ? MagickCore::RLECompression : MagickCore::NoCompression);
+                           rle && bits == 8 ? magick::Compression::RLE : magick::Compression::None);
 }
 
 bool ISWriteWBMP(ISDest& d, const uint8_t* px, int32_t w, int32_t h)
@@ -366,28 +339,21 @@ PixelBlock readWmf(std::span<const uint8_t> bytes, int32_t& width, int32_t& heig
                    int32_t defaultWidth, int32_t defaultHeight, uint32_t backColor)
 {
     width = height = 0;
-    const Magick::Color back(toQuantum(uint8_t(backColor)), toQuantum(uint8_t(backColor >> 8)),
-                             toQuantum(uint8_t(backColor >> 16)));
-    Magick::Image image;
-    if (!readImage(image, bytes, "WMF", IS_ERR_INVALIDWMF, nullptr, &back))
+    const magick::Colour back {uint8_t(backColor), uint8_t(backColor >> 8), uint8_t(backColor >> 16)};
+    const std::unique_ptr<magick::Image> image = readImage(bytes, "WMF", IS_ERR_INVALIDWMF, &back);
+    if (!image)
         return {};
-    try {
-        Magick::Geometry size {size_t(defaultWidth), size_t(defaultHeight)};
-        size.aspect(true);
-        image.resize(size);
-        Magick::Image canvas(size, back);
-        canvas.composite(image, 0, 0, MagickCore::OverCompositeOp);
-        canvas.matte(false);
-        PixelBlock pixels = exportRGB(canvas, IS_ERR_INVALIDWMF);
-        if (pixels) {
-            width = int32_t(canvas.columns());
-            height = int32_t(canvas.rows());
-        }
-        return pixels;
-    } catch (const std::exception&) {
+    const std::unique_ptr<magick::Image> drawn = image->drawnAt(size_t(defaultWidth), size_t(defaultHeight), back);
+    if (!drawn) {
         ISSetLastError(IS_ERR_INVALIDWMF);
         return {};
     }
+    PixelBlock pixels = exportRGB(*drawn, IS_ERR_INVALIDWMF);
+    if (pixels) {
+        width = int32_t(drawn->width());
+        height = int32_t(drawn->height());
+    }
+    return pixels;
 }
 
 } // namespace codec
