@@ -581,6 +581,43 @@ TEST(CodecMetafile, WmfOfOurWriterReadsThroughImageMagick)
     }
 }
 
+// Without the Magick++ module its formats fail as a damaged file does, each with its own
+// code, and the reason names the module and where it was looked for; pointed back, they read.
+TEST(CodecModule, MissingModuleFailsAsADamagedFile)
+{
+    const TestImage img = TestImage::blocks(64, 48);
+    auto bmp = ISOpenMemoryDest();
+    ASSERT_TRUE(ISWriteBMP(*bmp, img.rgb.data(), 64, 48, 24, 0, nullptr, false));
+    auto wmf = ISOpenMemoryDest();
+    ASSERT_TRUE(ISWriteRGBToWMF(*wmf, img.rgb.data(), 64, 48, true));
+
+    const std::string empty = tempPath("no-codec-module");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(empty)));
+    struct DefaultFolderAfter {
+        ~DefaultFolderAfter() { ISSetCodecModuleFolder(""); }
+    } restore;
+    ISSetCodecModuleFolder(empty);
+
+    int32_t w = -1, h = -1;
+    Palette p {};
+    EXPECT_FALSE(ISReadBMP(bmp->bytes(), w, h, 8, &p));
+    EXPECT_EQ(ISGetLastError(), IS_ERR_INVALIDBMP);
+    EXPECT_EQ(w, 0);
+    EXPECT_FALSE(ISReadMetafileToRGB(wmf->bytes(), w, h, 64, 48, 0xFFFFFF));
+    EXPECT_EQ(ISGetLastError(), IS_ERR_INVALIDWMF);
+    auto out = ISOpenMemoryDest();
+    EXPECT_FALSE(ISWritePCX(*out, img.rgb.data(), 64, 48, 24, nullptr));
+    EXPECT_EQ(ISGetLastError(), IS_ERR_FILEWRITE);
+    EXPECT_TRUE(out->bytes().empty());
+    const std::string why = ISCodecModuleError();
+    EXPECT_NE(why.find("libvl_imglib_magick.so"), std::string::npos) << why;
+    EXPECT_NE(why.find(empty), std::string::npos) << why;
+
+    ISSetCodecModuleFolder("");
+    EXPECT_TRUE(ISReadBMP(bmp->bytes(), w, h, 24, &p));
+    EXPECT_EQ(ISCodecModuleError(), "");
+}
+
 TEST(CodecDest, FileAppearsOnlyWhenClosed)
 {
     const std::string path = tempPath("dest/picture.bin");
