@@ -75,9 +75,7 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("Velmora"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    face_ = QImage(400, 300, QImage::Format_RGB32);
-    face_.fill(palette().color(QPalette::Button));
-    faceDC_ = std::make_unique<gdi::DeviceContext>(face_);
+    face_.Reset(QSize(400, 300), palette().color(QPalette::Button));
 
     lblFormLiner = new QLabel(this);
     lblFormLiner->setTextFormat(Qt::PlainText);
@@ -319,9 +317,11 @@ void frmMain::RefreshTitleBar()
     SetWindowPolygon();
     const QImage tile = LoadProgramPicture("PictureWindowTitleBar.png")->image();
     const int32_t w = objCurrentSize->FormWidthPix();
-    if (QPainter* p = faceDC_->painter(); p && !tile.isNull() && tile.width() > 0)
-        for (int32_t x = 0; x < w; x += tile.width())
-            p->drawImage(QPoint(x, 0), tile, QRect(0, 0, std::min(tile.width(), w - x), tile.height()));
+    if (!tile.isNull() && tile.width() > 0)
+        face_.Draw([&](QPainter& p) {
+            for (int32_t x = 0; x < w; x += tile.width())
+                p.drawImage(QPoint(x, 0), tile, QRect(0, 0, std::min(tile.width(), w - x), tile.height()));
+        });
     lblTitleBarDrag->setGeometry(0, 0, w, kTitleBarHeight);
     pbuHelp->move(w - 49, 2);
     pbuMinimize->move(w - 35, 2);
@@ -396,17 +396,10 @@ void frmMain::DrawPageBackground()
 void frmMain::DrawPrintAreaBox()
 {
     Traced("frmMain.DrawPrintAreaBox", [&] {
-        QPainter& p = *faceDC_->painter();
         const QRect box(picCanvas->x() - 1, picCanvas->y() - 1, picCanvas->width() + 1, picCanvas->height() + 1);
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setBrush(Qt::NoBrush);
-        if (gUniqueInfo.BlueLine())
-            p.setPen(QPen(QColor(0, 0, 255), 1, Qt::DashDotDotLine));
-        else
-            p.setPen(QPen(Qt::white, 1, Qt::SolidLine));
-        p.drawRect(box);
-        p.restore();
+        const QPen pen = gUniqueInfo.BlueLine() ? QPen(QColor(0, 0, 255), 1, Qt::DashDotDotLine)
+                                                : QPen(Qt::white, 1, Qt::SolidLine);
+        face_.SetBox(box, pen);
         update(box.adjusted(-1, -1, 2, 2));
     });
 }
@@ -414,7 +407,7 @@ void frmMain::DrawPrintAreaBox()
 void frmMain::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.drawImage(event->rect().topLeft(), face_, event->rect());
+    face_.Paint(p, event->rect());
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

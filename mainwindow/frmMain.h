@@ -9,11 +9,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineF>
+#include <QPen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,45 @@ protected:
 
 private:
     frmMain& owner_;
+};
+
+// The window's own face (its frame, title bar and page area around the canvas): drawn whole
+// when the layout changes, then kept only around the canvas, which covers the rest of it, and
+// there as rows, each run of like rows as one. The box around the printable area is drawn over
+// it at each paint, along its whole outline, so that a dashed pen's pattern runs on unbroken.
+class WindowFace {
+public:
+    // A whole face of the size, filled with the colour, without a box.
+    void Reset(const QSize& size, const QColor& fill);
+    // A context over the whole face, until the face is cut or drawn on through Draw.
+    gdi::DeviceContext& WholeDC();
+    // Keeps only the part of the face outside `covered`.
+    void Cut(const QRect& covered);
+    // Draws on the face, in window coordinates; what is drawn is kept as the face is.
+    void Draw(const std::function<void(QPainter&)>& draw);
+    // The box drawn over the face from now on, in place of any before.
+    void SetBox(const QRect& box, const QPen& pen);
+    // Paints the area of the face as kept, and the box.
+    void Paint(QPainter& painter, const QRect& area) const;
+    // The face at its full size with its box; a part cut away is black.
+    QImage Composed() const { return FullSize(true); }
+
+private:
+    // A row of the face drawn on `count` rows from `at` down.
+    struct Run {
+        QPoint at;
+        QImage row;
+        int count = 1;
+    };
+    void PaintKept(QPainter& painter, const QRect& area) const;
+    QImage FullSize(bool withBox) const;
+
+    QSize size_;
+    QImage whole_;              // until the face is cut
+    std::vector<Run> runs_;     // once it is cut
+    QRect covered_;
+    std::unique_ptr<gdi::DeviceContext> dc_;
+    std::optional<std::pair<QRect, QPen>> box_;
 };
 
 // A hit label: transparent, laid over one element; its presses go to the window.
@@ -198,7 +239,7 @@ public:
     SSPage& TabStrip() { return *SSPage_; }
     QWidget& CanvasWidget();
     const QImage& CanvasImage() const;
-    const QImage& FaceImage() const { return face_; }
+    QImage FaceImage() const { return face_.Composed(); }
     QLabel& TitleText() { return *lblTitleBarText; }
     QLabel& LockedNotice() { return *lblLocked; }
     QLabel* Clicker(int32_t index) const;
@@ -294,8 +335,7 @@ private:
     QLineF lineDrop_;
     int32_t tipsSet_ = 0;
 
-    QImage face_;                       // the window's own persistent surface
-    std::unique_ptr<gdi::DeviceContext> faceDC_;
+    mainwindow_detail::WindowFace face_;
     QLabel* lblTitleBarText = nullptr;
     mainwindow_detail::TitleDrag* lblTitleBarDrag = nullptr;
     ctlPushButton* pbuHelp = nullptr;

@@ -83,16 +83,14 @@ void frmMain::SetScreenPage(int32_t ordinal)
             setFixedSize(w, h);
             const int32_t T = RoundToLong(SSPage_->height() + kTabStripTop - 1);
             lblFormLiner->setGeometry(0, T, w, h - T);
-            faceDC_.reset();
-            face_ = QImage(w, h, QImage::Format_RGB32);
-            face_.fill(palette().color(QPalette::Button));
-            faceDC_ = std::make_unique<gdi::DeviceContext>(face_);
-            VLDrawShape(0, *faceDC_, 0, T, w, h - T, kColorWhite, 1, true);
-            VLDrawShape(0, *faceDC_, 0, 0, w, h, kColorBlack, 1, false);
+            face_.Reset(QSize(w, h), palette().color(QPalette::Button));
+            VLDrawShape(0, face_.WholeDC(), 0, T, w, h - T, kColorWhite, 1, true);
+            VLDrawShape(0, face_.WholeDC(), 0, 0, w, h, kColorBlack, 1, false);
             RefreshTitleBar();
             picCanvas->move(objCurrentSize->CanvasLeftPix(),
                             SSPage_->y() + SSPage_->height() + objCurrentSize->CanvasTopPix());
             picCanvas->Resize(objCurrentSize->CanvasWidthPix(), objCurrentSize->CanvasHeightPix());
+            face_.Cut(picCanvas->geometry());
             lblLocked->setGeometry(0, 0, picCanvas->width(), picCanvas->height());
             SSPage_->SetTabs(4);
             SSPage_->SetTabCaption(2, QString());

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cstring>
+
 #include "mainwindow/frmMainDetail.h"
 
 using namespace mainwindow_detail;
@@ -85,6 +87,121 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 void Canvas::mouseMoveEvent(QMouseEvent*)
 {
     owner_.picCanvas_MouseMove();
+}
+
+void WindowFace::Reset(const QSize& size, const QColor& fill)
+{
+    dc_.reset();
+    size_ = size;
+    whole_ = QImage(size, QImage::Format_RGB32);
+    whole_.fill(fill);
+    runs_.clear();
+    covered_ = QRect();
+    box_.reset();
+}
+
+gdi::DeviceContext& WindowFace::WholeDC()
+{
+    if (!dc_) {
+        if (whole_.isNull()) {
+            whole_ = FullSize(false);
+            runs_.clear();
+        }
+        dc_ = std::make_unique<gdi::DeviceContext>(whole_);
+    }
+    return *dc_;
+}
+
+void WindowFace::Cut(const QRect& covered)
+{
+    const QRect c = covered & QRect(QPoint(0, 0), size_);
+    if (c.isEmpty())
+        return;
+    dc_.reset();
+    const QImage face = whole_.isNull() ? FullSize(false) : whole_;
+    const QRect parts[] = {
+        QRect(0, 0, size_.width(), c.top()),
+        QRect(0, c.top(), c.left(), c.height()),
+        QRect(c.right() + 1, c.top(), size_.width() - c.right() - 1, c.height()),
+        QRect(0, c.bottom() + 1, size_.width(), size_.height() - c.bottom() - 1),
+    };
+    runs_.clear();
+    for (const QRect& part : parts) {
+        if (part.isEmpty())
+            continue;
+        const size_t bytes = size_t(part.width()) * sizeof(QRgb);
+        const size_t skip = size_t(part.left()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            if (y > part.top() && std::memcmp(face.constScanLine(y) + skip, face.constScanLine(y - 1) + skip, bytes) == 0)
+                ++runs_.back().count;
+            else
+                runs_.push_back(Run{QPoint(part.left(), y), face.copy(part.left(), y, part.width(), 1), 1});
+        }
+    }
+    whole_ = QImage();
+    covered_ = c;
+}
+
+void WindowFace::Draw(const std::function<void(QPainter&)>& draw)
+{
+    dc_.reset();
+    const bool cut = whole_.isNull();
+    if (cut) {
+        whole_ = FullSize(false);
+        runs_.clear();
+    }
+    {
+        QPainter p(&whole_);
+        draw(p);
+    }
+    if (cut)
+        Cut(covered_);
+}
+
+void WindowFace::SetBox(const QRect& box, const QPen& pen)
+{
+    box_.emplace(box, pen);
+}
+
+void WindowFace::Paint(QPainter& painter, const QRect& area) const
+{
+    PaintKept(painter, area);
+    if (box_) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(box_->second);
+        painter.drawRect(box_->first);
+        painter.restore();
+    }
+}
+
+void WindowFace::PaintKept(QPainter& painter, const QRect& area) const
+{
+    if (!whole_.isNull()) {
+        painter.drawImage(area.topLeft(), whole_, area);
+        return;
+    }
+    for (const Run& run : runs_) {
+        const QRect part = area & QRect(run.at, QSize(run.row.width(), run.count));
+        if (part.isEmpty())
+            continue;
+        const QRect source(part.left() - run.at.x(), 0, part.width(), 1);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            painter.drawImage(QPoint(part.left(), y), run.row, source);
+    }
+}
+
+QImage WindowFace::FullSize(bool withBox) const
+{
+    QImage face(size_, QImage::Format_RGB32);
+    face.fill(Qt::black);
+    QPainter p(&face);
+    if (withBox)
+        Paint(p, face.rect());
+    else
+        PaintKept(p, face.rect());
+    return face;
 }
 
 ClickerLabel::ClickerLabel(frmMain& owner, int32_t i, QWidget* parent) : QLabel(parent), index(i), owner_(owner)

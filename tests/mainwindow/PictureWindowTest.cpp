@@ -254,6 +254,70 @@ TEST_F(PictureWindowTest, RequestsDuringAPassGiveOneMorePass)
     EXPECT_FALSE(window->RenderInProgress());
 }
 
+// The face kept around the canvas paints, wherever a paint reaches, what the whole face drawn
+// the same way shows there: its frame, a title picture drawn after the cut, and the box, whose
+// dashes run on along its whole outline.
+TEST(WindowFaceTest, PaintsAroundTheCoveredAreaWhatTheWholeFaceShows)
+{
+    const QSize size(300, 220);
+    const QRect covered(21, 45, 250, 150);
+    const QRect box = covered.adjusted(-1, -1, 0, 0);
+    QImage tile(40, 15, QImage::Format_RGB32);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixel(x, y, qRgb(x * 6, y * 16, 90));
+    auto frame = [&](QPainter& p) {
+        p.fillRect(QRect(0, 30, size.width(), size.height() - 30), Qt::white);
+        p.setPen(Qt::black);
+        p.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+    };
+    auto title = [&](QPainter& p) {
+        for (int x = 0; x < size.width(); x += tile.width())
+            p.drawImage(QPoint(x, 0), tile);
+    };
+    const QPen pens[] = {QPen(QColor(0, 0, 255), 1, Qt::DashDotDotLine), QPen(Qt::white, 1, Qt::SolidLine)};
+    for (const QPen& pen : pens) {
+        QImage whole(size, QImage::Format_RGB32);
+        whole.fill(QColor(240, 240, 240));
+        {
+            QPainter p(&whole);
+            frame(p);
+            title(p);
+            p.setPen(pen);
+            p.drawRect(box);
+        }
+        mainwindow_detail::WindowFace face;
+        face.Reset(size, QColor(240, 240, 240));
+        frame(*face.WholeDC().painter());
+        face.Cut(covered);
+        face.Draw(title);
+        face.SetBox(box, pen);
+        const QRect areas[] = {QRect(QPoint(0, 0), size), QRect(150, 0, 150, 220), QRect(0, 100, 300, 120),
+                               QRect(10, 40, 20, 30)};
+        for (const QRect& area : areas) {
+            QImage shown(size, QImage::Format_RGB32);
+            shown.fill(Qt::black);
+            {
+                QPainter p(&shown);
+                p.setClipRect(area);
+                face.Paint(p, area);
+            }
+            int differing = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    differing += !covered.contains(x, y) && shown.pixel(x, y) != whole.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "pen style " << int(pen.style()) << ", area at " << area.x() << ","
+                                    << area.y();
+        }
+        const QImage composed = face.Composed();
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += !covered.contains(x, y) && composed.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pen style " << int(pen.style());
+    }
+}
+
 TEST_F(PictureWindowTest, BlueLineIsOnePixelOutsideTheCanvas)
 {
     Load();
@@ -264,10 +328,11 @@ TEST_F(PictureWindowTest, BlueLineIsOnePixelOutsideTheCanvas)
     // The pixels of the window's face on the rectangle `out` pixels outside the canvas, on all
     // four sides.
     auto ring = [&](int out) {
+        const QImage face = window->FaceImage();
         Ring r;
         const int left = -out, top = -out, right = canvas.width() - 1 + out, bottom = canvas.height() - 1 + out;
         auto count = [&](int x, int y) {
-            const QColor c(window->FaceImage().pixel(canvas.x() + x, canvas.y() + y));
+            const QColor c(face.pixel(canvas.x() + x, canvas.y() + y));
             r.blue += c == QColor(0, 0, 255);
             r.white += c == QColor(Qt::white);
             ++r.all;
@@ -287,6 +352,7 @@ TEST_F(PictureWindowTest, BlueLineIsOnePixelOutsideTheCanvas)
     const Ring on = ring(1);
     EXPECT_GT(on.blue, on.all / 2);   // dash-dot-dot: mostly drawn, on every side
     EXPECT_GT(on.white, 0);           // with gaps
+    const QImage face = window->FaceImage();
     for (int side = 0; side < 4; ++side) {
         const bool across = side < 2;
         const int x = across ? canvas.width() / 2 : (side == 2 ? -1 : canvas.width());
@@ -294,7 +360,7 @@ TEST_F(PictureWindowTest, BlueLineIsOnePixelOutsideTheCanvas)
         int blue = 0;
         for (int step = -6; step <= 6; ++step) {
             const QPoint at(canvas.x() + x + (across ? step : 0), canvas.y() + y + (across ? 0 : step));
-            blue += QColor(window->FaceImage().pixel(at)) == QColor(0, 0, 255);
+            blue += QColor(face.pixel(at)) == QColor(0, 0, 255);
         }
         EXPECT_GT(blue, 0) << "side " << side;
     }
