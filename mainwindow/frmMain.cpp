@@ -91,7 +91,9 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
         f.setPointSize(14);
         f.setBold(true);
         lblLocked->setFont(f);
-        lblLocked->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0)"));
+        QPalette pal = lblLocked->palette();
+        pal.setColor(QPalette::WindowText, QColor(200, 0, 0));
+        lblLocked->setPalette(pal);
     }
     lblLocked->hide();
     SSPage_ = new SSPage(this);
@@ -113,7 +115,9 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
         f.setPointSize(9);
         f.setBold(true);
         lblTitleBarText->setFont(f);
-        lblTitleBarText->setStyleSheet(QStringLiteral("color: white"));
+        QPalette pal = lblTitleBarText->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        lblTitleBarText->setPalette(pal);
     }
     lblTitleBarDrag = new TitleDrag(this);
     pbuHelp = new ctlPushButton(this);
