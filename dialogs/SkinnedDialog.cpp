@@ -12,6 +12,7 @@
 #include "controls/PaintHost.h"
 #include "dialogs/TwipLayout.h"
 #include "frame/MessageBox.h"
+#include "output/modUtilities.h"
 
 SkinnedDialog::SkinnedDialog(Sense sense, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sense_(sense), surface_(new PaintHost(this))
@@ -27,13 +28,13 @@ SkinnedDialog::~SkinnedDialog()
 
 void SkinnedDialog::LoadBackground(const std::string& fileName)
 {
-    PictureBytes picture;
-    picture.Load(fileName);
+    // The surface keeps what is drawn: the picture is not kept beside it.
+    const QImage picture = ReadProgramGraphicImage(fileName);
     // The surface takes the picture's size first, so that a picture wider than the least
     // surface is drawn whole.
-    setFixedSize(picture.width, picture.height);
-    surface_->resize(picture.width, picture.height);
-    picture.Render(surface_->Get_hDC(), 0, 0);
+    setFixedSize(picture.size());
+    surface_->resize(picture.size());
+    DrawFace(surface_->Get_hDC(), picture, 0, 0);
     surface_->RefreshMe();
 }
 

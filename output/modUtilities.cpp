@@ -106,19 +106,32 @@ PictureRef LoadProgramPicture(const std::string& fileName)
     });
 }
 
+namespace {
+
+QImage ReadGraphicFile(const std::string& path)
+{
+    ImgX image;
+    image.Import().FromFile(path, 1, "");
+    return image.f_GetBuffer().DIB().copy().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 QImage ProgramGraphicImage(const std::string& fileName)
 {
     return Traced("modUtilities.ProgramGraphicImage", [&] {
         static std::unordered_map<std::string, QImage> read;
         const std::string path = ProgramGraphicPath(fileName);
         auto found = read.find(path);
-        if (found == read.end()) {
-            ImgX image;
-            image.Import().FromFile(path, 1, "");
-            found = read.emplace(path, image.f_GetBuffer().DIB().copy().convertToFormat(QImage::Format_RGB32)).first;
-        }
+        if (found == read.end())
+            found = read.emplace(path, ReadGraphicFile(path)).first;
         return found->second;
     });
+}
+
+QImage ReadProgramGraphicImage(const std::string& fileName)
+{
+    return Traced("modUtilities.ReadProgramGraphicImage", [&] { return ReadGraphicFile(ProgramGraphicPath(fileName)); });
 }
 
 void DeferredProgramGraphic::Name(const std::string& fileName)

@@ -60,6 +60,10 @@ PictureRef LoadProgramPicture(const std::string& fileName);
 // graphic ends the program as LoadProgramImgX does.
 QImage ProgramGraphicImage(const std::string& fileName);
 
+// The same pixels read from the file at each call and kept for no one but the caller: for a
+// picture drawn once onto a surface that keeps what is drawn (a dialog's background).
+QImage ReadProgramGraphicImage(const std::string& fileName);
+
 // A program graphic read when first drawn: the file is checked when it is named (a missing
 // one ends the program there, as for every program graphic), its pixels are read the first
 // time Image() is asked for (the pressed and grey faces of most buttons are never drawn).
