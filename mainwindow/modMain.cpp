@@ -30,6 +30,7 @@
 #include "output/clsVLPrinter.h"
 #include "output/modPrinting.h"
 #include "output/modUtilities.h"
+#include "platform/SystemInfo.h"
 #include "platform/print/VLPrint.h"
 
 bool gFormsLoaded = false;
@@ -222,6 +223,9 @@ void Main()
         // and the layout's places are the program's to give.
         GetToolWindow().printingResetWindowPositions();
         GetToolWindow().albumFocusToList();
+        // The start-up's passing work (the splash, pictures read and cut to size, the
+        // layouts drawn whole) has been let go: the program runs on without it.
+        ReturnFreedMemory();
         OfferTutorial();
     });
 }
