@@ -278,6 +278,10 @@ int32_t GrowAlbum(const fs::path& folder, int32_t pages)
 Figures MeasureCopy(const std::string& display, const fs::path& from, const fs::path& folder, bool idle)
 {
     fs::copy(from, folder, fs::copy_options::recursive);
+    // The copy is written out before the program starts, as an installed program's folder is:
+    // otherwise the program's first flush of its database (the write-ahead log is switched on
+    // at the open) waits for the file system to write this whole copy, some 100 MB, first.
+    ::sync();
     const Figures f = Measure(display, (folder / "VLPA").string(), folder, "Velmora", idle);
     fs::remove_all(folder);
     return f;
