@@ -138,12 +138,6 @@ struct SoundProbe {
 std::optional<SoundProbe> gSoundProbe;
 std::future<void> gProbeAhead;
 
-void AwaitProbeAhead()
-{
-    if (gProbeAhead.valid())
-        gProbeAhead.get();
-}
-
 // The probe of a file that exists, opened by open (read only: a file that may go aside must
 // come out of the probe as it went in).
 int32_t ProbeOpened(const std::string& path, const std::function<vldb::Database()>& open, ProbeFailure& failure)
@@ -174,7 +168,7 @@ int32_t ProbeOpened(const std::string& path, const std::function<vldb::Database(
 // probe's word is taken once.
 bool CheckedUntouched(const std::string& path)
 {
-    AwaitProbeAhead();
+    AwaitAlbumDatabaseProbe();
     const bool untouched = gSoundProbe && gSoundProbe->file == StampOf(path);
     gSoundProbe.reset();
     return untouched;
@@ -184,7 +178,7 @@ bool CheckedUntouched(const std::string& path)
 
 int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure)
 {
-    AwaitProbeAhead();
+    AwaitAlbumDatabaseProbe();
     failure = ProbeFailure::None;
     if (!FileExists(path)) {
         failure = ProbeFailure::Missing;
@@ -215,7 +209,8 @@ void BeginProbingAlbumDatabase()
 
 void AwaitAlbumDatabaseProbe()
 {
-    AwaitProbeAhead();
+    if (gProbeAhead.valid())
+        gProbeAhead.get();
 }
 
 int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure)
@@ -226,7 +221,7 @@ int32_t ProbeDatabase(const vldb::DatabaseClaim& claim, ProbeFailure& failure)
         return -1;
     }
     // Probed ahead (or just now) and untouched since: the answer stands.
-    AwaitProbeAhead();
+    AwaitAlbumDatabaseProbe();
     if (gSoundProbe && gSoundProbe->file == StampOf(claim.path()))
         return gSoundProbe->answer;
     return ProbeOpened(

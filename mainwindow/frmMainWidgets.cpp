@@ -5,7 +5,9 @@
 #include "mainwindow/frmMain.h"
 
 #include <QMouseEvent>
+#include <QBrush>
 #include <QPainter>
+#include <QTransform>
 #include <QWindow>
 
 #include <cstring>
@@ -182,13 +184,14 @@ void WindowFace::PaintKept(QPainter& painter, const QRect& area) const
         painter.drawImage(area.topLeft(), whole_, area);
         return;
     }
+    // A run is its row tiled down from the run's corner: one fill whatever its length.
     for (const Run& run : runs_) {
         const QRect part = area & QRect(run.at, QSize(run.row.width(), run.count));
         if (part.isEmpty())
             continue;
-        const QRect source(part.left() - run.at.x(), 0, part.width(), 1);
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            painter.drawImage(QPoint(part.left(), y), run.row, source);
+        QBrush tiles(run.row);
+        tiles.setTransform(QTransform::fromTranslate(run.at.x(), run.at.y()));
+        painter.fillRect(part, tiles);
     }
 }
 
