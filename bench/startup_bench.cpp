@@ -6,7 +6,8 @@
 // the template's album grown to 1000 pages (ten pictures and ten captions a page, every row
 // set) beside its start-up on the template's one-page album. Runs alternate, three of each;
 // the medians are compared. The server's display may be given (startup_bench :76); without
-// one it takes the first free number.
+// one it takes the first free number. Both programs run in a session bus of the benchmark's own,
+// as on a desktop.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -114,6 +115,55 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// A desktop session's message bus, for the life of the object: both programs are started in it,
+// as on a user's desktop. Without one, Qt's accessibility bridge, which starts with the first
+// text a program shows, forks the process to launch a bus (dbus-launch), and that fork costs a
+// large process far more than a ten-line one that shows no text. Where dbus-daemon is missing
+// the programs run without a bus, and the benchmark says so.
+class SessionBus {
+public:
+    SessionBus()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            const std::string print = "--print-address=" + std::to_string(fds[1]);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", print.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The daemon writes its address once it takes connections.
+        std::string address;
+        char buffer[256];
+        ssize_t n;
+        while (address.find('\n') == std::string::npos && (n = read(fds[0], buffer, sizeof buffer)) > 0)
+            address.append(buffer, size_t(n));
+        close(fds[0]);
+        address.resize(std::min(address.size(), address.find('\n')));
+        if (!address.empty())
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        else
+            std::printf("no session bus (dbus-daemon did not start): the programs run without one\n");
+    }
+    ~SessionBus()
+    {
+        if (pid_ > 0)
+            Stop(pid_);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+private:
+    pid_t pid_ = -1;
 };
 
 // Watches the server's top-level windows being mapped.
@@ -299,6 +349,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Server server(argc > 1 ? argv[1] : "");
+    const SessionBus bus;
     if (server.Display().empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;

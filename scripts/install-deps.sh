@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev libtiff-dev libmagick++-6.q16-dev libcups2-dev
   libgtest-dev
   fonts-liberation2 libfontconfig-dev
-  xvfb xauth xdotool openbox libxcb1-dev
+  xvfb xauth xdotool openbox libxcb1-dev dbus-daemon
   poppler-utils python3-pil libwmf-bin fonts-urw-base35
   aspell aspell-en locales
 )
