@@ -15,12 +15,14 @@
 int main(int argc, char** argv)
 {
     // What the start-up waits for is begun on workers while the application is made: the
-    // print system's queues (the first start-up check), the album database's probe and the
-    // font configuration (the splash's first line).
-    vlprint::BeginAskingPrintSystem();
+    // album database's probe and the font configuration (the splash's first line).
     BeginProbingAlbumDatabase();
     BeginReadingFontConfiguration();
     QApplication app(argc, argv);
+    // The print system's queues are first needed for the printer list, once the splash is up.
+    // Asked only now: loading the print system's library (some thirty shared libraries) beside
+    // the making of the application slowed both.
+    vlprint::BeginAskingPrintSystem();
     UseOneNumberFormat();
     app.setQuitOnLastWindowClosed(false);
     RegisterEndProgram();

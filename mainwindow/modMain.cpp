@@ -60,7 +60,7 @@ StartupFacts MachineFacts()
     StartupFacts facts;
     facts.imagingAnswers = ImgSourcePresent();
     facts.printingAnswers = PrintDLLPresent();
-    facts.printerCount = static_cast<int>(vlprint::InstalledPrinters().size());
+    facts.printerInstalled = vlprint::PrinterInstalled();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         facts.screenWidth = screen->geometry().width();
         facts.screenHeight = screen->geometry().height();
@@ -119,7 +119,7 @@ void CheckStartupEnvironment()
         RefuseStart(MissingLibraryText("imaging library"));
     if (!facts.printingAnswers)
         RefuseStart(MissingLibraryText("printing library"));
-    if (facts.printerCount < 1)
+    if (!facts.printerInstalled)
         RefuseStart("There is no default printer. Velmora requires a default printer. The program can not be started.");
     if (gScreenWidthPixels < 800 || gScreenHeightPixels < 600)
         RefuseStart("Your screen resolution is below 800x600, which is the minimum resolution supported by this "

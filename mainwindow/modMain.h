@@ -12,7 +12,7 @@ extern bool gFormsLoaded;
 struct StartupFacts {
     bool imagingAnswers = true;     // the imaging library answers a version
     bool printingAnswers = true;    // the printing layer answers
-    int printerCount = 0;           // installed printers, the PDF printer among them
+    bool printerInstalled = false;  // a printer is installed (the PDF printer always is)
     int screenWidth = 0;            // pixels
     int screenHeight = 0;
     int screenDepth = 0;            // bits per pixel

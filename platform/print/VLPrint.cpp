@@ -350,6 +350,13 @@ void BeginAskingPrintSystem()
         AnswerOnTheWay() = std::async(std::launch::async, AskPrintSystem);
 }
 
+bool PrinterInstalled()
+{
+    if (const auto& test = Printers().testPrinters)
+        return !test->empty();
+    return true;
+}
+
 std::vector<InstalledPrinter> InstalledPrinters()
 {
     std::vector<InstalledPrinter> list;

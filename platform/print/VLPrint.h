@@ -37,8 +37,11 @@ struct InstalledPrinter {
 };
 
 // Asks the print system for its queues on a worker, so that the answer waits for the first
-// question (the program's start-up checks) instead of the other way round.
+// question (the printer list readied at start-up) instead of the other way round.
 void BeginAskingPrintSystem();
+// Whether any printer is installed, answered without a question to the print system: the PDF
+// printer always is (with test printers, whether any was given).
+bool PrinterInstalled();
 // The installed printers in the print system's order, the PDF printer last.
 std::vector<InstalledPrinter> InstalledPrinters();
 // The print system's default printer when it is installed, else the PDF printer.

@@ -67,9 +67,9 @@ TEST_P(CheckStartupTest, EachFailedCheckShowsItsMessageAndEndsAtOnce)
     EXPECT_TRUE(gVersionText.empty());
 }
 
-constexpr StartupFacts Facts(int w, int h, int depth, int printers = 2, bool imaging = true, bool printing = true)
+constexpr StartupFacts Facts(int w, int h, int depth, bool printer = true, bool imaging = true, bool printing = true)
 {
-    return StartupFacts{imaging, printing, printers, w, h, depth};
+    return StartupFacts{imaging, printing, printer, w, h, depth};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         FactsCase{"Height599", Facts(800, 599, 24), "Your screen resolution is below 800x600"},
         FactsCase{"Width799", Facts(799, 600, 24), "Your screen resolution is below 800x600"},
         FactsCase{"FifteenBits", Facts(1024, 768, 15), "The number of available screen colors is less than 64K"},
-        FactsCase{"NoPrinter", Facts(1024, 768, 24, 0), "There is no default printer."},
-        FactsCase{"SilentImagingLibrary", Facts(1024, 768, 24, 2, false), "The imaging library of this program does not answer."},
-        FactsCase{"SilentPrintingLayer", Facts(1024, 768, 24, 2, true, false),
+        FactsCase{"NoPrinter", Facts(1024, 768, 24, false), "There is no default printer."},
+        FactsCase{"SilentImagingLibrary", Facts(1024, 768, 24, true, false), "The imaging library of this program does not answer."},
+        FactsCase{"SilentPrintingLayer", Facts(1024, 768, 24, true, true, false),
                   "The printing library of this program does not answer."}),
     [](const auto& info) { return std::string(info.param.name); });
 
