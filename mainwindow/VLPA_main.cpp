@@ -8,12 +8,14 @@
 #include "model/ModelServices.h"
 #include "output/modUtilities.h"
 #include "platform/NumberText.h"
+#include "platform/SystemInfo.h"
 #include "platform/gdi/FontConfiguration.h"
 #include "platform/print/VLPrint.h"
 #include "tools/frmTools.h"
 
 int main(int argc, char** argv)
 {
+    SetHeapThresholds();
     // What the start-up waits for is begun on workers while the application is made: the
     // album database's probe and the font configuration (the splash's first line).
     BeginProbingAlbumDatabase();

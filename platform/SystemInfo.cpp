@@ -111,3 +111,9 @@ void ReturnFreedMemory()
 {
     malloc_trim(0);
 }
+
+void SetHeapThresholds()
+{
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+}

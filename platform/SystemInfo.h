@@ -38,3 +38,11 @@ SystemMemoryStatus ParseSystemMemoryStatus(const char* meminfo, const char* self
 // pictures a page read on several threads would go on holding the machine's memory after the
 // page let them go.
 void ReturnFreedMemory();
+
+// Blocks below 8 MB (program graphics, window surfaces, pictures read at screen scale) are taken
+// from the heap, where memory freed by the blocks before them is used again, and up to 16 MB freed
+// at its top is kept for the next; larger blocks (photos at full size, page bitmaps) are mapped
+// apart and go back whole when freed. Left to itself the allocator maps every block from 128 KB
+// on apart until a large block is freed, and each page of a fresh mapping costs a fault at its
+// first touch. Called once, first thing.
+void SetHeapThresholds();
