@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qint64 kFrameMilliseconds = 16;
+
 std::unique_ptr<frmLoading>& Instance()
 {
     static std::unique_ptr<frmLoading> splash;
@@ -57,11 +59,18 @@ void frmLoading::SetProgressMsg(const std::string& message)
 {
     DebugLog(message);
     lblProgress->setText(QString::fromStdString(message));
-    lblProgress->repaint();
+    // Start-up runs no window events between its steps, so the line is drawn at once; but not
+    // within a frame of the last drawing: no screen could show a line replaced that soon, and
+    // drawing it would wait for the display server to finish the last drawing (a new window's
+    // first costs the server several milliseconds). The latest line is drawn by the next
+    // message that is, or by the next window events.
+    if (!drawn_.isValid() || drawn_.elapsed() >= kFrameMilliseconds)
+        lblProgress->repaint();
 }
 
 void frmLoading::paintEvent(QPaintEvent*)
 {
+    drawn_.start();
     QPainter p(this);
     if (picture_.isNull())
         p.fillRect(rect(), Qt::white);

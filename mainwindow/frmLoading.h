@@ -2,6 +2,7 @@
 // The start-up splash: its picture, "Now Loading..." and the phase under way, and the
 // version line. The first message loads it hidden; start-up shows it and unloads it.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <string>
 
@@ -20,6 +21,7 @@ protected:
 
 private:
     QImage picture_;
+    QElapsedTimer drawn_;  // since the splash was last drawn
     QLabel* lblLoading = nullptr;
     QLabel* lblProgress = nullptr;
     QLabel* lblVersion = nullptr;

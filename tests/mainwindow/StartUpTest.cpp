@@ -124,6 +124,40 @@ TEST(Splash, FirstMessageLoadsItHiddenBesideNowLoading)
     EXPECT_EQ(Splash(), nullptr);
 }
 
+// A line replaced within a frame of the last drawing is set but not drawn; a later one is drawn
+// at once, and window events draw the latest.
+TEST(Splash, DrawsALineOnlyAFrameAfterTheLastDrawing)
+{
+    UnloadSplash();
+    SplashMessage("System Data");
+    ShowSplash();
+    QCoreApplication::processEvents();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } counter(paints);
+    Splash()->Progress().installEventFilter(&counter);
+    SplashMessage("Dialog Windows");
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(Splash()->Progress().text(), "Dialog Windows");
+    QTest::qSleep(20);
+    SplashMessage("Picture Window");
+    EXPECT_EQ(paints, 1) << "drawn at once, a frame after the last drawing";
+    SplashMessage("Current Album");
+    EXPECT_EQ(paints, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, 2) << "the latest line is drawn with the next window events";
+    Splash()->Progress().removeEventFilter(&counter);
+    UnloadSplash();
+}
+
 // ---- owner window ----
 
 struct RecordingButton : ClickTarget {
