@@ -87,10 +87,15 @@ void frmMain::SetScreenPage(int32_t ordinal)
             VLDrawShape(0, face_.WholeDC(), 0, T, w, h - T, kColorWhite, 1, true);
             VLDrawShape(0, face_.WholeDC(), 0, 0, w, h, kColorBlack, 1, false);
             RefreshTitleBar();
-            picCanvas->move(objCurrentSize->CanvasLeftPix(),
-                            SSPage_->y() + SSPage_->height() + objCurrentSize->CanvasTopPix());
-            picCanvas->Resize(objCurrentSize->CanvasWidthPix(), objCurrentSize->CanvasHeightPix());
-            face_.Cut(picCanvas->geometry());
+            // The face is cut before the canvas is made, so that the canvas takes the memory of
+            // the whole face just let go instead of memory never touched.
+            const QRect canvasArea(objCurrentSize->CanvasLeftPix(),
+                                   SSPage_->y() + SSPage_->height() + objCurrentSize->CanvasTopPix(),
+                                   std::max(1, objCurrentSize->CanvasWidthPix()),
+                                   std::max(1, objCurrentSize->CanvasHeightPix()));
+            face_.Cut(canvasArea);
+            picCanvas->move(canvasArea.topLeft());
+            picCanvas->Resize(canvasArea.width(), canvasArea.height());
             lblLocked->setGeometry(0, 0, picCanvas->width(), picCanvas->height());
             SSPage_->SetTabs(4);
             SSPage_->SetTabCaption(2, QString());
