@@ -3,6 +3,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
+#include "output/modUtilities.h"
+
 PaintHost::PaintHost(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -19,9 +24,19 @@ gdi::DeviceContext& PaintHost::Get_hDC(const QRect& area)
         needed = needed.expandedTo(QSize(area.right() + 1, area.bottom() + 1));
     if (surface_.size() != needed) {
         EndDrawing();
+        // What was drawn keeps its place; only the new part is white.
         QImage grown(needed, QImage::Format_RGB32);
-        grown.fill(Qt::white);
-        QPainter(&grown).drawImage(0, 0, surface_);
+        const int oldWidth = surface_.width(), oldHeight = surface_.height();
+        const size_t oldRowBytes = size_t(oldWidth) * 4;
+        for (int y = 0; y < oldHeight; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
+            std::memcpy(row, surface_.constScanLine(y), oldRowBytes);
+            std::fill(row + oldWidth, row + needed.width(), QRgb(0xFFFFFFFF));
+        }
+        for (int y = oldHeight; y < needed.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
+            std::fill(row, row + needed.width(), QRgb(0xFFFFFFFF));
+        }
         surface_ = std::move(grown);
     }
     if (!dc_)
@@ -46,6 +61,21 @@ void PaintHost::PaintPicture(const QImage& picture, int left, int top)
     Get_hDC(QRect(QPoint(left, top), picture.size()));
     EndDrawing();
     QPainter(&surface_).drawImage(left, top, picture);
+}
+
+void PaintHost::PaintProgramGraphic(const std::string& fileName, int left, int top)
+{
+    // Decoded straight onto the surface: no picture is made only to be copied and dropped.
+    const bool painted = ReadProgramGraphicRows(fileName, [&](int32_t width, int32_t height) -> islib::ISRowTarget {
+        if (left < 0 || top < 0)
+            return {};
+        Get_hDC(QRect(left, top, width, height));
+        EndDrawing();
+        const qsizetype stride = surface_.bytesPerLine();
+        return {surface_.bits() + qsizetype(top) * stride + qsizetype(left) * 4, stride};
+    });
+    if (!painted)
+        PaintPicture(LoadProgramPicture(fileName)->image(), left, top);
 }
 
 void PaintHost::EndDrawing()

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -27,6 +28,10 @@ public:
     const QImage& Surface();
     // Paints a picture at its own size onto the surface.
     void PaintPicture(const QImage& picture, int left, int top);
+    // Paints the program graphic fileName (with its extension) at its own size onto the
+    // surface: the pixels PaintPicture paints of LoadProgramPicture's picture, a missing
+    // graphic ending the program as there.
+    void PaintProgramGraphic(const std::string& fileName, int left, int top);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

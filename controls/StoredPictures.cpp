@@ -1,6 +1,5 @@
 #include "controls/StoredPictures.h"
 
-#include "platform/imglib/ISLib.h"
 #include "platform/imglib/codecs/ISCodecs.h"
 
 QImage StoredPicture(const std::string& name)
@@ -10,12 +9,8 @@ QImage StoredPicture(const std::string& name)
     for (const StoredPictureBytes& p : StoredPictureTable()) {
         if (name != p.name)
             continue;
-        int32_t width = 0, height = 0;
-        const islib::PixelBlock rgb = islib::ISReadPNG({p.png, p.size}, width, height, 24, nullptr);
-        if (!rgb)
-            return {};
-        return QImage(rgb.data(), width, height, qsizetype(width) * 3, QImage::Format_RGB888)
-            .convertToFormat(QImage::Format_RGB32);
+        // Decoded straight into the image kept, with no 24-bit copy between.
+        return islib::ISReadRGB32Image({p.png, p.size});
     }
     return {};
 }

@@ -73,6 +73,12 @@ void setScreenResolution(QImage& image)
 
 } // namespace
 
+PictureRef ScreenBitmapPicture(QImage image)
+{
+    setScreenResolution(image);
+    return CreatePictureObject(std::move(image), Picture::Bitmap);
+}
+
 void ImgX_Buffer::DropCaches()
 {
     dib_ = QImage();
@@ -230,8 +236,7 @@ PictureRef ImgX_Buffer::Picture()
         for (int32_t y = 0; y < height_; ++y)
             std::memcpy(image.scanLine(y), Pointer() + size_t(y) * width_, width_);
     }
-    setScreenResolution(image);
-    picture_ = CreatePictureObject(std::move(image), Picture::Bitmap);
+    picture_ = ScreenBitmapPicture(std::move(image));
     return picture_;
 }
 

@@ -20,6 +20,10 @@
 
 class ImgX;
 
+// A bitmap picture object of the image at the screen's resolution, as the buffers make
+// their pictures.
+PictureRef ScreenBitmapPicture(QImage image);
+
 class ImgX_Buffer {
 public:
     ImgX_Buffer() = default;

@@ -32,6 +32,8 @@
 #include "output/modPrinting.h"
 #include "output/modWin32api.h"
 #include "output/clsButtonFace.h"
+#include "platform/SystemInfo.h"
+#include "platform/imglib/ISInfo.h"
 #include "platform/print/VLPrint.h"
 
 WorkAreaRect gWorkArea;
@@ -97,25 +99,56 @@ void LoadProgramImgX(const std::string& fileName, ImgX& image)
     Traced("modUtilities.LoadProgramImgX", [&] { image.Import().FromFile(ProgramGraphicPath(fileName), 1, ""); });
 }
 
-PictureRef LoadProgramPicture(const std::string& fileName)
+namespace {
+
+// The graphic file at path decoded straight into the rows place gives (islib::ISReadRGB32).
+bool ReadGraphicRows(const std::string& path, const islib::ISPlaceRows& place)
 {
-    return Traced("modUtilities.LoadProgramPicture", [&] {
-        ImgX image;
-        image.Import().FromFile(ProgramGraphicPath(fileName), 1, "");
-        return image.Export().ToPicture();
-    });
+    const std::unique_ptr<islib::ISSource> file = islib::ISSource::OpenFile(path);
+    return file && islib::ISReadRGB32(file->All(), place);
 }
 
-namespace {
+// The graphic file at path decoded straight into a 32-bit image; a null image for a file the
+// direct reader does not take, which the image object then reads (and reports when damaged).
+QImage ReadGraphicRGB32(const std::string& path)
+{
+    const std::unique_ptr<islib::ISSource> file = islib::ISSource::OpenFile(path);
+    return file ? islib::ISReadRGB32Image(file->All()) : QImage();
+}
 
 QImage ReadGraphicFile(const std::string& path)
 {
+    if (QImage direct = ReadGraphicRGB32(path); !direct.isNull())
+        return direct;
     ImgX image;
     image.Import().FromFile(path, 1, "");
     return image.f_GetBuffer().DIB().copy().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
+
+PictureRef LoadProgramPicture(const std::string& fileName)
+{
+    return Traced("modUtilities.LoadProgramPicture", [&] {
+        const std::string path = ProgramGraphicPath(fileName);
+        // A palette screen shows a picture through a palette made for it, which only the
+        // image object makes.
+        if (ScreenBitsPerPixel() > 8)
+            if (QImage direct = ReadGraphicRGB32(path); !direct.isNull())
+                return ScreenBitmapPicture(std::move(direct));
+        ImgX image;
+        image.Import().FromFile(path, 1, "");
+        return image.Export().ToPicture();
+    });
+}
+
+bool ReadProgramGraphicRows(const std::string& fileName, const islib::ISPlaceRows& place)
+{
+    return Traced("modUtilities.ReadProgramGraphicRows", [&] {
+        const std::string path = ProgramGraphicPath(fileName);
+        return ScreenBitsPerPixel() > 8 && ReadGraphicRows(path, place);
+    });
+}
 
 QImage ProgramGraphicImage(const std::string& fileName)
 {

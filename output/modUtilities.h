@@ -13,6 +13,7 @@
 #include "output/clsVLFont.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/Picture.h"
+#include "platform/imglib/codecs/ISCodecs.h"
 
 class ImgX;
 class clsButtonFace;
@@ -54,6 +55,14 @@ void RegisterProgramGraphicLoader();
 // The program graphic fileName (with its extension) as a picture object; a missing
 // graphic ends the program as LoadProgramImgX does, so it never returns without one.
 PictureRef LoadProgramPicture(const std::string& fileName);
+
+// The program graphic fileName (with its extension) decoded straight into the rows place
+// gives, 32 bits a pixel as LoadProgramPicture's picture has them, with no image of its own
+// between. False on a palette screen, for a graphic of a kind only the image object reads,
+// and for a damaged one (what was read is then in the rows): the caller then reads it
+// through LoadProgramPicture, which reports a damaged one. A missing graphic ends the
+// program as LoadProgramImgX does.
+bool ReadProgramGraphicRows(const std::string& fileName, const islib::ISPlaceRows& place);
 
 // The program graphic fileName as drawn: its pixels in 32 bits, read from the file once per
 // run and shared by every caller (a QImage shares its pixels until one is changed). A missing

@@ -81,7 +81,7 @@ void ctlPictureTool::SetUpCropControls()
     for (size_t k = 0; k < std::size(kEdgeButtons); ++k) {
         c.buttons.push_back(RowButton(this, &ctlPictureTool::MakePushButton, kEdgeButtons[k]));
         if (k % 2 == 0)
-            PaintPicture(LoadProgramPicture(kEdgeMarks[k / 2])->image(), kEdgeButtons[k].left + 22, 507);
+            PaintProgramGraphic(kEdgeMarks[k / 2], kEdgeButtons[k].left + 22, 507);
     }
     for (const CropRow& row : kWholeCropButtons)
         c.buttons.push_back(RowButton(this, &ctlPictureTool::MakePushButton, row));

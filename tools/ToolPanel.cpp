@@ -44,7 +44,7 @@ void ToolPanel::LoadFrame()
 {
     noRefresh_ = false;
     coverPending_ = true;
-    PaintPicture(LoadProgramPicture(stem_ + "Body.jpg")->image(), 0, 54);
+    PaintProgramGraphic(stem_ + "Body.jpg", 0, 54);
     RefreshMe();
     if (!titleTip_.empty())
         titleBar_->setToolTip(QString::fromStdString(titleTip_).toHtmlEscaped());

@@ -5,8 +5,13 @@
 #include <QTemporaryDir>
 
 #include "buildtools/ProgramGraphicsTable.h"
+#include "controls/PaintHost.h"
 #include "controls/StoredPictures.h"
 #include "controls/clsPushButton.h"
+#include "imaging/ImgX.h"
+#include "imaging/ImgX_Buffer.h"
+#include "imaging/ImgX_Export.h"
+#include "imaging/ImgX_Import.h"
 #include "output/modUtilities.h"
 #include "output/clsButtonFace.h"
 #include "common/ControlsTestSupport.h"
@@ -80,6 +85,37 @@ TEST(StoredPictures, ReadAsQtReadsThem)
         EXPECT_EQ(ours, qt);
     }
     EXPECT_TRUE(StoredPicture("NoSuchPicture").isNull());
+}
+
+// Every program graphic gives the pixels the image object gives it: the picture (format,
+// pixels, resolution), the drawn 32-bit image, and what a surface shows with it painted on.
+TEST_F(ControlsFixture, ProgramGraphicsReadAsTheImageObjectReadsThem)
+{
+    const QStringList files = QDir(QString::fromStdString(Folder() + "/ProgramGraphics")).entryList(QDir::Files);
+    ASSERT_GT(files.size(), 100);
+    for (const QString& file : files) {
+        const std::string name = file.toStdString();
+        SCOPED_TRACE(name);
+        ImgX image;
+        image.Import().FromFile(Folder() + "/ProgramGraphics/" + name, 1, "");
+        const QImage picture = image.Export().ToPicture()->image();
+        const QImage drawn = image.f_GetBuffer().DIB().copy().convertToFormat(QImage::Format_RGB32);
+
+        const QImage loaded = LoadProgramPicture(name)->image();
+        ASSERT_EQ(loaded.format(), picture.format());
+        ASSERT_EQ(loaded, picture);
+        EXPECT_EQ(loaded.dotsPerMeterX(), picture.dotsPerMeterX());
+        EXPECT_EQ(loaded.dotsPerMeterY(), picture.dotsPerMeterY());
+        ASSERT_EQ(ReadProgramGraphicImage(name), drawn);
+
+        // Painted where it overhangs the surface's first size, as the panels' bodies do.
+        PaintHost direct, copied;
+        for (PaintHost* host : {&direct, &copied})
+            host->resize(40, 30);
+        direct.PaintProgramGraphic(name, 7, 20);
+        copied.PaintPicture(picture, 7, 20);
+        ASSERT_EQ(direct.Surface(), copied.Surface());
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 // on success. Every reader treats its input as hostile: sizes are checked against kMaxPixels and
 // kMaxBlockBytes before anything is allocated, and a damaged file ends in an error code.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -98,6 +100,24 @@ PixelBlock ISReadJPG(std::span<const uint8_t> bytes, int32_t& width, int32_t& he
                      ISReadInfo* info = nullptr, int scaleDenominator = 1);
 PixelBlock ISReadPNG(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
                      Palette* palette, ISReadInfo* info = nullptr);
+// Where a reader writes its rows: the first row's address and the bytes from one row to the
+// next.
+struct ISRowTarget {
+    uint8_t* first = nullptr;
+    ptrdiff_t stride = 0;
+};
+// Asked once, when the image's size is known; a target without a first row declines it.
+using ISPlaceRows = std::function<ISRowTarget(int32_t width, int32_t height)>;
+// A JPEG (other than a four-colour one) or a PNG (other than a palette one) at full size,
+// decoded straight into the rows place gives, 32 bits a pixel: blue, green, red, 255 in
+// memory (QImage::Format_RGB32 on this platform), each pixel the colour ISReadJPG or ISReadPNG
+// gives it at 24 bits. No image of the reader's own stands between. False with the last
+// error set for any other file (IS_ERR_BADPARAM, before place is asked), when place
+// declines (IS_ERR_MEMORY), and for a damaged file (the rows then hold what was read).
+bool ISReadRGB32(std::span<const uint8_t> bytes, const ISPlaceRows& place);
+// The same, into an image of its own (QImage::Format_RGB32); a null image where ISReadRGB32
+// fails.
+QImage ISReadRGB32Image(std::span<const uint8_t> bytes);
 // pageIndex counts from 0.
 PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
                       Palette* palette, int32_t pageIndex, ISReadInfo* info = nullptr);

@@ -70,6 +70,16 @@ PixelBlock readWmf(std::span<const uint8_t> bytes, int32_t& width, int32_t& heig
 // of tens of megabytes otherwise spends a good part of its time on page faults.
 void preferHugePages(PixelBlock& block);
 
+// Where a reader puts the rows of a width x height image: those place gives when there is a
+// place, else a block of its own at bitsPerPixel (8 or 24; rows unpadded) allocated into
+// block. False when the place declines or the memory cannot be had.
+bool rowsFor(const ISPlaceRows* place, int32_t width, int32_t height, int bitsPerPixel, PixelBlock& block,
+             ISRowTarget& target);
+
+// The JPEG and PNG halves of ISReadRGB32, for files of their own kind.
+bool readJPGRows(std::span<const uint8_t> bytes, const ISPlaceRows& place);
+bool readPNGRows(std::span<const uint8_t> bytes, const ISPlaceRows& place);
+
 // Reports progress for row `row` of `rows` every few rows; false when the host stopped.
 bool rowProgress(int64_t row, int64_t rows);
 

@@ -142,6 +142,21 @@ void preferHugePages(PixelBlock& block)
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+bool rowsFor(const ISPlaceRows* place, int32_t width, int32_t height, int bitsPerPixel, PixelBlock& block,
+             ISRowTarget& target)
+{
+    if (place) {
+        target = (*place)(width, height);
+        return target.first != nullptr;
+    }
+    block = PixelBlock::allocate(PixelBlock::imageBytes(width, height, bitsPerPixel));
+    if (!block)
+        return false;
+    preferHugePages(block);
+    target = {block.data(), ptrdiff_t(PixelBlock::imageBytes(width, 1, bitsPerPixel))};
+    return true;
+}
+
 bool rowProgress(int64_t row, int64_t rows)
 {
     if ((row & 63) != 0 && row != rows)

@@ -2,11 +2,14 @@
 // writer the one shape the table holds.
 #include "platform/imglib/codecs/ISFormats.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cctype>
 
 #include "platform/Rounding.h"
 #include "platform/imglib/ISInfo.h"
+#include "platform/imglib/codecs/ISCodecsInternal.h"
 
 namespace islib {
 
@@ -187,19 +190,19 @@ using E8 = ISEightBitSave;
 
 // clang-format off
 const ISImageFormat kFormats[] = {
-//   name    read save endings           decides sniff               probe          sized read                            readDepth reduced write                             saves         unasked eightBits         memory  description / pattern / place in the lists
-    {"JPEG", 1,   kISJpegSaveType,   {".JPG", nullptr}, false, ISHasJPGSignature,  probeJPG,      true,  readJPG,                        24, true,  writeJPG,                         kBoth,        24, E8::Grey,          true, "Joint Photographic Experts Group (.jpg) ", "*.jpg", 1},
-    {"PNG",  2,   2,   {".PNG", nullptr}, false, ISHasPNGSignature,  probePNG,      true,  readPNG,                        0,  false, writePNG,                         kBoth,        0,  E8::Palette,       true, "Portable Network Graphics (.png) ", "*.png", 3},
-    {"TIFF", 3,   3,   {".TIF", "TIFF"},  false, ISHasTIFFSignature, probeTIFF,     true,  readTIFF,                       24, false, writeTIFF,                        kBoth,        0,  E8::Palette,       true, "Tagged Image File (.tif) ", "*.tif", 5},
-    {"PCX",  4,   4,   {".PCX", nullptr}, false, ISHasPCXSignature,  probePCX,      true,  readWithPalette<ISReadPCX>,     0,  false, writeWithPalette<ISWritePCX>,     kBoth,        0,  E8::Palette,       true, "ZSoft PaintBrush (.pcx) ", "*.pcx", 6},
-    {"TGA",  5,   5,   {".TGA", nullptr}, true,  nullptr,            probeTGA,      true,  readWithPalette<ISReadTGA>,     0,  false, writeWithPalette<ISWriteTGA>,     kBoth,        0,  E8::Palette,       true, "Truevision Targa (.tga) ", "*.tga", 7},
-    {"BMP",  6,   6,   {".BMP", nullptr}, false, ISHasBMPSignature,  probeBMP,      true,  readWithPalette<ISReadBMP>,     0,  false, writeBMP,                         kBoth,        0,  E8::Palette,       true, "Windows Bitmap (.bmp) ", "*.bmp", 2},
-    {"WMF",  kISMetafileImportType, 7,   {".WMF", nullptr}, false, ISHasWMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeWMF,                         kSaves24Bits, 0,  E8::Palette,       false, "Windows Meta File (.wmf) ", "*.wmf", 8},
-    {"EMF",  kISMetafileImportType, 8,   {".EMF", nullptr}, false, ISHasEMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeEMF,                         kSaves24Bits, 0,  E8::Palette,       false, "Windows Enhanced Meta File (.emf) ", "*.emf", 9},
-    {"PSD",  9,   9,   {".PSD", nullptr}, false, ISHasPSDSignature,  probePSD,      true,  readWithPalette<ISReadPSD>,     24, false, writeWithPalette<ISWritePSD>,     kBoth,        0,  E8::Palette,       true, "Photoshop (.psd) ", "*.psd", 4},
-    {"WBMP", 10,  10,  {"WBMP", nullptr}, true,  ISHasWBMPSignature, probeWBMP,     true,  readWBMP,                       8,  false, writeWBMP,                        kSaves8Bits,  0,  E8::BlackAndWhite, false, nullptr, nullptr, 0},
+//   name    read save endings           decides sniff               probe          sized read                            readDepth reduced write                             saves         unasked eightBits         memory  description / pattern / place in the lists rows
+    {"JPEG", 1,   kISJpegSaveType,   {".JPG", nullptr}, false, ISHasJPGSignature,  probeJPG,      true,  readJPG,                        24, true,  writeJPG,                         kBoth,        24, E8::Grey,          true, "Joint Photographic Experts Group (.jpg) ", "*.jpg", 1, codec::readJPGRows},
+    {"PNG",  2,   2,   {".PNG", nullptr}, false, ISHasPNGSignature,  probePNG,      true,  readPNG,                        0,  false, writePNG,                         kBoth,        0,  E8::Palette,       true, "Portable Network Graphics (.png) ", "*.png", 3, codec::readPNGRows},
+    {"TIFF", 3,   3,   {".TIF", "TIFF"},  false, ISHasTIFFSignature, probeTIFF,     true,  readTIFF,                       24, false, writeTIFF,                        kBoth,        0,  E8::Palette,       true, "Tagged Image File (.tif) ", "*.tif", 5, nullptr},
+    {"PCX",  4,   4,   {".PCX", nullptr}, false, ISHasPCXSignature,  probePCX,      true,  readWithPalette<ISReadPCX>,     0,  false, writeWithPalette<ISWritePCX>,     kBoth,        0,  E8::Palette,       true, "ZSoft PaintBrush (.pcx) ", "*.pcx", 6, nullptr},
+    {"TGA",  5,   5,   {".TGA", nullptr}, true,  nullptr,            probeTGA,      true,  readWithPalette<ISReadTGA>,     0,  false, writeWithPalette<ISWriteTGA>,     kBoth,        0,  E8::Palette,       true, "Truevision Targa (.tga) ", "*.tga", 7, nullptr},
+    {"BMP",  6,   6,   {".BMP", nullptr}, false, ISHasBMPSignature,  probeBMP,      true,  readWithPalette<ISReadBMP>,     0,  false, writeBMP,                         kBoth,        0,  E8::Palette,       true, "Windows Bitmap (.bmp) ", "*.bmp", 2, nullptr},
+    {"WMF",  kISMetafileImportType, 7,   {".WMF", nullptr}, false, ISHasWMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeWMF,                         kSaves24Bits, 0,  E8::Palette,       false, "Windows Meta File (.wmf) ", "*.wmf", 8, nullptr},
+    {"EMF",  kISMetafileImportType, 8,   {".EMF", nullptr}, false, ISHasEMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeEMF,                         kSaves24Bits, 0,  E8::Palette,       false, "Windows Enhanced Meta File (.emf) ", "*.emf", 9, nullptr},
+    {"PSD",  9,   9,   {".PSD", nullptr}, false, ISHasPSDSignature,  probePSD,      true,  readWithPalette<ISReadPSD>,     24, false, writeWithPalette<ISWritePSD>,     kBoth,        0,  E8::Palette,       true, "Photoshop (.psd) ", "*.psd", 4, nullptr},
+    {"WBMP", 10,  10,  {"WBMP", nullptr}, true,  ISHasWBMPSignature, probeWBMP,     true,  readWBMP,                       8,  false, writeWBMP,                        kSaves8Bits,  0,  E8::BlackAndWhite, false, nullptr, nullptr, 0, nullptr},
     // Recognised, so that its files are refused rather than probed as another format.
-    {"GIF",  0,   0,   {".GIF", nullptr}, false, ISHasGIFSignature,  nullptr,       false, nullptr,                        0,  false, nullptr,                          0,            0,  E8::Palette,       false, nullptr, nullptr, 0},
+    {"GIF",  0,   0,   {".GIF", nullptr}, false, ISHasGIFSignature,  nullptr,       false, nullptr,                        0,  false, nullptr,                          0,            0,  E8::Palette,       false, nullptr, nullptr, 0, nullptr},
 };
 // clang-format on
 
@@ -281,6 +284,29 @@ const ISImageFormat& ISFormatOfFile(ISSource& source, const std::string& fileNam
             if (f.sniff && f.sniff(source))
                 return f;
     return named ? *named : *withoutSignature;
+}
+
+bool ISReadRGB32(std::span<const uint8_t> bytes, const ISPlaceRows& place)
+{
+    // Sniffed by content alone: the formats that read rows all have signatures.
+    std::unique_ptr<ISSource> source = ISSource::OpenMemory(bytes);
+    for (const ISImageFormat& f : kFormats)
+        if (f.readRows && f.sniff && f.sniff(*source))
+            return f.readRows(bytes, place);
+    ISSetLastError(IS_ERR_BADPARAM);
+    return false;
+}
+
+QImage ISReadRGB32Image(std::span<const uint8_t> bytes)
+{
+    QImage image;
+    const bool read = ISReadRGB32(bytes, [&image](int32_t width, int32_t height) -> ISRowTarget {
+        image = QImage(width, height, QImage::Format_RGB32);
+        if (image.isNull())
+            return {};
+        return {image.bits(), image.bytesPerLine()};
+    });
+    return read ? image : QImage();
 }
 
 } // namespace islib

@@ -122,6 +122,9 @@ struct ISImageFormat {
     const char* description;
     const char* pattern;
     int32_t listPlace;
+    // Decodes the file at full size straight into 32-bit rows (ISReadRGB32); null where the
+    // pixels come only through read.
+    bool (*readRows)(std::span<const uint8_t> bytes, const ISPlaceRows& place);
 };
 
 // The type numbers the program names: a metafile (either kind) is read as one type, and a

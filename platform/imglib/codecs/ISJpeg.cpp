@@ -62,6 +62,8 @@ struct ReadJob {
     ErrorManager err {};
     jpeg_progress_mgr progress {};
     bool created = false;
+    const ISPlaceRows* place = nullptr;   // rows of 32 bits a pixel go where it says
+    ISRowTarget target;                   // where the rows go: the place's or pixels'
     PixelBlock pixels;
     PixelBlock cmykRows;   // four-colour files: the decoder's rows before conversion
     int32_t width = 0, height = 0;
@@ -108,7 +110,11 @@ bool runRead(ReadJob& job)
 
     // libjpeg gives four-colour (print) files only as CMYK; they are turned to RGB here.
     const bool cmyk = job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
-    job.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    if (job.place && cmyk) {
+        job.failure = IS_ERR_BADPARAM;
+        return false;
+    }
+    job.cinfo.out_color_space = job.place ? JCS_EXT_BGRA : cmyk ? JCS_CMYK : JCS_RGB;
     job.cinfo.scale_num = 1;
     job.cinfo.scale_denom = unsigned(job.scale);
     // The full-size image is what is checked: a scaled decode still builds full-size
@@ -118,17 +124,14 @@ bool runRead(ReadJob& job)
         return false;
     }
     jpeg_start_decompress(&job.cinfo);
-    if (job.cinfo.output_components != (cmyk ? 4 : 3))
+    if (job.cinfo.output_components != (job.place || cmyk ? 4 : 3))
         return false;
     job.width = int32_t(job.cinfo.output_width);
     job.height = int32_t(job.cinfo.output_height);
-    job.pixels = PixelBlock::allocate(PixelBlock::imageBytes(job.width, job.height, 24));
-    if (!job.pixels) {
+    if (!codec::rowsFor(job.place, job.width, job.height, 24, job.pixels, job.target)) {
         job.failure = IS_ERR_MEMORY;
         return false;
     }
-    codec::preferHugePages(job.pixels);
-    const size_t stride = size_t(job.width) * 3;
     if (cmyk) {
         job.cmykRows = PixelBlock::allocate(uint64_t(job.width) * 4 * 4);
         if (!job.cmykRows) {
@@ -144,11 +147,11 @@ bool runRead(ReadJob& job)
         const JDIMENSION want = std::min<JDIMENSION>(4, job.cinfo.output_height - first);
         for (JDIMENSION i = 0; i < want; ++i)
             rows[i] = cmyk ? job.cmykRows.data() + size_t(i) * size_t(job.width) * 4
-                           : job.pixels.data() + size_t(first + i) * stride;
+                           : job.target.first + ptrdiff_t(first + i) * job.target.stride;
         const JDIMENSION got = jpeg_read_scanlines(&job.cinfo, rows, want);
         for (JDIMENSION i = 0; cmyk && i < got; ++i) {
             const uint8_t* in = rows[i];
-            uint8_t* out = job.pixels.data() + size_t(first + i) * stride;
+            uint8_t* out = job.target.first + ptrdiff_t(first + i) * job.target.stride;
             for (int32_t x = 0; x < job.width; ++x, in += 4, out += 3) {
                 const unsigned k = inverted ? in[3] : 255u - in[3];
                 for (int c = 0; c < 3; ++c)
@@ -269,6 +272,20 @@ PixelBlock ISReadJPG(std::span<const uint8_t> bytes, int32_t& width, int32_t& he
     if (info)
         *info = std::move(job.info);
     return std::move(job.pixels);
+}
+
+bool codec::readJPGRows(std::span<const uint8_t> bytes, const ISPlaceRows& place)
+{
+    ReadJob job;
+    job.bytes = bytes;
+    job.place = &place;
+    installErrors(job.err);
+    job.cinfo.err = &job.err.pub;
+    if (!runRead(job)) {
+        ISSetLastError(job.failure);
+        return false;
+    }
+    return true;
 }
 
 bool ISWriteJPG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,

@@ -51,6 +51,8 @@ struct ReadJob {
     int bits = 24;
     Palette* palette = nullptr;
     ISReadInfo* info = nullptr;
+    const ISPlaceRows* place = nullptr;   // rows of 32 bits a pixel go where it says
+    ISRowTarget target;                   // where the rows go: the place's or pixels'
     png_structp png = nullptr;
     png_infop pngInfo = nullptr;
     PixelBlock pixels;
@@ -105,6 +107,10 @@ bool runRead(ReadJob& job)
         }
     }
 
+    if (job.place && colorType == PNG_COLOR_TYPE_PALETTE) {
+        job.failure = IS_ERR_BADPARAM;
+        return false;
+    }
     bool indexed = false;
     if (job.bits == 8 && colorType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp entries = nullptr;
@@ -126,26 +132,28 @@ bool runRead(ReadJob& job)
         png_set_strip_alpha(job.png);
         png_set_gray_to_rgb(job.png);
         job.needsReduce = job.bits == 8;
+        if (job.place) {
+            png_set_bgr(job.png);
+            png_set_filler(job.png, 0xFF, PNG_FILLER_AFTER);
+        }
     }
     const int passes = png_set_interlace_handling(job.png);
     png_read_update_info(job.png, job.pngInfo);
     const size_t rowBytes = png_get_rowbytes(job.png, job.pngInfo);
-    if (rowBytes != size_t(w) * (indexed ? 1 : 3))
+    if (rowBytes != size_t(w) * (job.place ? 4 : indexed ? 1 : 3))
         return false;
 
     job.width = int32_t(w);
     job.height = int32_t(h);
-    job.pixels = PixelBlock::allocate(PixelBlock::imageBytes(w, h, indexed ? 8 : 24));
-    if (!job.pixels) {
+    if (!codec::rowsFor(job.place, job.width, job.height, indexed ? 8 : 24, job.pixels, job.target)) {
         job.failure = IS_ERR_MEMORY;
         return false;
     }
-    codec::preferHugePages(job.pixels);
     const int64_t totalRows = int64_t(h) * passes;
     int64_t done = 0;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < h; ++y) {
-            png_read_row(job.png, job.pixels.data() + size_t(y) * rowBytes, nullptr);
+            png_read_row(job.png, job.target.first + ptrdiff_t(y) * job.target.stride, nullptr);
             if (!codec::rowProgress(++done, totalRows)) {
                 job.failure = IS_ERR_ABORTED;
                 return false;
@@ -274,6 +282,25 @@ PixelBlock ISReadPNG(std::span<const uint8_t> bytes, int32_t& width, int32_t& he
     if (job.needsReduce)
         return codec::reduceTo8Bit(job.pixels.data(), width, height, *palette);
     return std::move(job.pixels);
+}
+
+bool codec::readPNGRows(std::span<const uint8_t> bytes, const ISPlaceRows& place)
+{
+    ReadJob job;
+    job.reader.bytes = bytes;
+    job.place = &place;
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    if (job.png)
+        job.pngInfo = png_create_info_struct(job.png);
+    if (!job.png || !job.pngInfo) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return false;
+    }
+    if (!runRead(job)) {
+        ISSetLastError(job.failure);
+        return false;
+    }
+    return true;
 }
 
 bool ISWritePNG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,

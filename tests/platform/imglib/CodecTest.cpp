@@ -639,3 +639,194 @@ TEST(CodecDest, FileAppearsOnlyWhenClosed)
     EXPECT_FALSE(ISOpenFileDest(tempPath("no/such/folder/x.png")));
     EXPECT_EQ(ISGetLastError(), IS_ERR_FILEOPEN);
 }
+
+namespace {
+
+void writePngBytes(png_structp png, png_bytep data, size_t n)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+// A PNG made with libpng directly: the gradient's colours in the colour type and bit depth
+// asked for (grey from red, alpha from green, 16-bit samples with a varying low byte), with
+// Adam7 interlacing and a transparent colour when asked.
+std::vector<uint8_t> encodePng(int w, int h, int colorType, int depth, bool interlaced, bool transparentColour)
+{
+    const TestImage image = TestImage::gradient(w, h);
+    const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colorType == PNG_COLOR_TYPE_RGB ? 3
+                         : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, writePngBytes, nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colorType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (transparentColour) {
+        png_color_16 colour {};
+        colour.red = colour.gray = image.rgb[0];
+        colour.green = image.rgb[1];
+        colour.blue = image.rgb[2];
+        png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
+    png_write_info(png, info);
+    png_set_swap(png);   // the rows below hold 16-bit samples little-endian
+    const int sampleBytes = depth == 16 ? 2 : 1;
+    std::vector<uint8_t> rows(size_t(h) * w * channels * sampleBytes);
+    std::vector<png_bytep> rowPointers;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = rows.data() + size_t(y) * w * channels * sampleBytes;
+        rowPointers.push_back(row);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* c = &image.rgb[(size_t(y) * w + x) * 3];
+            const uint8_t samples[4] = {c[0], channels >= 3 ? c[1] : uint8_t(c[1] | 1), c[2], uint8_t(c[1] | 1)};
+            for (int k = 0; k < channels; ++k) {
+                const uint8_t s = channels == 2 && k == 1 ? samples[3] : samples[k];
+                uint8_t* at = row + (size_t(x) * channels + k) * sampleBytes;
+                if (depth == 16) {
+                    at[1] = s;
+                    at[0] = uint8_t(x * 31 + y);
+                } else {
+                    at[0] = depth == 8 ? s : uint8_t(s >> (8 - depth));
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> packed;
+    if (depth < 8) {   // grey below 8 bits: the samples packed, first pixel in the high bits
+        const size_t packedRow = (size_t(w) * depth + 7) / 8;
+        packed.resize(size_t(h) * packedRow);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                packed[y * packedRow + size_t(x) * depth / 8] |=
+                    uint8_t(rowPointers[size_t(y)][x] << (8 - depth - (x * depth) % 8));
+            rowPointers[size_t(y)] = packed.data() + y * packedRow;
+        }
+    }
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// What the 24-bit readers give, as 32-bit pixels.
+QImage readAt24Bits(const std::vector<uint8_t>& file, bool jpeg)
+{
+    int32_t w = 0, h = 0;
+    const PixelBlock rgb = jpeg ? ISReadJPG(file, w, h, 24) : ISReadPNG(file, w, h, 24, nullptr);
+    if (!rgb)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = rgb.data() + (size_t(y) * w + x) * 3;
+            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+        }
+    return image;
+}
+
+} // namespace
+
+// Read straight into 32-bit rows, every JPEG and PNG the full readers take at 24 bits gives
+// the same colours, at the place and stride the caller gives, nothing outside touched.
+TEST(CodecRows, ThirtyTwoBitRowsHoldWhatTheTwentyFourBitReadersGive)
+{
+    const int w = 37, h = 23;   // odd sizes: partial blocks and chroma samples
+    const std::vector<uint8_t> grey = [&] {
+        std::vector<uint8_t> g;
+        for (size_t i = 0; i < size_t(w) * h; ++i)
+            g.push_back(TestImage::gradient(w, h).rgb[i * 3]);
+        return g;
+    }();
+    auto jpeg = [&](std::function<void(jpeg_compress_struct&)> setup) {
+        return encodeJpeg(TestImage::gradient(w, h).rgb, w, h, 3, JCS_RGB, std::move(setup));
+    };
+    auto sampling = [](int h0, int v0) {
+        return [h0, v0](jpeg_compress_struct& c) {
+            c.comp_info[0].h_samp_factor = h0;
+            c.comp_info[0].v_samp_factor = v0;
+        };
+    };
+    const struct {
+        const char* name;
+        bool jpeg;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"JPEG 4:2:0", true, jpeg([](jpeg_compress_struct&) {})},
+        {"JPEG 4:2:2", true, jpeg(sampling(2, 1))},
+        {"JPEG 4:4:4", true, jpeg(sampling(1, 1))},
+        {"JPEG progressive", true, jpeg([](jpeg_compress_struct& c) { jpeg_simple_progression(&c); })},
+        {"JPEG grey", true, encodeJpeg(grey, w, h, 1, JCS_GRAYSCALE, [](jpeg_compress_struct&) {})},
+        {"PNG RGB", false, encodePng(w, h, PNG_COLOR_TYPE_RGB, 8, false, false)},
+        {"PNG RGB interlaced", false, encodePng(w, h, PNG_COLOR_TYPE_RGB, 8, true, false)},
+        {"PNG RGB transparent colour", false, encodePng(w, h, PNG_COLOR_TYPE_RGB, 8, false, true)},
+        {"PNG RGB 16-bit", false, encodePng(w, h, PNG_COLOR_TYPE_RGB, 16, false, false)},
+        {"PNG RGBA", false, encodePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false)},
+        {"PNG RGBA 16-bit interlaced", false, encodePng(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false)},
+        {"PNG grey", false, encodePng(w, h, PNG_COLOR_TYPE_GRAY, 8, false, false)},
+        {"PNG grey 2-bit", false, encodePng(w, h, PNG_COLOR_TYPE_GRAY, 2, false, false)},
+        {"PNG grey and alpha", false, encodePng(w, h, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage want = readAt24Bits(c.file, c.jpeg);
+        ASSERT_FALSE(want.isNull());
+        EXPECT_EQ(ISReadRGB32Image(c.file), want);
+
+        // Into a larger canvas at (5, 3): the rows land there, the rest keeps its colour.
+        QImage canvas(w + 9, h + 7, QImage::Format_RGB32);
+        canvas.fill(0xFF123456);
+        int asked = 0;
+        ASSERT_TRUE(ISReadRGB32(c.file, [&](int32_t width, int32_t height) {
+            ++asked;
+            EXPECT_EQ(QSize(width, height), QSize(w, h));
+            return ISRowTarget{canvas.bits() + 3 * canvas.bytesPerLine() + 5 * 4, canvas.bytesPerLine()};
+        }));
+        EXPECT_EQ(asked, 1);
+        QImage expected(canvas.size(), QImage::Format_RGB32);
+        expected.fill(0xFF123456);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                expected.setPixel(x + 5, y + 3, want.pixel(x, y));
+        EXPECT_EQ(canvas, expected);
+    }
+}
+
+// Files the row reader does not take are left to the full readers before any row is asked
+// for; a caller that declines the size, or a damaged file, ends in failure.
+TEST(CodecRows, OtherFilesDeclinedAndFailuresReported)
+{
+    const TestImage palette = TestImage::paletted(16, 8, 5);
+    auto pngOfPalette = ISOpenMemoryDest();
+    ASSERT_TRUE(ISWritePNG(*pngOfPalette, palette.indexes.data(), 16, 8, 8, 5, &palette.palette, {}, {}));
+    std::vector<uint8_t> cmykSamples;
+    for (int i = 0; i < 16 * 8; ++i)
+        cmykSamples.insert(cmykSamples.end(), {0, 255, 255, 255});
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } declined[] = {
+        {"palette PNG", pngOfPalette->bytes()},
+        {"four-colour JPEG", encodeJpeg(cmykSamples, 16, 8, 4, JCS_CMYK, [](jpeg_compress_struct&) {})},
+        {"TIFF", makeMultiPageTiff({{16, 8}})},
+        {"no image", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
+    };
+    int asked = 0;
+    const ISPlaceRows counting = [&](int32_t, int32_t) { ++asked; return ISRowTarget{}; };
+    for (const auto& c : declined) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ISReadRGB32(c.file, counting));
+        EXPECT_EQ(ISGetLastError(), IS_ERR_BADPARAM);
+        EXPECT_TRUE(ISReadRGB32Image(c.file).isNull());
+    }
+    EXPECT_EQ(asked, 0);
+
+    const std::vector<uint8_t> png = encodePng(16, 8, PNG_COLOR_TYPE_RGB, 8, false, false);
+    EXPECT_FALSE(ISReadRGB32(png, counting));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ISGetLastError(), IS_ERR_MEMORY);
+
+    const std::vector<uint8_t> cut(png.begin(), png.begin() + png.size() / 2);
+    EXPECT_TRUE(ISReadRGB32Image(cut).isNull());
+    EXPECT_EQ(ISGetLastError(), IS_ERR_INVALIDPNG);
+}
