@@ -247,6 +247,17 @@ bool runWrite(WriteJob& job)
     return true;
 }
 
+// Reads the job's file as it asks; false with the last error set.
+bool read(ReadJob& job)
+{
+    installErrors(job.err);
+    job.cinfo.err = &job.err.pub;
+    if (runRead(job))
+        return true;
+    ISSetLastError(job.failure);
+    return false;
+}
+
 } // namespace
 
 PixelBlock ISReadJPG(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
@@ -261,12 +272,8 @@ PixelBlock ISReadJPG(std::span<const uint8_t> bytes, int32_t& width, int32_t& he
     job.bytes = bytes;
     job.scale = scaleDenominator;
     job.wantText = info != nullptr;
-    installErrors(job.err);
-    job.cinfo.err = &job.err.pub;
-    if (!runRead(job)) {
-        ISSetLastError(job.failure);
+    if (!read(job))
         return {};
-    }
     width = job.width;
     height = job.height;
     if (info)
@@ -279,13 +286,7 @@ bool codec::readJPGRows(std::span<const uint8_t> bytes, const ISPlaceRows& place
     ReadJob job;
     job.bytes = bytes;
     job.place = &place;
-    installErrors(job.err);
-    job.cinfo.err = &job.err.pub;
-    if (!runRead(job)) {
-        ISSetLastError(job.failure);
-        return false;
-    }
-    return true;
+    return read(job);
 }
 
 bool ISWriteJPG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,

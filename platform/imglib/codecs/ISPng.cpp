@@ -229,6 +229,22 @@ bool runWrite(WriteJob& job)
     return true;
 }
 
+// Reads the job's file as it asks; false with the last error set.
+bool read(ReadJob& job)
+{
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    if (job.png)
+        job.pngInfo = png_create_info_struct(job.png);
+    if (!job.png || !job.pngInfo) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return false;
+    }
+    if (runRead(job))
+        return true;
+    ISSetLastError(job.failure);
+    return false;
+}
+
 } // namespace
 
 std::string ISPNGValidKeyword(const std::string& key)
@@ -266,17 +282,8 @@ PixelBlock ISReadPNG(std::span<const uint8_t> bytes, int32_t& width, int32_t& he
     job.bits = bitsPerPixel;
     job.palette = palette;
     job.info = info;
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (job.png)
-        job.pngInfo = png_create_info_struct(job.png);
-    if (!job.png || !job.pngInfo) {
-        ISSetLastError(IS_ERR_MEMORY);
+    if (!read(job))
         return {};
-    }
-    if (!runRead(job)) {
-        ISSetLastError(job.failure);
-        return {};
-    }
     width = job.width;
     height = job.height;
     if (job.needsReduce)
@@ -289,18 +296,7 @@ bool codec::readPNGRows(std::span<const uint8_t> bytes, const ISPlaceRows& place
     ReadJob job;
     job.reader.bytes = bytes;
     job.place = &place;
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (job.png)
-        job.pngInfo = png_create_info_struct(job.png);
-    if (!job.png || !job.pngInfo) {
-        ISSetLastError(IS_ERR_MEMORY);
-        return false;
-    }
-    if (!runRead(job)) {
-        ISSetLastError(job.failure);
-        return false;
-    }
-    return true;
+    return read(job);
 }
 
 bool ISWritePNG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
