@@ -4,7 +4,8 @@
 // its resident memory once it has stood idle; beside a ten-line Qt Widgets program
 // (trivial_window) started the same way on the same server. Then the program's start-up on
 // the template's album grown to 1000 pages (ten pictures and ten captions a page, every row
-// set) beside its start-up on the template's one-page album. Runs alternate, three of each;
+// set, as the program leaves them once it has opened the album) beside its start-up on the
+// template's one-page album. Runs alternate, three of each;
 // the medians are compared. The server's display may be given (startup_bench :76); without
 // one it takes the first free number. Both programs run in a session bus of the benchmark's own,
 // as on a desktop.
@@ -31,6 +32,7 @@
 #include "BenchDatabase.h"
 #include "database/tblSourceImage.h"
 #include "model/AlbumTransaction.h"
+#include "model/clsAlbum.h"
 #include "model/NewAlbumDatabase.h"
 
 namespace {
@@ -316,6 +318,13 @@ int32_t GrowAlbum(const fs::path& folder, int32_t pages)
         AlbumTransaction build;
         bench::AddFilledPages(kFirstAlbumID, 2, pages, tblSourceImageCreate("Hills.jpg", "SamplePictures"));
         build.Commit(true);
+    }
+    // The album as the program leaves it once it has been opened: opening it writes back the
+    // defaults of the page rows' empty fields (every added page's lock), which a user's later
+    // starts then find written.
+    {
+        clsAlbum opened;
+        opened.Load(kFirstAlbumID);
     }
     std::vector<int32_t> ids;
     const int32_t count = tblPageFillArray(ids, kFirstAlbumID);
