@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -73,49 +74,72 @@ void Stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-// An Xvfb server on a free display number, for the life of the object.
-class Server {
+// A server started quietly for the life of the object, handed the write end of a pipe on which
+// it writes one line once it takes connections (Xvfb its display number, dbus-daemon its
+// address); `command` makes its command line from that pipe's number. The line is empty when
+// the server did not start.
+class AnnouncingServer {
 public:
-    explicit Server(const std::string& display)
+    explicit AnnouncingServer(const std::function<std::vector<std::string>(const std::string& fd)>& command)
     {
         int fds[2];
         if (pipe(fds) != 0)
             return;
+        const std::vector<std::string> args = command(std::to_string(fds[1]));
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            std::vector<const char*> args{"Xvfb"};
-            if (!display.empty())
-                args.push_back(display.c_str());
-            for (const char* a : {"-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"})
-                args.push_back(a);
-            args.push_back(nullptr);
-            execvp("Xvfb", const_cast<char* const*>(args.data()));
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it takes connections.
-        char number[16] = {};
-        const ssize_t n = read(fds[0], number, sizeof number - 1);
+        char buffer[256];
+        ssize_t n;
+        while (pid_ > 0 && line_.find('\n') == std::string::npos && (n = read(fds[0], buffer, sizeof buffer)) > 0)
+            line_.append(buffer, size_t(n));
         close(fds[0]);
-        if (n > 0)
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        line_.resize(std::min(line_.size(), line_.find('\n')));
     }
-    ~Server()
+    ~AnnouncingServer()
     {
         if (pid_ > 0)
             Stop(pid_);
     }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
-    const std::string& Display() const { return display_; }
+    AnnouncingServer(const AnnouncingServer&) = delete;
+    AnnouncingServer& operator=(const AnnouncingServer&) = delete;
+    const std::string& Line() const { return line_; }
 
 private:
     pid_t pid_ = -1;
+    std::string line_;
+};
+
+// An Xvfb server on a free display number (or the one given), for the life of the object.
+class Server {
+public:
+    explicit Server(const std::string& display)
+        : server_([&](const std::string& fd) {
+              std::vector<std::string> args{"Xvfb"};
+              if (!display.empty())
+                  args.push_back(display);
+              args.insert(args.end(), {"-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+              return args;
+          })
+    {
+        if (!server_.Line().empty())
+            display_ = ":" + server_.Line();
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    AnnouncingServer server_;
     std::string display_;
 };
 
@@ -127,45 +151,19 @@ private:
 class SessionBus {
 public:
     SessionBus()
+        : daemon_([](const std::string& fd) {
+              return std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                              "--print-address=" + fd};
+          })
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            const std::string print = "--print-address=" + std::to_string(fds[1]);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", print.c_str(),
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The daemon writes its address once it takes connections.
-        std::string address;
-        char buffer[256];
-        ssize_t n;
-        while (address.find('\n') == std::string::npos && (n = read(fds[0], buffer, sizeof buffer)) > 0)
-            address.append(buffer, size_t(n));
-        close(fds[0]);
-        address.resize(std::min(address.size(), address.find('\n')));
-        if (!address.empty())
-            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        if (!daemon_.Line().empty())
+            setenv("DBUS_SESSION_BUS_ADDRESS", daemon_.Line().c_str(), 1);
         else
             std::printf("no session bus (dbus-daemon did not start): the programs run without one\n");
     }
-    ~SessionBus()
-    {
-        if (pid_ > 0)
-            Stop(pid_);
-    }
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
 
 private:
-    pid_t pid_ = -1;
+    AnnouncingServer daemon_;
 };
 
 // Watches the server's top-level windows being mapped.

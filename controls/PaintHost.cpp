@@ -3,9 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
-#include <cstring>
-
 #include "output/modUtilities.h"
 
 PaintHost::PaintHost(QWidget* parent) : QWidget(parent)
@@ -24,19 +21,9 @@ gdi::DeviceContext& PaintHost::Get_hDC(const QRect& area)
         needed = needed.expandedTo(QSize(area.right() + 1, area.bottom() + 1));
     if (surface_.size() != needed) {
         EndDrawing();
-        // What was drawn keeps its place; only the new part is white.
         QImage grown(needed, QImage::Format_RGB32);
-        const int oldWidth = surface_.width(), oldHeight = surface_.height();
-        const size_t oldRowBytes = size_t(oldWidth) * 4;
-        for (int y = 0; y < oldHeight; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
-            std::memcpy(row, surface_.constScanLine(y), oldRowBytes);
-            std::fill(row + oldWidth, row + needed.width(), QRgb(0xFFFFFFFF));
-        }
-        for (int y = oldHeight; y < needed.height(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
-            std::fill(row, row + needed.width(), QRgb(0xFFFFFFFF));
-        }
+        grown.fill(Qt::white);
+        QPainter(&grown).drawImage(0, 0, surface_);
         surface_ = std::move(grown);
     }
     if (!dc_)
