@@ -3,12 +3,22 @@
 // each figure, in the same run on copies of the same files: SQLite itself copying the same
 // rows in one transaction with INSERT ... SELECT per table, the new IDs mapped through
 // temporary tables.
+//
+// Then `album copy 10000 pages`: an album of 10,000 pages with 30 elements each copied within
+// its database as the Copy Albums window copies it (the application running, the window's own
+// progress counter letting events run), beside the same INSERT ... SELECT copy. Each run starts
+// both from a fresh copy of the same file, written out first; runs alternate, and the line ends
+// in the median of the runs' ratios.
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -20,6 +30,7 @@
 #include "platform/VLError.h"
 #include "platform/db/DbEngine.h"
 #include "tests/common/AlbumFixture.h"
+#include "utilities/ToolWindow.h"
 #include "utilities/VLCopyAlbum.h"
 
 namespace {
@@ -117,6 +128,78 @@ sqlite3* OpenRaw(const std::string& path)
     return db;
 }
 
+constexpr int kLargeRuns = 5;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The file copied afresh to `to` and written out, so that no run pays for another's writes.
+void FreshCopy(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    QFile::remove(to + "-wal");
+    QFile::remove(to + "-shm");
+    QFile::copy(from, to);
+    ::sync();
+}
+
+double SecondsOf(const std::function<void()>& fn)
+{
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// An album of 10,000 pages x 30 elements copied within its database by the utilities, beside
+// INSERT ... SELECT.
+void LargeCopy(QTemporaryDir& dir)
+{
+    constexpr int32_t kPages = 10000;
+    const QString pristine = dir.filePath("large.mdb"), work = dir.filePath("large_run.mdb");
+    int32_t album = 0;
+    {
+        vldb::Database db = vldb::Database::create(pristine.toStdString(), kPassword);
+        CreateAlbumTables(db);
+        album = albumfixture::MakeAlbum(db, "Bench", kPages, 30);
+    }
+    ToolWindow window("Copy Albums", ExplainTopic::CopyAlbum, ToolWindow::StatusBox::MultiLine,
+                      ToolWindow::Pump::Counter);
+    window.show();
+    QApplication::processEvents();
+    std::vector<double> ours, reference, ratios;
+    for (int run = 0; run < kLargeRuns; ++run) {
+        FreshCopy(pristine, work);
+        double engine = 0;
+        {
+            vldb::Database db = vldb::Database::open(work.toStdString(), kPassword);
+            int32_t id = 0;
+            engine = SecondsOf([&] { VLCopyAlbum(window, album, db, db, id, "", "", false); });
+            if (id <= 0) {
+                std::fprintf(stderr, "the copy was not made\n");
+                std::exit(1);
+            }
+        }
+        FreshCopy(pristine, work);
+        sqlite3* ref = OpenRaw(work.toStdString());
+        const double sql = SecondsOf([&] { ReferenceCopy(ref, "main", "main", album, "copy"); });
+        sqlite3_close(ref);
+        std::printf("run %d: VLUtils %.2f s, INSERT...SELECT %.2f s\n", run + 1, engine, sql);
+        std::fflush(stdout);
+        ours.push_back(engine);
+        reference.push_back(sql);
+        ratios.push_back(engine / sql);
+    }
+    QFile::remove(work);
+    std::printf("album copy 10000 pages: %d rows, VLUtils copy within one database %.2f s, one-transaction "
+                "INSERT...SELECT %.2f s, medians of %d runs, ratio (%.2f\u2013%.2f) %.2fx\n",
+                1 + kPages * (1 + 30 + 10 * 2 + 20 * 2), Median(ours), Median(reference), kLargeRuns,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                Median(ratios));
+}
+
 void Report(const char* what, double engine, double reference)
 {
     std::printf("%-34s engine %7.3f s   SQLite INSERT...SELECT %7.3f s   ratio %5.2f x\n", what, engine, reference,
@@ -125,8 +208,10 @@ void Report(const char* what, double engine, double reference)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const auto path = [&](const char* name) { return dir.filePath(name).toStdString(); };
     try {
@@ -160,6 +245,8 @@ int main()
         std::printf("album of 200 pages x 30 elements (%d rows)\n", 1 + 200 + 200 * 30 + 200 * 10 * 2 + 200 * 20 * 2);
         Report("into another album database", engineOther, refOther);
         Report("within one album database", engineSame, refSame);
+        std::fflush(stdout);
+        LargeCopy(dir);
     } catch (const VLError& e) {
         std::fprintf(stderr, "error %d: %s (%s)\n", e.number, e.description.c_str(), e.source.c_str());
         return 1;

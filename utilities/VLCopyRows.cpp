@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 
 #include "frame/modCallStack.h"
 #include "platform/db/DbErrors.h"
@@ -38,8 +39,15 @@ namespace vlcopy {
 
 void LetEventsRun()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    // Rows are written far faster than anyone can see: events run once some milliseconds
+    // have passed since they last ran, so the window answers as it would between any two
+    // rows without the copy paying for a look at the event queue at every row.
+    static std::chrono::steady_clock::time_point last;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(5) || !QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents();
+    last = std::chrono::steady_clock::now();
 }
 
 bool IsValueRefusal(int32_t number)
