@@ -1,6 +1,9 @@
 #include "frame/modCommonDB.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +21,7 @@
 #include "frame/modError.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbPassword.h"
+#include "platform/WholeFile.h"
 
 vldb::Database gDatabase;
 bool gDatabaseInitialized = false;
@@ -286,10 +290,14 @@ void ReplaceDatabaseFile(const std::string& from, const std::string& to, const s
     namespace fs = std::filesystem;
     RemoveDatabaseLogs(to);
     std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    fs::remove(to, ec);
     if (ec)
-        RaiseError(-1, "Failed to copy '" + from + "' to '" + to + "': " + ec.message(), source);
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        RaiseFileError(ec.value(), "Can't replace " + to, source);
+    if (::close(CopyIntoNewFile(from, to, to, source)) != 0) {
+        const int error = errno;
+        fs::remove(to, ec);
+        RaiseFileError(error, "Can't copy " + from + " to " + to, source);
+    }
 }
 
 void DeleteDatabaseFile(const std::string& path, const std::string& source)

@@ -73,7 +73,9 @@ void OpenAlbumDatabase(DBOpenResult& result, const vldb::DatabaseClaim* claim = 
 
 // The one way an album database file is copied over or deleted. A log that a crashed run left
 // beside the old file would be read into the new one, so the "-wal" and "-shm" files go first.
-// A failure raises -1 with the given source; deleting a missing file is no failure.
+// A failed copy raises the file error that names the file and the cause ("the disk is full")
+// and leaves no part of the copy; a failed delete raises -1. Deleting a missing file is no
+// failure.
 void ReplaceDatabaseFile(const std::string& from, const std::string& to, const std::string& source);
 void DeleteDatabaseFile(const std::string& path, const std::string& source);
 // Keeps a claimed album database file that is about to be replaced, byte for byte, under a

@@ -1,7 +1,10 @@
 #include "frame/modError.h"
 
 #include <QDateTime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -249,10 +252,10 @@ void ErrorHandler(const VLError& error)
     // that is logged, the user is told once, and the second end is at once.
     {
         HandlingScope scope;
-        WriteErrorLog(ReportHidingProgress(error.number, error.description, error.source));
+        const bool logged = WriteErrorLog(ReportHidingProgress(error.number, error.description, error.source));
         try {
             if (!gFatalErrorActive)
-                ShowMessageBox("", message);
+                ShowMessageBox("", logged ? message : message + CRLF + ErrorLogFailure());
         } catch (const std::exception&) {
         }
         gFatalErrorActive = true;
@@ -264,13 +267,13 @@ void FatalError(const std::string& report)
 {
     {
         HandlingScope scope;
-        WriteErrorLog(report);
+        const bool logged = WriteErrorLog(report);
         try {
             const FrameServices& services = GetFrameServices();
             if (services.showFatalErrorDialog)
                 services.showFatalErrorDialog();
             else if (services.showFatalErrorReport)
-                services.showFatalErrorReport(report);
+                services.showFatalErrorReport(logged ? report : report + CRLF + ErrorLogFailure());
             else
                 ShowMessageBox("Fatal Error", FatalErrorMessageText());
         } catch (const std::exception&) {
@@ -285,6 +288,39 @@ std::string ErrorLogPath()
     return ProgramFolder() + "/VLError.Log";
 }
 
+namespace {
+
+std::string& ErrorLogFailureText()
+{
+    static std::string text;
+    return text;
+}
+
+// Appends the entry to the log whole, or leaves the log as it was: a write that found the disk
+// full takes back what part of the entry got in. errno of the failure, or 0.
+int AppendWhole(const std::string& path, const std::string& entry)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    struct stat before {};
+    int error = ::fstat(fd, &before) == 0 ? 0 : errno;
+    for (size_t done = 0; error == 0 && done < entry.size();) {
+        const ssize_t put = ::write(fd, entry.data() + done, entry.size() - done);
+        if (put < 0 && errno != EINTR)
+            error = errno;
+        else if (put > 0)
+            done += size_t(put);
+    }
+    if (error != 0 && ::ftruncate(fd, before.st_size) == 0 && before.st_size == 0)
+        ::unlink(path.c_str());
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+}  // namespace
+
 bool WriteErrorLog(const std::string& text)
 {
     std::string entry;
@@ -293,16 +329,25 @@ bool WriteErrorLog(const std::string& text)
     } catch (const std::exception&) {
         entry = text;
     }
-    bool written = false;
-    if (std::FILE* log = std::fopen(ErrorLogPath().c_str(), "ab")) {
-        written = std::fwrite(entry.data(), 1, entry.size(), log) == entry.size();
-        written = std::fclose(log) == 0 && written;
+    const std::string path = ErrorLogPath();
+    const int error = AppendWhole(path, entry);
+    if (error == 0) {
+        ErrorLogFailureText().clear();
+        return true;
     }
-    if (!written) {
-        std::fputs(entry.c_str(), stderr);
-        std::fflush(stderr);
+    try {
+        ErrorLogFailureText() = "Can't write " + path + ": " + FileErrorCause(error) + ".";
+    } catch (const std::exception&) {
     }
-    return written;
+    std::fputs(entry.c_str(), stderr);
+    std::fputs((ErrorLogFailureText() + "\n").c_str(), stderr);
+    std::fflush(stderr);
+    return false;
+}
+
+std::string ErrorLogFailure()
+{
+    return ErrorLogFailureText();
 }
 
 std::string ReadErrorLogTail(int32_t maxLines, int32_t& length)

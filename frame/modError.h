@@ -50,9 +50,12 @@ std::string WriteFailureMessage(const VLError& error);
 [[noreturn]] void FatalError(const std::string& report);
 
 // Appends one entry (two empty lines, the date-time stamp line, the text and a line break)
-// to the error log. When the log cannot be opened or written the entry goes to standard
-// error instead and the result is false; it never raises.
+// to the error log. When the log cannot be opened or written the log stays as it was (no part
+// of the entry in it), the entry goes to standard error instead and the result is false; it
+// never raises.
 bool WriteErrorLog(const std::string& text);
+// Why the last entry could not be written ("Can't write <log>: the disk is full."), or "".
+std::string ErrorLogFailure();
 
 // The report ErrorHandler writes, lines ended by CR LF.
 std::string BuildErrorReport(int32_t number, const std::string& description, const std::string& source);

@@ -1,6 +1,7 @@
 #include "imaging/ImgX_Export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "imaging/ImgX_TextBlocks.h"
 #include "imaging/clsByteArrayImage.h"
 #include "platform/VLError.h"
+#include "platform/WholeFile.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/codecs/ISCodecs.h"
 #include "platform/imglib/codecs/ISFormats.h"
@@ -183,13 +185,18 @@ void ImgX_Export::ToFile(const std::string& imagePath, int32_t imageType, int32_
     if (!format || !format->write)
         img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Image Type Parameter");
     const std::string path = TrimBlanks(imagePath);
+    // A file that cannot be written is named with the cause ("the disk is full").
+    const auto raiseWriteFailure = [&] {
+        const int error = errno;
+        img.ErrRaise(LastImagingError(), source, "Can't write " + path + ": " + FileErrorCause(error) + ".");
+    };
     std::unique_ptr<ISDest> dest = ISOpenFileDest(path);
     if (!dest)
-        img.ErrRaise(LastImagingError(), source, ErrorMessage(LastImagingError()));
+        raiseWriteFailure();
     // On an error the destination goes with the stack and takes its partial file with it.
     WriteImage(*dest, *format, bitsPerPixel);
     if (!ISCloseDest(dest))
-        img.ErrRaise(LastImagingError(), source, ErrorMessage(LastImagingError()));
+        raiseWriteFailure();
     img.f_SetAttrib(ixaLastFilePath, QString::fromStdString(path));
     img.f_SetAttrib(ixaLastFileName, QString::fromStdString(FileNameOfPath(path)));
     img.f_SetAttrib(ixaLastFileType, QString::number(imageType));

@@ -65,9 +65,11 @@ const gdi::DeviceContext* CanvasReference()
     return window ? &window->canvasDC() : nullptr;
 }
 
-void ShowWriteFailure()
+// cause, when known, names the file and why it could not be written; it comes first.
+void ShowWriteFailure(const std::string& cause = {})
 {
     ShowMessageBox("Velmora Error",
+                   (cause.empty() ? std::string() : cause + "\r\n\r\n") +
                    "There was an error in attempting to write the page image.\r\n"
                    "It could be because of a full disk, a write-protected disk,\r\n"
                    "or a damaged or malfunctioning disk. Try saving to a different disk.");
@@ -339,8 +341,8 @@ void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
         }
         try {
             image.Export().ToFile(strFilePath, ImgXSaveType, 0);
-        } catch (const VLError&) {
-            ShowWriteFailure();
+        } catch (const VLError& e) {
+            ShowWriteFailure(e.description.rfind("Can't write ", 0) == 0 ? e.description : std::string());
         } catch (const std::bad_alloc&) {
             ShowWriteFailure();
         }

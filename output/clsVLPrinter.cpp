@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "output/clsPrinterInfo.h"
@@ -172,6 +173,7 @@ int32_t clsVLPrinter::ShowPrinterDialog()
         // The dialog is application-modal: the other windows take no input while it is up.
         const int32_t result = vlprint::VLSetupDialog();
         if (result != 2) {
+            TellSettingsFailure();
             SetPortrait();
             StorePrinterInfo();
         }
@@ -201,6 +203,12 @@ std::string clsVLPrinter::MakeDevModeFileName(const std::string& strPrinterName)
         }
         return "VLP_" + safe + ".dat";
     });
+}
+
+void clsVLPrinter::TellSettingsFailure() const
+{
+    if (const std::string why = vlprint::VLSettingsFailure(); !why.empty())
+        ShowMessageBox("", why + "\r\nThe settings are used until " + gThisProgramName + " ends.");
 }
 
 void clsVLPrinter::RaiseAPIError(int32_t number, const std::string& procedure, const std::string& call) const
@@ -236,7 +244,8 @@ void clsVLPrinter::CheckFont(clsVLFont& font)
 
 void clsVLPrinter::DefaultSettings()
 {
-    vlprint::VLDefaultSettings();
+    if (vlprint::VLDefaultSettings() == 1)
+        TellSettingsFailure();
     SetPortrait();
     StorePrinterInfo();
 }

@@ -65,6 +65,8 @@ private:
     void SetLandscape();
     void GetSizeValues();
     void StorePrinterInfo() const;
+    // A box naming the settings file and why it could not be written, when it could not.
+    void TellSettingsFailure() const;
     [[noreturn]] void RaiseAPIError(int32_t number, const std::string& procedure, const std::string& call) const;
 
     std::string deviceName_;

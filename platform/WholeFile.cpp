@@ -217,6 +217,8 @@ int CopyIntoNewFile(const std::string& from, const std::string& to, const std::s
         error = errno;
     if (error != 0) {
         ::close(out);
+        // The file was made here (it did not exist): what part of the copy got in goes.
+        ::unlink(to.c_str());
         RaiseFileError(error, "Can't copy " + from + " to " + named, source);
     }
     return out;

@@ -50,7 +50,8 @@ void PublishTemporary(const std::string& temporary, const std::string& finalPath
 void CopyFileWhole(const std::string& from, const std::string& finalPath, WhenTaken taken, const std::string& source);
 // The copy itself: the file at from into a new file at to (which must not exist), with read and
 // write permission for its owner. Answers the new file's descriptor, open for reading and
-// writing, for the caller to close. A failure raises the file error of copying to named.
+// writing, for the caller to close. A failure raises the file error of copying to named and
+// removes what was written of the new file.
 int CopyIntoNewFile(const std::string& from, const std::string& to, const std::string& named, const std::string& source);
 
 // A temporary being written: removed, with its companions, unless it is published (then its

@@ -5,6 +5,7 @@
 
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
+#include "frame/modError.h"
 #include "platform/VLError.h"
 #include "platform/WholeFile.h"
 #include "utilities/ListsAndNames.h"
@@ -108,6 +109,18 @@ bool CheckBundle(CallingWindow& window, int32_t albumID, BundleCheck& check)
     int32_t& fileCount = check.fileCount;
     {
         vldb::Database scratch;
+        // The scratch copy is read again after its close: a close that could not fold the log
+        // back (the disk is full) ends the check with the cause.
+        const auto closed = [&] {
+            try {
+                scratch.close();
+                return true;
+            } catch (const VLError& e) {
+                const std::string cause = WriteFailureCause(e);
+                window.Note(StatusNote::BadAppend, (cause.empty() ? e.description : cause) + " Nothing was bundled.");
+                return false;
+            }
+        };
         if (VLDBOpenReopen(scratch, scratchPath, false) == 0) {
             window.Note(StatusNote::BadAppend, Cant("Open " + scratchPath));
             return false;
@@ -116,12 +129,13 @@ bool CheckBundle(CallingWindow& window, int32_t albumID, BundleCheck& check)
         int32_t scratchAlbum = 0;
         VLCopyAlbum(window, albumID, gDatabase, scratch, scratchAlbum, "", "", true);
         if (scratchAlbum < 1) {
-            scratch.close();
-            window.Note(StatusNote::BadAppend, "The album could not be copied; nothing was bundled.");
+            if (closed())
+                window.Note(StatusNote::BadAppend, "The album could not be copied; nothing was bundled.");
             return false;
         }
         window.BumpIt();
-        scratch.close();
+        if (!closed())
+            return false;
         window.BumpIt();
         if (VLDBOpenReopen(scratch, scratchPath, false) == 0) {
             window.Note(StatusNote::BadAppend, Cant("ReOpen " + scratchPath));
@@ -134,7 +148,8 @@ bool CheckBundle(CallingWindow& window, int32_t albumID, BundleCheck& check)
         const std::string drive = gProgramDrive.empty() ? ProgramFolder() : gProgramDrive;
         window.Note(StatusNote::Append, drive + " has this much space available in KB " + std::to_string(GetFreeSpaceinKB(ProgramFolder())));
         window.BumpIt();
-        scratch.close();
+        if (!closed())
+            return false;
     }
     window.BumpIt();
     scratchFile.discard();

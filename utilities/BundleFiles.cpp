@@ -1,8 +1,11 @@
 #include "utilities/BundleFiles.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QString>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +13,7 @@
 #include "database/tblSourceImage.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
+#include "platform/VLError.h"
 #include "platform/WholeFile.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/PathText.h"
@@ -256,8 +260,14 @@ std::vector<std::string> RemoveStaleStagingFolders(const std::string& bundleRoot
 
 std::string CopyOneFile(const std::string& from, const std::string& to)
 {
-    std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec)
-        return "Can't copy " + from + " to " + to + ": " + (ec ? ec.message() : std::string("not copied"));
-    return {};
+    try {
+        if (::close(CopyIntoNewFile(from, to, to, "modVLUtilities.CopyOneFile")) != 0) {
+            const std::string cause = FileErrorCause(errno);
+            ::unlink(to.c_str());
+            return "Can't copy " + from + " to " + to + ": " + cause + ".";
+        }
+        return {};
+    } catch (const VLError& e) {
+        return e.description;
+    }
 }

@@ -83,5 +83,6 @@ bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bu
 bool IsStagingFolder(const std::string& folder);
 // Removes the staging folders that ended runs left in the bundle root; answers their paths.
 std::vector<std::string> RemoveStaleStagingFolders(const std::string& bundleRoot);
-// Copies one file; never over an existing file. The reason when it failed, else empty.
+// Copies one file; never over an existing file. The reason when it failed (naming the file
+// and the cause), else empty; a failed copy leaves no part of itself.
 std::string CopyOneFile(const std::string& from, const std::string& to);

@@ -50,7 +50,9 @@ std::string WriteCheckedCopy(PendingFile& file, WhenTaken taken, const std::func
         file.publish(taken, kSource);
         return {};
     } catch (const VLError& e) {
-        return e.description;
+        // A file the disk had no room for is named, with the cause.
+        const std::string cause = WriteFailureCause(e);
+        return cause.empty() ? e.description : cause;
     }
 }
 

@@ -7,12 +7,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "frame/modCommonDB.h"
+#include "frame/modError.h"
 #include "platform/VLError.h"
 #include "platform/WholeFile.h"
+#include "platform/db/DbErrors.h"
 #include "utilities/ListsAndNames.h"
 #include "utilities/MyCompactDatabase.h"
 #include "utilities/VLCopyAlbum.h"
@@ -93,16 +100,48 @@ frmImportExport::frmImportExport()
 
 frmImportExport::~frmImportExport() = default;
 
+namespace {
+
+// Lets go of a database the window opened. A log that the disk had no room to fold back stays
+// beside the file with every commit, and the next open reads it: nothing is lost by leaving it.
+void LetGo(vldb::Database& db)
+{
+    try {
+        db.close();
+    } catch (const VLError&) {
+    }
+}
+
+// Why a database file is not whole on its own, or "": a log left beside it, a file SQLite
+// finds damaged, or one that lacks what an album database holds.
+std::string NotWholeOnItsOwn(const std::string& path)
+{
+    struct stat log {};
+    if (::stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0)
+        return "part of it is still in its log";
+    vldb::Database db;
+    const DBOpenResult opened = DBOpenWithPassword(db, path, vldb::OpenMode::ReadOnly);
+    if (!opened.Ok)
+        return opened.ErrDescription;
+    std::string failure = DamagedOrForeignFile(db);
+    if (failure.empty() && !CopySchemaGap(db).empty())
+        failure = "it lacks " + CopySchemaGap(db);
+    LetGo(db);
+    return failure;
+}
+
+}  // namespace
+
 void frmImportExport::ReleaseSource()
 {
     source_ = nullptr;
-    ownSource_.close();
+    LetGo(ownSource_);
 }
 
 void frmImportExport::ReleaseDestination()
 {
     destination_ = nullptr;
-    ownDestination_.close();
+    LetGo(ownDestination_);
 }
 
 void frmImportExport::SetBusy(bool busy)
@@ -199,7 +238,7 @@ void frmImportExport::cmdSourceAsDestination_Click()
     });
 }
 
-bool frmImportExport::CopyChosenAlbum()
+bool frmImportExport::CopyChosenAlbum(bool report)
 {
     if (cboSourceAlbum->currentIndex() < 0) {
         BadNote(*this, "No album is chosen in the Source Album list.");
@@ -211,12 +250,23 @@ bool frmImportExport::CopyChosenAlbum()
     const std::string name = VLCopyAlbum(*this, albumID, *source_, *destination_, newID, "", "", false);
     SetBusy(false);
     txtDestinationAlbum->setText(QString::fromStdString(name));
-    // Only a copy that was made is reported as one; the engine's red line stays otherwise.
-    if (newID > 0)
-        GoodNote(*this, "Copied album " + cboSourceAlbum->currentText().toStdString() + " from " +
-                            txtSourceMDB->text().toStdString() + " to " + name + " in " +
-                            txtDestinationMDB->text().toStdString() + ".");
+    // Only a copy that was made is reported as one.
+    if (newID > 0 && report)
+        ReportCopy();
     return newID > 0;
+}
+
+void frmImportExport::ReportCopy()
+{
+    const std::string note = "Copied album " + cboSourceAlbum->currentText().toStdString() + " from " +
+                             txtSourceMDB->text().toStdString() + " to " + txtDestinationAlbum->text().toStdString() +
+                             " in " + txtDestinationMDB->text().toStdString() + ".";
+    // What the engine said during the copy (a store that found the disk full, rows it missed)
+    // stays above the note, in its colour.
+    if (txtOut->toPlainText().trimmed().isEmpty())
+        GoodNote(*this, note);
+    else
+        NoteA(*this, note);
 }
 
 void frmImportExport::pbuDoIt_Click()
@@ -231,7 +281,7 @@ void frmImportExport::pbuDoIt_Click()
         else if (txtDestinationMDB->text().isEmpty())
             BadNote(*this, "No Destination MDB");
         else if (source_ && destination_ && IsDatabaseOpen(*source_) && IsDatabaseOpen(*destination_))
-            CopyChosenAlbum();
+            CopyChosenAlbum(true);
         else
             BadNote(*this, "Missing Source and/or Destination.");
         lblPump->hide();
@@ -260,9 +310,18 @@ std::string frmImportExport::NewExportMDB()
     const std::string path = folder + "/" + name;
     ReleaseDestination();
     export_ = std::make_unique<PendingFile>(path);
-    ReplaceDatabaseFile(gTemplateDBPath, export_->path(), "frmImportExport.NewExportMDB");
-    if (VLDBOpenReopen(ownDestination_, export_->path(), false) == 0) {
+    try {
+        if (::close(CopyIntoNewFile(gTemplateDBPath, export_->path(), path, "frmImportExport.NewExportMDB")) != 0)
+            RaiseFileError(errno, "Can't copy " + gTemplateDBPath + " to " + path, "frmImportExport.NewExportMDB");
+    } catch (const VLError& e) {
         export_.reset();
+        BadNote(*this, e.description + " Nothing was exported.");
+        return {};
+    }
+    if (VLDBOpenReopen(ownDestination_, export_->path(), false) == 0) {
+        // The box has said why.
+        export_.reset();
+        BadNote(*this, "Nothing was exported.");
         return {};
     }
     destination_ = &ownDestination_;
@@ -271,20 +330,34 @@ std::string frmImportExport::NewExportMDB()
 
 bool frmImportExport::FinishExport(bool copied)
 {
-    ReleaseDestination();
-    const std::unique_ptr<PendingFile> made = std::move(export_);
+    std::unique_ptr<PendingFile> made = std::move(export_);
+    destination_ = nullptr;
+    // The export is published only as one whole file: its close must fold the log back, and
+    // the file alone must then pass the check. Otherwise the user reads why, in one line.
+    std::string failure;
+    try {
+        ownDestination_.close();
+    } catch (const VLError& e) {
+        failure = std::string("Can") + gQuote + "t write " + (made ? made->finalPath() : e.file) + ": " +
+                  FileErrorCause(e.number == vldb::kErrDiskFull ? ENOSPC : EIO) + ".";
+    }
     if (!made)
         return false;
-    if (copied) {
+    if (copied && failure.empty()) {
+        if (const std::string why = NotWholeOnItsOwn(made->path()); !why.empty())
+            failure = "The export " + made->finalPath() + " did not pass its check: " + why + ".";
+    }
+    if (copied && failure.empty()) {
         try {
             made->publish(WhenTaken::Refuse, "frmImportExport.cmdExport_Click");
         } catch (const VLError& e) {
-            BadNoteA(*this, e.description);
-            copied = false;
+            failure = e.description;
         }
     }
-    if (!copied) {
-        BadNoteA(*this, "Nothing was exported.");
+    if (!copied || !failure.empty()) {
+        // The unfinished file goes, with its log.
+        made.reset();
+        BadNoteA(*this, failure.empty() ? "Nothing was exported." : failure + " Nothing was exported.");
         return false;
     }
     if (VLDBOpenReopen(ownDestination_, made->finalPath(), false) != 0)
@@ -304,9 +377,14 @@ void frmImportExport::cmdExport_Click()
         if (source_ && IsDatabaseOpen(*source_)) {
             const std::string path = NewExportMDB();
             txtDestinationMDB->setText(QString::fromStdString(path));
-            if (!path.empty() && !FinishExport(CopyChosenAlbum())) {
-                txtDestinationMDB->clear();
-                txtDestinationAlbum->clear();
+            if (!path.empty()) {
+                // The copy is reported once the export has its name.
+                if (FinishExport(CopyChosenAlbum(false))) {
+                    ReportCopy();
+                } else {
+                    txtDestinationMDB->clear();
+                    txtDestinationAlbum->clear();
+                }
             }
         } else {
             BadNote(*this, "Missing Source or Other Problem. Exit this form and come back in and the problem may go away.");

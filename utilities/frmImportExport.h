@@ -68,8 +68,11 @@ private:
     bool FinishExport(bool copied);
     void ReleaseSource();
     void ReleaseDestination();
-    // Copies the chosen album into the destination and reports it; true when it was copied.
-    bool CopyChosenAlbum();
+    // Copies the chosen album into the destination, and reports it when asked; true when it
+    // was copied.
+    bool CopyChosenAlbum(bool report);
+    // The note of a copy made, below whatever the engine said during it.
+    void ReportCopy();
     void SetBusy(bool busy);
 
     std::unique_ptr<PendingFile> export_;  // the export being made (outlives ownDestination_)

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -86,6 +87,8 @@ std::string OpenFailureMessage(const VLError& e, const std::string& path)
     case vldb::kErrNewerFormat:
     case vldb::kErrDatabaseDamaged:
         return e.description;
+    case vldb::kErrDiskFull:
+        return "Can't write " + path + ": " + FileErrorCause(ENOSPC) + ".";
     default:
         return {};
     }
@@ -97,7 +100,7 @@ bool FailureIsTheFileItself(int32_t number)
 {
     return number == vldb::kErrNoPermission || number == vldb::kErrNotValidPassword ||
            number == vldb::kErrNotAlbumDatabase || number == vldb::kErrNewerFormat ||
-           number == vldb::kErrDatabaseDamaged;
+           number == vldb::kErrDatabaseDamaged || number == vldb::kErrDiskFull;
 }
 
 bool IsProgramDatabase(const vldb::Database& db)
@@ -123,9 +126,11 @@ std::string FatalBoxText(const std::string& report)
 // Claims the main album database and, when it is missing, puts the backup or the template in
 // its place, then notes that in the log and a box. A file that exists, even empty or damaged,
 // is someone's data and stays. A file another program holds is left to the open, which says so;
-// the claim comes back empty then.
-vldb::DatabaseClaim ClaimAndRestoreMissingDatabase()
+// the claim comes back empty then. A copy that cannot be made (the disk is full) is said in a
+// box naming the file and the cause, and restoreFailed is set.
+vldb::DatabaseClaim ClaimAndRestoreMissingDatabase(bool& restoreFailed)
 {
+    restoreFailed = false;
     vldb::DatabaseClaim claim;
     try {
         claim = vldb::DatabaseClaim::take(gMainDBPath);
@@ -145,7 +150,19 @@ vldb::DatabaseClaim ClaimAndRestoreMissingDatabase()
         claim.release();
         return claim;
     }
-    claim.replaceWith(from);
+    try {
+        claim.replaceWith(from);
+    } catch (const VLError& e) {
+        // Nothing is put in the missing file's place (no part of the copy is left); the
+        // utilities go on without a main database.
+        claim.release();
+        const std::string failed = "Could not find your database, and " + from + " could not be put in its place: " +
+                                   e.description;
+        WriteErrorLog(failed);
+        ShowMessageBox(kUtilitiesTitle, failed);
+        restoreFailed = true;
+        return claim;
+    }
     WriteErrorLog(note);
     ShowMessageBox(kUtilitiesTitle, note);
     return claim;
@@ -199,8 +216,9 @@ void U_Main()
             CloseDatabaseDB(gDatabase);
         }
 
-        vldb::DatabaseClaim claim = ClaimAndRestoreMissingDatabase();
-        const int32_t opened = VLDBOpen(gDatabase, gMainDBPath, OpenFor::Writing, &claim);
+        bool restoreFailed = false;
+        vldb::DatabaseClaim claim = ClaimAndRestoreMissingDatabase(restoreFailed);
+        const int32_t opened = restoreFailed ? 0 : VLDBOpen(gDatabase, gMainDBPath, OpenFor::Writing, &claim);
         claim.release();
         if (opened == 0) {
             gMainDBPath.clear();

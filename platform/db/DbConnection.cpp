@@ -305,8 +305,9 @@ void Connection::invalidateAll()
     }
 }
 
-void Connection::close()
+int32_t Connection::close()
 {
+    int32_t failure = 0;
     if (db) {
         if (transDepth > 0)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -315,11 +316,18 @@ void Connection::close()
             sqlite3_finalize(s);
         stmts.clear();
         // Folding the log back leaves one self-contained file that can be copied or opened
-        // read-only anywhere.
-        if (walActive)
-            sqlite3_exec(db, "PRAGMA query_only=0; PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        // read-only anywhere. When the disk takes no more of the file, the log stays beside it
+        // and still holds every commit (the next open reads it), but the file alone is not the
+        // database: that is the close's failure.
+        bool full = false;
+        if (walActive) {
+            const int rc = sqlite3_exec(db, "PRAGMA query_only=0; PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            full = (rc & 0xff) == SQLITE_FULL || FileErrorNumber(sqlite3_system_errno(db)) == vlerr::DiskFull;
+        }
         sqlite3_close(db);
         db = nullptr;
+        if (walActive && LogLeftBeside(path))
+            failure = full ? kErrDiskFull : kErrDiskError;
         walActive = false;
         for (auto& [name, info] : tables) {
             ++info->dataVersion;
@@ -327,6 +335,7 @@ void Connection::close()
         }
     }
     lock.reset();
+    return failure;
 }
 
 }  // namespace vldb::detail

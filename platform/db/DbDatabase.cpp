@@ -255,7 +255,9 @@ void Database::replaceFileWith(const std::string& replacement)
     // The rename is done: from here the new file is the database whatever the folder's flush
     // answers.
     flush(detail::ParentFolder(c.path), O_RDONLY | O_DIRECTORY);
-    close();
+    // What the close does with the old file's emptied log no longer concerns the new file.
+    conn_->close();
+    conn_.reset();
 }
 
 std::string Database::checkIntegrity(bool quick) const
@@ -288,9 +290,11 @@ bool Database::isOpen() const
 
 void Database::close()
 {
-    if (conn_)
-        conn_->close();
-    conn_.reset();
+    if (!conn_)
+        return;
+    const std::shared_ptr<Connection> c = std::move(conn_);
+    if (const int32_t failure = c->close())
+        RaiseDbFileError(failure, kSrcDatabase, c->path);
 }
 
 const std::string& Database::name() const

@@ -230,7 +230,11 @@ public:
     std::vector<std::string> triggersAndViews() const;
 
     bool isOpen() const;
-    void close();  // closing a database that is not open does nothing
+    // Closes the database and lets go of the file; closing one that is not open does nothing.
+    // When the log cannot be folded back into the file (3026 the disk is full, 3043), the file
+    // is let go all the same with the log beside it, which holds every commit and which the
+    // next open reads; but the file alone is not the database, and the close raises that.
+    void close();
 
     const std::string& name() const;  // the path it was opened with
     bool readOnly() const;

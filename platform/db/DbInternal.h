@@ -115,7 +115,9 @@ struct Connection {
     // After a rollback every table may hold other rows and another definition.
     void invalidateAll();
 
-    void close();
+    // Closes the file and lets go of its lock: 0, or the engine's error (3026 the disk is full,
+    // 3043) when the log could not be folded back into the file and stays beside it.
+    int32_t close();
 };
 
 // The declared SQLite column type of a field definition, and back.

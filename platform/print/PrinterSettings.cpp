@@ -4,9 +4,15 @@
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStringList>
 
+#include "platform/VLError.h"
+#include "platform/WholeFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <map>
 
@@ -86,7 +92,7 @@ std::optional<PrinterSettings> ReadPrinterSettings(const std::string& path)
     return s;
 }
 
-bool WritePrinterSettings(const std::string& path, const PrinterSettings& s)
+bool WritePrinterSettings(const std::string& path, const PrinterSettings& s, std::string* why)
 {
     QString text = QLatin1String(kHeader) + QLatin1Char('\n');
     text += QLatin1String("Paper=") + QString::fromStdString(s.paper) + QLatin1Char('\n');
@@ -98,11 +104,32 @@ bool WritePrinterSettings(const std::string& path, const PrinterSettings& s)
     text += QLatin1String("Colour=") + QLatin1String(s.colour ? "1" : "0") + QLatin1Char('\n');
     if (!s.outputFolder.empty())
         text += QLatin1String("OutputFolder=") + QString::fromStdString(s.outputFolder) + QLatin1Char('\n');
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    // Written under a temporary name and renamed over the old file only when whole.
+    const QByteArray bytes = text.toUtf8();
+    try {
+        PendingFile file(path);
+        const int fd = ::open(file.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            RaiseFileError(errno, "Can't write " + path, "VLPrint.WritePrinterSettings");
+        int error = 0;
+        for (qsizetype done = 0; error == 0 && done < bytes.size();) {
+            const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (put < 0 && errno != EINTR)
+                error = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            RaiseFileError(error, "Can't write " + path, "VLPrint.WritePrinterSettings");
+        file.publish(WhenTaken::Replace, "VLPrint.WritePrinterSettings");
+        return true;
+    } catch (const VLError& e) {
+        if (why)
+            *why = e.description;
         return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    }
 }
 
 PrinterSettings SettingsOf(const QPrinter& printer)

@@ -25,7 +25,9 @@ struct PrinterSettings {
 
 // The settings of a file, or none when the file cannot be read or is not a settings file.
 std::optional<PrinterSettings> ReadPrinterSettings(const std::string& path);
-bool WritePrinterSettings(const std::string& path, const PrinterSettings& settings);
+// Writes the settings file whole, or leaves the one there as it was; false then, with why (when
+// asked) naming the file and the cause ("Can't write <path>: the disk is full.").
+bool WritePrinterSettings(const std::string& path, const PrinterSettings& settings, std::string* why = nullptr);
 
 // The settings a printer has now (the output folder is the caller's).
 PrinterSettings SettingsOf(const QPrinter& printer);

@@ -279,10 +279,17 @@ PrinterSettings CurrentSettings(const ReadyPrinter& ready)
     return s;
 }
 
+std::string& SettingsFailure()
+{
+    static std::string why;
+    return why;
+}
+
 void SaveSettings(const ReadyPrinter& ready)
 {
+    SettingsFailure().clear();
     if (!ready.settingsPath.empty())
-        WritePrinterSettings(ready.settingsPath, CurrentSettings(ready));
+        WritePrinterSettings(ready.settingsPath, CurrentSettings(ready), &SettingsFailure());
 }
 
 ReadyPrinter* DocumentPrinter(gdi::DeviceContext* dc)
@@ -527,6 +534,11 @@ int32_t VLDefaultSettings()
     FollowPrinter(*ready);
     SaveSettings(*ready);
     return 1;
+}
+
+std::string VLSettingsFailure()
+{
+    return SettingsFailure();
 }
 
 int32_t VLGetCopies()

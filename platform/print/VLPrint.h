@@ -97,6 +97,10 @@ int32_t VLSetPortrait();
 int32_t VLSetLandscape();
 // The printer's own default settings back in force (and in the settings file).
 int32_t VLDefaultSettings();
+// Why the settings file could not be written by the last setup dialog or return to the defaults
+// ("Can't write <path>: the disk is full."); empty when it was written. The settings stay in
+// force for this run either way.
+std::string VLSettingsFailure();
 int32_t VLGetCopies();
 int32_t VLSetCopies(int32_t copies);
 

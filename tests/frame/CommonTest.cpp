@@ -278,7 +278,8 @@ TEST_F(Helpers, DatabaseFileIsReplacedOrDeletedWithItsStaleLogs)
         ReplaceDatabaseFile(Folder() + "/gone.mdb", to, "modMain.MainOpenDB");
         FAIL() << "a missing source was copied";
     } catch (const VLError& e) {
-        EXPECT_EQ(e.number, -1);
+        EXPECT_EQ(e.number, vlerr::FileNotFound);
+        EXPECT_EQ(e.description, "Can't read " + Folder() + "/gone.mdb: it does not exist.");
         EXPECT_EQ(e.source, "modMain.MainOpenDB");
     }
 }

@@ -69,14 +69,14 @@ private:
     int fd_ = -1;
 };
 
-// Null and IS_ERR_FILEOPEN when no file can be created in the target's folder.
+// Null and IS_ERR_FILEOPEN when no file can be created in the target's folder (errno says why).
 std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path);
 // A memory destination grows as the writer needs.
 std::unique_ptr<ISDest> ISOpenMemoryDest();
 // Bytes written so far.
 uint64_t ISGetSize(const ISDest& dest);
 // Finishes the destination: a file destination writes its bytes and closes; on failure
-// (IS_ERR_FILEWRITE) the file is removed. A memory destination keeps its bytes.
+// (IS_ERR_FILEWRITE, errno saying why) the file is removed. A memory destination keeps its bytes.
 // The handle is released in both cases for a file and kept for memory.
 bool ISCloseDest(std::unique_ptr<ISDest>& dest);
 

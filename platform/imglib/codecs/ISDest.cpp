@@ -57,7 +57,9 @@ std::unique_ptr<ISDest> ISOpenFileDest(const std::string& path)
     const std::string temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++gTempCounter);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
+        const int error = errno;
         ISSetLastError(IS_ERR_FILEOPEN);
+        errno = error;
         return nullptr;
     }
     auto dest = std::unique_ptr<ISDest>(new ISDest);
@@ -87,9 +89,11 @@ bool ISCloseDest(std::unique_ptr<ISDest>& dest)
     const bool closed = ::close(dest->fd_) == 0;
     dest->fd_ = -1;
     if (!written || !closed || ::rename(dest->tempPath_.c_str(), dest->path_.c_str()) != 0) {
+        const int error = errno;
         ::unlink(dest->tempPath_.c_str());
         dest.reset();
         ISSetLastError(IS_ERR_FILEWRITE);
+        errno = error;
         return false;
     }
     dest.reset();
