@@ -105,6 +105,7 @@ protected:
         return files;
     }
 
+public:
     // The pages of the album Holiday in an export file, or why it cannot be read.
     static std::string ExportedPages(const std::string& path)
     {
@@ -141,6 +142,7 @@ protected:
         return told;
     }
 
+protected:
     // Checks what one export left: the whole file under its name and the good note, or no file
     // at all and a red line, with the cause there or in the box of a database that could not
     // be opened. True when it was exported.
@@ -225,6 +227,101 @@ TEST_F(FullDiskTest, AnExportWhoseLogCannotBeFoldedBackIsRemovedWithItsLog)
         EXPECT_LT(done, none) << status;
     }
     EXPECT_TRUE(committed);
+}
+
+// The exporting half of the small-disk test: run in a mount namespace of its own, where a
+// small file system lies over the program folder's "ExportDB", it exports through the window
+// and prints what the window said, what the folder holds and what the export holds (the
+// small file system goes with the process).
+class SmallDiskChild : public utiltest::UtilitiesTest {
+protected:
+    bool OpenNewDatabase() const override { return false; }
+};
+
+TEST_F(SmallDiskChild, ExportsOntoTheSmallDisk)
+{
+    const QByteArray folder = qgetenv("VL_SMALL_DISK");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs as the child of AnExportOntoASmallFileSystemIsWholeOrNone";
+    SwitchToProgram(folder.toStdString());
+    std::string status, destination;
+    {
+        Window w(new frmImportExport);
+        QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        status = w->txtOut->toPlainText().toStdString();
+        destination = w->txtDestinationMDB->text().toStdString();
+    }
+    for (const utiltest::Box& box : boxes)
+        status += "\n" + box.text;
+    std::cout << "LEFT " << QDir(QString::fromStdString(folder.toStdString() + "/ExportDB"))
+                                .entryList(QDir::Files | QDir::Hidden)
+                                .join(' ')
+                                .toStdString()
+              << "\nPAGES "
+              << (destination.empty() ? std::string("none") : FullDiskTest::ExportedPages(destination))
+              << "\nSTATUS " << status << std::endl;
+    std::_Exit(0);
+}
+
+// An export onto a real file system too small for it, mounted (where this process may) over
+// the export folder: with less room than the template (none, 60 KB), and with room that runs
+// out later, up to a size that takes it all. Each export is whole under its name or not there,
+// and the window says the disk is full.
+TEST_F(FullDiskTest, AnExportOntoASmallFileSystemIsWholeOrNone)
+{
+    constexpr int32_t kPages = 12;
+    MakeInstallation(kPages);
+    CloseDatabaseDB(gDatabase);
+    const std::string exports = ExportFolder();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(exports)));
+    const auto mounted = [&](int kilobytes, const QStringList& then) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VL_SMALL_DISK", QString::fromStdString(Folder()));
+        child.setProcessEnvironment(env);
+        child.start("unshare", QStringList{"-rm", "sh", "-c",
+                                           "mount -t tmpfs -o size=" + QString::number(kilobytes) + "k tmpfs \"$0\" && "
+                                           "exec \"$@\"",
+                                           QString::fromStdString(exports)} +
+                                   then);
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return std::make_pair(child.exitCode(), child.readAllStandardOutput().toStdString() +
+                                                     child.readAllStandardError().toStdString());
+    };
+    if (const auto [code, out] = mounted(4, {"true"}); code != 0)
+        GTEST_SKIP() << "no small file system can be mounted here: " << out;
+
+    const int64_t templateKB = QFileInfo(QString::fromStdString(gTemplateDBPath)).size() / 1024;
+    std::vector<int> sizes = {4, 60};
+    for (int kb = int(templateKB) + 4; kb < templateKB + 2048; kb += 8)
+        sizes.push_back(kb);
+    bool exported = false, failedAfterTheTemplate = false;
+    for (const int kb : sizes) {
+        SCOPED_TRACE(std::to_string(kb) + " KB");
+        const auto [code, out] =
+            mounted(kb, {QCoreApplication::applicationFilePath(), "--gtest_filter=SmallDiskChild.*"});
+        ASSERT_EQ(code, 0) << out;
+        const auto line = [&](const std::string& label) {
+            const size_t at = out.find("\n" + label + " ");
+            return at == std::string::npos ? std::string("<no " + label + ">")
+                                           : out.substr(at + label.size() + 2, out.find('\n', at + 1) - at - label.size() - 2);
+        };
+        const std::string status = out.substr(std::min(out.size(), out.find("\nSTATUS ") + 8));
+        if (status.find("Copied album Holiday from ") != std::string::npos) {
+            EXPECT_EQ(line("LEFT"), MakeDBName("EX", UtilitiesNow()) + "0001.mdb") << out;
+            EXPECT_EQ(line("PAGES"), std::to_string(kPages) + " pages") << out;
+            exported = true;
+            break;
+        }
+        EXPECT_EQ(line("LEFT"), "") << out;
+        EXPECT_NE(status.find("the disk is full"), std::string::npos) << out;
+        EXPECT_NE(status.find("Nothing was exported."), std::string::npos) << out;
+        failedAfterTheTemplate = failedAfterTheTemplate || status.find("Can't copy ") == std::string::npos;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_TRUE(exported);
+    EXPECT_TRUE(failedAfterTheTemplate);
 }
 
 // A copy into a chosen destination whose flush after the commit finds the disk full is done

@@ -2,6 +2,8 @@
 // of the staged program's data, and as a program of its own for the ends of the process.
 #include "common/ProgramProcess.h"
 #include "common/UtilitiesTestSupport.h"
+#include "common/FullDisk.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QPushButton>
 #include <QThread>
 #include <sys/stat.h>
+
+#include <optional>
 
 #include "database/SchemaUpgrade.h"
 #include "frame/EndProgram.h"
@@ -120,7 +124,7 @@ protected:
 
 TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
 {
-    enum class Setup { MainPresent, BackupOnly, TemplateOnly, Nothing, ReadOnlyMain, ForeignMain, OldMain };
+    enum class Setup { MainPresent, BackupOnly, BackupOnAFullDisk, TemplateOnly, Nothing, ReadOnlyMain, ForeignMain, OldMain };
     const std::string advice = "\r\n\r\nThis database file may be opened exclusively by Velmora.\r\n"
                                "Please close Velmora if it is open.";
     const std::string cannotOpen = "Can't open main database, some Utilities functions may not work.";
@@ -137,6 +141,16 @@ TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
         {"missing, backup present", Setup::BackupOnly, true,
          {"Velmora Utilities|Could not find your database; the latest backup database is being used."},
          "Could not find your database; the latest backup database is being used."},
+        // The template's upgrade and the backup's copy cannot be written: each said with the
+        // file and the cause, nothing of the copy left, and the utilities go on without a main
+        // database (the log cannot take the note either, and stays as it was: absent).
+        {"missing, backup present, disk full", Setup::BackupOnAFullDisk, false,
+         {"Failed to open the database file|" + template_ + "\r\n\r\nCan't write " + template_ +
+              ": the disk is full.",
+          "Velmora Utilities|Could not find your database, and " + Backup() + " could not be put in its place: Can't copy " +
+              Backup() + " to " + Main() + ": the disk is full.",
+          "Velmora Utilities|" + cannotOpen},
+         ""},
         {"only the template", Setup::TemplateOnly, true,
          {"Velmora Utilities|Could not find your database; a new database is being used."},
          "Could not find your database; a new database is being used."},
@@ -163,6 +177,7 @@ TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
         switch (c.setup) {
         case Setup::MainPresent: CopyTemplateTo(Main()); break;
         case Setup::BackupOnly:
+        case Setup::BackupOnAFullDisk:
             CopyTemplateTo(Backup());
             MarkBackup();
             break;
@@ -177,7 +192,14 @@ TEST_F(StartUpTest, StartsOnWhatTheProgramFolderHolds)
         }
         boxes.clear();
 
-        U_Main();
+        {
+            std::optional<fulldisk::FullDisk> disk;
+            if (c.setup == Setup::BackupOnAFullDisk)
+                disk.emplace();
+            U_Main();
+        }
+        for (const QString& name : QDir(Q(Folder())).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(IsTemporaryName(name.toStdString())) << name.toStdString();
 
         std::vector<std::string> shown;
         for (const utiltest::Box& b : boxes)

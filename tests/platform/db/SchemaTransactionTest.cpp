@@ -1,6 +1,13 @@
 // Catalogue, schema changes and transactions, as the schema upgrade and the album model use them.
 
+#include <QFileInfo>
+
+#include <optional>
+
 #include "common/DbTestSupport.h"
+#include "common/FullDisk.h"
+#include "platform/VLError.h"
+#include "platform/db/DbErrors.h"
 
 using namespace dbtest;
 using vldb::FieldDef;
@@ -183,6 +190,56 @@ TEST_F(DbTest, CommitKeepsAndRollbackDropsRowsThatCursorsSawMeanwhile)
     for (; !rs.eof(); rs.moveNext())
         names.push_back(rs.field("Name").toString());
     EXPECT_EQ(names, (std::vector<std::string>{"kept", "outer"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A close that cannot fold the log back into the file (the disk took the commits into the log
+// and then filled) raises the disk-full error to its caller and lets the file go all the same;
+// the log stays beside it with every commit, and the next open reads them all. A close on a
+// disk with room folds the log back and leaves the file alone.
+TEST_F(DbTest, ACloseThatCannotFoldTheLogBackIsAnErrorAndTheLogKeepsEveryCommit)
+{
+    struct Case {
+        const char* name;
+        bool full;
+    };
+    for (const Case c : {Case{"disk with room", false}, Case{"disk full after the commit", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = pathOf(std::string(c.full ? "full" : "room") + ".mdb");
+        vldb::Database db = makeSample(path.substr(path.find_last_of('/') + 1));
+        std::optional<fulldisk::FullDisk> disk;
+        if (c.full)
+            disk.emplace(fulldisk::Room::ForLogsOnly);
+        {
+            vldb::TableCursor rows = db.openTable("tblSample");
+            db.beginTrans();
+            for (int i = 0; i < 200; ++i) {
+                rows.addNew();
+                rows.setField("Notes", vldb::Value(std::string(2000, char('a' + i % 26))));
+                rows.update();
+            }
+            db.commitTrans();
+        }
+        int32_t raised = 0;
+        try {
+            db.close();
+        } catch (const VLError& e) {
+            raised = e.number;
+            EXPECT_EQ(e.file, path);
+        }
+        disk.reset();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(raised, c.full ? vldb::kErrDiskFull : 0);
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(path + "-wal")), c.full);
+        vldb::Database again = vldb::Database::open(path, kPassword);
+        EXPECT_EQ(again.openTable("tblSample").recordCount(), 200);
+        EXPECT_EQ(again.checkIntegrity(), "ok");
+        again.close();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + "-wal")));
+    }
 }
 
 }  // namespace
