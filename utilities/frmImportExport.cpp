@@ -132,6 +132,18 @@ std::string NotWholeOnItsOwn(const std::string& path)
 
 }  // namespace
 
+void frmImportExport::Note(StatusNote kind, const std::string& text)
+{
+    if (!export_)
+        return ToolWindow::Note(kind, text);
+    std::string named = text;
+    const std::string& temporary = export_->path();
+    for (size_t at = named.find(temporary); at != std::string::npos;
+         at = named.find(temporary, at + export_->finalPath().size()))
+        named.replace(at, temporary.size(), export_->finalPath());
+    ToolWindow::Note(kind, named);
+}
+
 void frmImportExport::ReleaseSource()
 {
     source_ = nullptr;

@@ -54,6 +54,10 @@ public:
     vldb::Database* Source() const { return source_; }
     vldb::Database* Destination() const { return destination_; }
 
+    // A line of the engine about the export's file names it by the name it is to have, not
+    // by its hidden temporary one.
+    void Note(StatusNote kind, const std::string& text) override;
+
 protected:
     void Form_Unload() override;
     bool MayClose() const override { return !busy_; }

@@ -221,6 +221,8 @@ TEST_F(FullDiskTest, AnExportWhoseLogCannotBeFoldedBackIsRemovedWithItsLog)
         if (done == std::string::npos)
             continue;
         committed = true;
+        // The window names the export by its own name, never by the hidden one it is made under.
+        EXPECT_EQ(status.find(".partial-"), std::string::npos) << status;
         const size_t none = status.find("Can't write " + ExportFolder() + "/" + MakeDBName("EX", UtilitiesNow()) +
                                         "0001.mdb: the disk is full. Nothing was exported.");
         EXPECT_NE(none, std::string::npos) << status;
