@@ -3,6 +3,9 @@
 // lines; and the one box when the file cannot be written or the image does not fit in memory.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -10,6 +13,7 @@
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
+#include "common/FullDisk.h"
 #include "common/LeastWindows.h"
 
 using namespace modeltest;
@@ -186,19 +190,34 @@ TEST_F(PageOutputTest, PageImageThatCannotBeWrittenShowsTheBoxOnce)
         "There was an error in attempting to write the page image.\r\n"
         "It could be because of a full disk, a write-protected disk,\r\n"
         "or a damaged or malfunctioning disk. Try saving to a different disk.";
+    // A file that cannot be written is named with the cause above the box's text; no part of
+    // it is left.
     const struct {
         const char* name;
         std::string path;
         int32_t pixWide;
-    } cases[] = {{"folder missing", Folder() + "/missing/page.png", 200},
-                 {"a folder in the way", Folder(), 200},
-                 {"too large for memory", Folder() + "/huge.png", 2000000}};
+        bool full;
+        std::string cause;
+    } cases[] = {{"folder missing", Folder() + "/missing/page.png", 200, false,
+                  "Can't write " + Folder() + "/missing/page.png: it does not exist.\r\n\r\n"},
+                 {"a folder in the way", Folder(), 200, false, "Can't write " + Folder() + ": Is a directory.\r\n\r\n"},
+                 {"the disk is full", Folder() + "/full.png", 200, true,
+                  "Can't write " + Folder() + "/full.png: the disk is full.\r\n\r\n"},
+                 {"too large for memory", Folder() + "/huge.png", 2000000, false, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        page->RenderToFile(c.path, c.pixWide, 2, 0, gPrinterInfo->PrintWidth(true), gPrinterInfo->PrintHeight(true));
+        {
+            std::optional<fulldisk::FullDisk> disk;
+            if (c.full)
+                disk.emplace();
+            page->RenderToFile(c.path, c.pixWide, 2, 0, gPrinterInfo->PrintWidth(true),
+                               gPrinterInfo->PrintHeight(true));
+        }
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], std::make_pair(std::string("Velmora Error"), box));
+        EXPECT_EQ(messages[0], std::make_pair(std::string("Velmora Error"), c.cause + box));
+        for (const QString& name : QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.contains("full.png")) << name.toStdString();
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder() + "/huge.png")));
     // The program goes on: the next export is written.
