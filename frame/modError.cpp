@@ -252,7 +252,10 @@ void ErrorHandler(const VLError& error)
     // that is logged, the user is told once, and the second end is at once.
     {
         HandlingScope scope;
-        const bool logged = WriteErrorLog(ReportHidingProgress(error.number, error.description, error.source));
+        // The log names the cause the user is told: the engine's general text for the number
+        // ("opened exclusively by another user, or you need permission") would contradict it.
+        const bool logged =
+            WriteErrorLog(ReportHidingProgress(error.number, WriteFailureCause(error), error.source));
         try {
             if (!gFatalErrorActive)
                 ShowMessageBox("", logged ? message : message + CRLF + ErrorLogFailure());

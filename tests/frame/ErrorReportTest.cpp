@@ -9,6 +9,7 @@
 #include "common/FrameFakes.h"
 #include "frame/modCommonDB.h"
 #include "frame/EndProgram.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/DbPassword.h"
 
 namespace {
@@ -217,8 +218,9 @@ TEST_F(ErrorReport, AFullDiskOrAReadOnlyFileEndsWithAPlainMessage)
     const std::string folder = Folder();
     const std::string file = folder + "/VLPA.mdb";
     std::ofstream(file) << "album";
+    // The engine's own text for the number, which says nothing of the cause.
     const auto raised = [](int32_t number, const std::string& on) {
-        VLError e(number, "engine text", "VLDB.Database");
+        VLError e(number, vldb::DbErrorDescription(number, on), "VLDB.Database");
         e.file = on;
         return e;
     };
@@ -263,6 +265,11 @@ TEST_F(ErrorReport, AFullDiskOrAReadOnlyFileEndsWithAPlainMessage)
         std::string first = c.plain;
         if (first.find('|') != std::string::npos)
             first.replace(first.find('|'), 1, folder);
+        // The log says the cause the screen says, not the engine's text.
+        if (c.logged) {
+            EXPECT_NE(ReadLog().find("Err.Description = " + first + "\r\n"), std::string::npos) << ReadLog();
+            EXPECT_EQ(ReadLog().find("exclusively"), std::string::npos) << ReadLog();
+        }
         EXPECT_EQ(messages[0].second, first + "\r\n" + gThisProgramName +
                                           " can not go on and will now close. What was stored before is kept.");
     }
