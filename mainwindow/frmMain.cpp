@@ -27,6 +27,7 @@
 #include "model/clsPage.h"
 #include "model/clsPageElement.h"
 #include "model/clsUniqueInfo.h"
+#include "model/UnreadablePictures.h"
 #include "output/ProgramGlobals.h"
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
@@ -343,8 +344,24 @@ void frmMain::ExplainSamePage()
 void frmMain::RenderPage()
 {
     RenderRequested = true;
-    if (!RenderBusy)
-        RenderLoop();
+    if (RenderBusy)
+        return;
+    RenderLoop();
+    TellUnreadablePictures();
+}
+
+void frmMain::TellUnreadablePictures()
+{
+    // Under the splash the page is read, not shown: the start-up tells once the window shows.
+    if (FormLoading || !isVisible() || !objCurrentPage)
+        return;
+    std::vector<std::string> paths;
+    const QString list = QString::fromStdString(objCurrentPage->UnloadableImageList());
+    for (const QString& path : list.split("\r\n", Qt::SkipEmptyParts))
+        paths.push_back(path.toStdString());
+    const std::string message = TakeUnreadablePicturesMessage(paths);
+    if (!message.empty())
+        ShowMessageBox("Velmora Explanation", message, this);
 }
 
 void frmMain::RenderLoop()

@@ -174,6 +174,9 @@ public:
 
     // Redraw.
     void RenderPage();
+    // Tells the pictures of the page on the screen that cannot be used and were not told yet
+    // this run, in one message; nothing while the window loads or is hidden.
+    void TellUnreadablePictures();
     bool RenderInProgress() const { return RenderBusy; }
     int32_t ScreenFontRecalc() const { return ScreenFontRecalcCount; }
     void ScreenFontRecalcRequest();

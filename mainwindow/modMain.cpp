@@ -223,6 +223,8 @@ void Main()
         // and the layout's places are the program's to give.
         GetToolWindow().printingResetWindowPositions();
         GetToolWindow().albumFocusToList();
+        // The first page was read under the splash; what of it cannot be shown is told now.
+        PictureWindow()->TellUnreadablePictures();
         // The start-up's passing work (the splash, pictures read and cut to size, the
         // layouts drawn whole) has been let go: the program runs on without it.
         ReturnFreedMemory();

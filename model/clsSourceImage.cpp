@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
+
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +18,7 @@
 #include "imaging/ImgX_Export.h"
 #include "imaging/ImgX_Import.h"
 #include "imaging/ImgX_Support.h"
+#include "model/UnreadablePictures.h"
 #include "output/modUtilities.h"
 #include "platform/VLError.h"
 #include "platform/imglib/codecs/ISFormats.h"
@@ -23,31 +27,71 @@ namespace {
 
 const char* const kExplanationTitle = "Velmora Explanation";
 
-std::string GifRefusalText(const std::string& path)
+PictureRefusal GifRefusal(const std::string& path)
 {
-    return "The file requested '" + path + "' is a GIF picture. GIF pictures cannot be used in an album. "
-           "Supported types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
-           "Try converting the file to one of these types.";
+    return {"The file requested '" + path + "' is a GIF picture. GIF pictures cannot be used in an album. "
+            "Supported types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
+            "Try converting the file to one of these types.",
+            "a GIF picture, which cannot be used in an album"};
 }
 
-std::string UnknownTypeText(const std::string& path)
+PictureRefusal UnknownTypeRefusal(const std::string& path)
 {
-    return "The file requested '" + path + "' is an unknown image type. "
-           "Known types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
-           "Try converting the file to one of these types. ";
+    return {"The file requested '" + path + "' is an unknown image type. "
+            "Known types are .jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. "
+            "Try converting the file to one of these types. ",
+            "an unknown image type"};
 }
 
-std::string TooSmallText(const std::string& path)
+PictureRefusal TooSmallRefusal(const std::string& path)
 {
-    return "The file requested '" + path + "' is smaller than " + std::to_string(kMinImagePixels) + " by " +
-           std::to_string(kMinImagePixels) + " pixels.\r\nThis program cannot load such a small image.";
+    const std::string least = std::to_string(kMinImagePixels) + " by " + std::to_string(kMinImagePixels) + " pixels";
+    return {"The file requested '" + path + "' is smaller than " + least +
+                ".\r\nThis program cannot load such a small image.",
+            "smaller than " + least};
 }
 
-std::string TooLargeText(const std::string& path, int32_t width, int32_t height)
+PictureRefusal TooLargeRefusal(const std::string& path, int32_t width, int32_t height)
 {
-    return "The file requested '" + path + "' is " + std::to_string(width) + " by " + std::to_string(height) +
-           " pixels.\r\nThis program cannot load an image of more than " + std::to_string(islib::kMaxPixels) +
-           " pixels (16384 by 16384), or more than " + std::to_string(islib::kMaxSide) + " pixels across or down.";
+    const std::string size = std::to_string(width) + " by " + std::to_string(height) + " pixels";
+    return {"The file requested '" + path + "' is " + size + ".\r\nThis program cannot load an image of more than " +
+                std::to_string(islib::kMaxPixels) + " pixels (16384 by 16384), or more than " +
+                std::to_string(islib::kMaxSide) + " pixels across or down.",
+            size + ", more than this program can load"};
+}
+
+// The ending of a picture type the program reads (".jpg", ".wmf"), as the file's name has it;
+// empty when the name has no such ending.
+std::string KnownTypeEnding(const std::string& path)
+{
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return {};
+    std::string ending = path.substr(dot);
+    std::string upper = ending;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    const std::string lastFour = upper.size() >= 4 ? upper.substr(upper.size() - 4) : upper;
+    for (const islib::ISImageFormat& format : islib::ISImageFormats()) {
+        if (format.importType == 0)
+            continue;
+        for (const char* e : format.endings)
+            if (e != nullptr && lastFour == e)
+                return ending;
+    }
+    return {};
+}
+
+// A file of a type the program reads that cannot be read: damaged, cut short or not readable
+// at all (no permission). Named with its type; a name of no known type is an unknown type.
+PictureRefusal UnreadableRefusal(const std::string& path)
+{
+    const std::string ending = KnownTypeEnding(path);
+    if (ending.empty())
+        return UnknownTypeRefusal(path);
+    return {"The file requested '" + path + "' is a " + ending +
+                " picture that is damaged or cannot be read.\r\nTry opening it in another program, "
+                "or use another copy of the picture.",
+            "a " + ending + " picture that is damaged or cannot be read"};
 }
 
 bool EndsInGif(const std::string& path)
@@ -196,6 +240,19 @@ std::optional<PictureFacts> clsSourceImage::Facts() const
 
 void clsSourceImage::CheckImageFile(const std::string& path)
 {
+    CheckFile(path, true);
+}
+
+void clsSourceImage::Refuse(const std::string& path, const PictureRefusal& refusal, bool tellAtOnce)
+{
+    if (tellAtOnce)
+        ShowMessageBox(kExplanationTitle, refusal.message);
+    else
+        NoteUnreadablePicture(path, refusal);
+}
+
+void clsSourceImage::CheckFile(const std::string& path, bool tellAtOnce)
+{
     Traced("clsSourceImage.CheckImageFile", [&] {
         checkedPath_.clear();
         if (path.empty() || !FileExists(path)) {
@@ -220,11 +277,11 @@ void clsSourceImage::CheckImageFile(const std::string& path)
         missing_ = false;
         unloadable_ = true;
         if (EndsInGif(path)) {
-            ShowMessageBox(kExplanationTitle, GifRefusalText(path));
+            Refuse(path, GifRefusal(path), tellAtOnce);
             return;
         }
         // A file that cannot be read (no permission, a damaged header or metafile) is refused
-        // as of an unknown type: it is the user's file, not the program's fault.
+        // as damaged, with its type: it is the user's file, not the program's fault.
         int32_t width = 0, height = 0, bitDepth = 0, pages = 0, type = 0;
         try {
             ImgX probe;
@@ -235,16 +292,16 @@ void clsSourceImage::CheckImageFile(const std::string& path)
         if (type == islib::kISMetafileImportType && !TestWMFDimensions(path, width, height))
             type = 0;
         if (type == 0) {
-            ShowMessageBox(kExplanationTitle, UnknownTypeText(path));
+            Refuse(path, UnreadableRefusal(path), tellAtOnce);
             return;
         }
         if (width < kMinImagePixels || height < kMinImagePixels) {
-            ShowMessageBox(kExplanationTitle, TooSmallText(path));
+            Refuse(path, TooSmallRefusal(path), tellAtOnce);
             return;
         }
         // A header may claim a size that no reader can load: such a picture could never be shown.
         if (!islib::ISSizeReadable(width, height)) {
-            ShowMessageBox(kExplanationTitle, TooLargeText(path, width, height));
+            Refuse(path, TooLargeRefusal(path, width, height), tellAtOnce);
             return;
         }
         unloadable_ = false;
@@ -259,7 +316,8 @@ void clsSourceImage::LoadImage(int32_t rotation, int32_t reduction)
 {
     Traced("clsSourceImage.LoadImage", [&] {
         fileLoaded_ = true;
-        CheckImageFile(fullPath_);
+        // A page being read is not yet shown: a refusal waits for a page that shows it.
+        CheckFile(fullPath_, false);
         if (!SourceImageUsable())
             return;
         rotation_ = 0;
@@ -288,6 +346,7 @@ bool clsSourceImage::ReadPicture(int32_t reduction)
         } catch (const VLError&) {
             UnLoadImage();
             unloadable_ = true;
+            NoteUnreadablePicture(fullPath_, UnreadableRefusal(fullPath_));
             return false;
         } catch (const std::bad_alloc&) {
             UnLoadImage();

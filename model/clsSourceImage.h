@@ -19,6 +19,7 @@
 #include "imaging/clsByteArrayImage.h"
 
 class ImgX;
+struct PictureRefusal;
 
 // The smallest picture the program accepts, across and down.
 inline constexpr int32_t kMinImagePixels = 24;
@@ -83,7 +84,8 @@ public:
     int32_t Reduction() const { return reduction_; }
 
     // Checks the file at FullPath and, when usable, reads it at the reduction and turns it.
-    // A file that cannot be read is marked unloadable without a message. A reduction of 0
+    // A file that cannot be used is marked unloadable without a message: its refusal is noted
+    // and told when a page that shows it is shown (UnreadablePictures.h). A reduction of 0
     // checks the file and reads nothing (the picture is read elsewhere).
     void LoadImage(int32_t rotation, int32_t reduction = 1);
     // Reads the held picture again at another reduction (turned as before). False, and the
@@ -96,7 +98,8 @@ public:
     void SetRotation(int32_t rotation);
     int32_t Rotation() const { return rotation_; }
     // Checks a file (existence, GIF by name, type, metafile size, 24 x 24 minimum, the largest
-    // size the readers load) and sets the two flags; a refusal is explained to the user.
+    // size the readers load) and sets the two flags; a refusal is explained to the user at once
+    // (the user has just chosen the file). A known type that cannot be read is called damaged.
     void CheckImageFile(const std::string& path);
     // The facts of the last check that found the file usable; none otherwise.
     std::optional<PictureFacts> Facts() const;
@@ -108,6 +111,9 @@ public:
 
 private:
     void GoToMe();
+    // CheckImageFile, with a refusal told at once or noted for the page that shows the picture.
+    void CheckFile(const std::string& path, bool tellAtOnce);
+    void Refuse(const std::string& path, const PictureRefusal& refusal, bool tellAtOnce);
 
     int32_t id_ = 0;
     std::string fileName_;

@@ -10,6 +10,7 @@
 #include "frame/MessageBox.h"
 #include "controls/clsVLSizer.h"
 #include "model/clsCaption.h"
+#include "model/UnreadablePictures.h"
 #include "model/clsPageElement.h"
 #include "platform/SSPage.h"
 #include "common/LeastWindows.h"
@@ -46,6 +47,51 @@ TEST_F(PictureWindowTest, AStaleLastAlbumOpensTheFirstAlbumAndIsStoredAgain)
     Load();
     EXPECT_EQ(gCurrentAlbum->ID(), kFirstAlbumID);
     EXPECT_EQ(gUniqueInfo.LastAlbumID(), kFirstAlbumID);
+}
+
+// Pictures that cannot be used are told when the page that shows them is on the screen: not
+// while the window loads its page under the splash, nor when the page is read again; several
+// in one message, once a run.
+TEST_F(PictureWindowTest, UnusablePicturesAreToldOnceWhenTheirPageIsShown)
+{
+    ForgetUnreadablePictures();
+    std::vector<std::string> told;
+    const MessageSink saved =
+        SetMessageSink([&](const std::string&, const std::string& text) { told.push_back(text); });
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(QColor(30, 140, 60));
+    const std::string first = Folder() + "/first.png", second = Folder() + "/second.jpg";
+    ASSERT_TRUE(picture.save(QString::fromStdString(first)));
+    ASSERT_TRUE(picture.save(QString::fromStdString(second)));
+    AddPages(2);
+    Load();
+    window->SetPagePlus(2);
+    Page().AddPageElement(1, 1440, 1440, first, "");
+    Page().AddPageElement(1, 4320, 1440, second, "");
+    window->Form_Unload();
+    window.reset();
+    // Both files damaged since: the next start reads page 2 while the window loads.
+    for (const std::string& path : {first, second}) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("damaged");
+    }
+    window = std::make_unique<frmMain>();
+    window->refreshWorkArea = [this] { gWorkArea = workArea; };
+    Load();
+    EXPECT_TRUE(told.empty()) << "told while the window loaded: " << told.front();
+    window->show();
+    window->TellUnreadablePictures();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "2 pictures of this page cannot be shown:\r\n" + first +
+                           " (a .png picture that is damaged or cannot be read)\r\n" + second +
+                           " (a .jpg picture that is damaged or cannot be read)");
+    window->SetPagePlus(1);
+    window->SetPagePlus(2);
+    window->RenderPage();
+    EXPECT_EQ(told.size(), 1u) << told.back();
+    SetMessageSink(saved);
+    ForgetUnreadablePictures();
 }
 
 TEST_F(PictureWindowTest, UnloadStoresThePageShown)

@@ -12,6 +12,7 @@
 #include "database/tblSourceImage.h"
 #include "imaging/ImgX.h"
 #include "common/PictureFiles.h"
+#include "model/UnreadablePictures.h"
 #include "model/clsSourceImage.h"
 
 using namespace pictest;
@@ -99,6 +100,13 @@ TEST_F(SourceImageTest, CheckImageFileAcceptsAndRefuses)
     WriteBytes(PicturePath("text.jpg"), {'h', 'e', 'l', 'l', 'o'});
     WritePicture(PicturePath("damaged.wmf"), 60, 40, kWmf);
     Truncate(PicturePath("damaged.wmf"), 30);
+    WritePicture(PicturePath("damaged.png"), 60, 40, kPng);
+    Truncate(PicturePath("damaged.png"), 20);
+    WritePicture(PicturePath("damaged.BMP"), 60, 40, kBmp);
+    Truncate(PicturePath("damaged.BMP"), 20);
+    // A PCX file's first bytes, its header cut short.
+    WriteBytes(PicturePath("damaged.pcx"), {0x0A, 0x05, 0x01, 0x08, 0, 0, 0, 0, 59, 0});
+    WriteBytes(PicturePath("notes.xyz"), {'h', 'e', 'l', 'l', 'o'});
     WritePictureClaiming(PicturePath("huge.png"), 30000, 30000, kPng);
     WritePictureClaiming(PicturePath("huge.jpg"), 65000, 65000, kJpeg);
     WritePictureClaiming(PicturePath("long.png"), 1048577, 24, kPng);
@@ -106,6 +114,12 @@ TEST_F(SourceImageTest, CheckImageFileAcceptsAndRefuses)
 
     const std::string unknown = "' is an unknown image type. Known types are .jpg .bmp .png .psd .tif .pcx .tga "
                                 ".wmf .emf. Try converting the file to one of these types. ";
+    // A file of a type the program reads that cannot be read is damaged, and named by its type.
+    const auto damaged = [](const char* ending) {
+        return std::string("' is a ") + ending +
+               " picture that is damaged or cannot be read.\r\nTry opening it in another program, or use another "
+               "copy of the picture.";
+    };
     const std::string gif = "' is a GIF picture. GIF pictures cannot be used in an album. Supported types are "
                             ".jpg .bmp .png .psd .tif .pcx .tga .wmf .emf. Try converting the file to one of these "
                             "types.";
@@ -130,9 +144,13 @@ TEST_F(SourceImageTest, CheckImageFileAcceptsAndRefuses)
         {"thin.png", false, true, small, 0, 0},
         {"photo.Gif", false, true, gif, 0, 0},
         {"x.GIF", false, true, gif, 0, 0},
-        {"gif.jpg", false, true, unknown, 0, 0},
-        {"text.jpg", false, true, unknown, 0, 0},
-        {"damaged.wmf", false, true, unknown, 0, 0},
+        {"gif.jpg", false, true, damaged(".jpg"), 0, 0},
+        {"text.jpg", false, true, damaged(".jpg"), 0, 0},
+        {"damaged.wmf", false, true, damaged(".wmf"), 0, 0},
+        {"damaged.png", false, true, damaged(".png"), 0, 0},
+        {"damaged.BMP", false, true, damaged(".BMP"), 0, 0},
+        {"damaged.pcx", false, true, damaged(".pcx"), 0, 0},
+        {"notes.xyz", false, true, unknown, 0, 0},
         {"huge.png", false, true, large("30000 by 30000"), 0, 0},
         {"huge.jpg", false, true, large("65000 by 65000"), 0, 0},
         {"long.png", false, true, large("1048577 by 24"), 0, 0},
@@ -169,7 +187,50 @@ TEST_F(SourceImageTest, UnreadableFileIsRefusedNotFatal)
     EXPECT_FALSE(source.SourceImageMissing());
     EXPECT_TRUE(source.SourceImageUnLoadable());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].second.find("unknown image type"), std::string::npos);
+    EXPECT_NE(messages[0].second.find("is a .png picture that is damaged or cannot be read"), std::string::npos);
+}
+
+// A picture file that cannot be used, met while a page is read (ahead of its showing, under
+// the splash, for printing), is told only when a page that shows it is shown: once a run, and
+// those met together in one message, one file a line, as the missing pictures are listed.
+TEST_F(SourceImageTest, UnusablePicturesMetOnAPageReadAreToldOnceAndTogether)
+{
+    ForgetUnreadablePictures();
+    WritePicture(PicturePath("ok.jpg"), 60, 40, kJpeg);
+    WritePicture(PicturePath("cut.jpg"), 200, 150, kJpeg);
+    Truncate(PicturePath("cut.jpg"), 400);                      // its header reads, its pixels do not
+    WriteBytes(PicturePath("text.png"), {'h', 'e', 'l', 'l', 'o'});
+    WritePicture(PicturePath("tiny.png"), 10, 10, kPng);
+    const std::vector<std::string> page = {PicturePath("ok.jpg"), PicturePath("cut.jpg"), PicturePath("text.png"),
+                                           PicturePath("tiny.png"), PicturePath("cut.jpg")};
+    const auto readPage = [&] {
+        for (const char* name : {"ok.jpg", "cut.jpg", "text.png", "tiny.png"}) {
+            clsSourceImage source;
+            LoadRow(source, name);
+            source.LoadImage(0);
+        }
+    };
+    readPage();
+    EXPECT_TRUE(messages.empty()) << messages.front().second;
+    EXPECT_EQ(TakeUnreadablePicturesMessage(page),
+              "3 pictures of this page cannot be shown:\r\n" + PicturePath("cut.jpg") +
+                  " (a .jpg picture that is damaged or cannot be read)\r\n" + PicturePath("text.png") +
+                  " (a .png picture that is damaged or cannot be read)\r\n" + PicturePath("tiny.png") +
+                  " (smaller than 24 by 24 pixels)");
+    // Read and shown again: told no more this run.
+    readPage();
+    EXPECT_EQ(TakeUnreadablePicturesMessage(page), "");
+    EXPECT_TRUE(messages.empty());
+    // One alone is told in its own words; a picture not on the page shown waits.
+    ForgetUnreadablePictures();
+    readPage();
+    EXPECT_EQ(TakeUnreadablePicturesMessage({PicturePath("ok.jpg")}), "");
+    EXPECT_EQ(TakeUnreadablePicturesMessage({PicturePath("text.png")}),
+              "The file requested '" + PicturePath("text.png") +
+                  "' is a .png picture that is damaged or cannot be read.\r\nTry opening it in another program, "
+                  "or use another copy of the picture.");
+    EXPECT_NE(TakeUnreadablePicturesMessage(page), "");
+    ForgetUnreadablePictures();
 }
 
 TEST_F(SourceImageTest, FileThatFailsToReadIsUnloadableWithoutMessage)
