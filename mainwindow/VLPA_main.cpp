@@ -32,6 +32,9 @@ int main(int argc, char** argv)
     EndProgramOnTerminationSignals();
     RegisterProgramGraphicLoader();
     RegisterModelFrameServices();
+    // The printer choice at start-up reads and stores the printer the user chose, and the
+    // printer drops its saved settings file when they are not to be remembered.
+    RegisterModelPrinterSettings();
     RegisterFatalErrorDialog();
     RegisterToolWindow();
     Main();

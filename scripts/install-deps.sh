@@ -12,6 +12,9 @@ packages=(
   xvfb xauth xdotool openbox libxcb1-dev dbus-daemon
   poppler-utils python3-pil libwmf-bin fonts-urw-base35
   aspell aspell-en locales
+  # A print system the printing tests start on their own: the scheduler, its client programs
+  # and the PDF filter of a queue that writes PDF files.
+  cups cups-daemon cups-client cups-filters
 )
 
 missing=()

@@ -38,6 +38,7 @@
 #include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include "common/XStacking.h"
+#include "common/OwnCups.h"
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -529,6 +530,8 @@ protected:
         env.insert("HOME", home_.path());
         env.insert("XDG_CONFIG_HOME", Home(".config"));
         env.remove("VL_FORCE_FAILURE");
+        if (!cupsServer_.isEmpty())
+            env.insert("CUPS_SERVER", cupsServer_);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
         process.start((dir.isEmpty() ? folder_.path() : dir) + "/" + exe, {});
@@ -873,6 +876,8 @@ protected:
     }
 
     static XServer* x_;
+    // The print system the programs reach (CUPS_SERVER); theirs by default.
+    QString cupsServer_;
     QString staged_;
     QString shots_;
     QTemporaryDir folder_;
@@ -1109,6 +1114,84 @@ TEST_F(Day, UtilitiesAreRefusedWhileTheAlbumProgramHoldsTheDatabase)
         vlpa.waitForFinished(10000);
     }
     EXPECT_EQ(LastAlbumName(), "My Album") << "step 8: VLUtils changed the album database";
+}
+
+// The printer chosen on the printing panel, through a print system of the test's own (CUPS
+// with two queues that write PDF files, the first the system default): after a new start the
+// second queue is the one chosen, and a page printed reaches its file through CUPS. With
+// "Remember Printer Settings" cleared, the next start removes the printer's saved settings.
+TEST_F(Day, ThePrinterChosenIsChosenAgainAtTheNextStartAndItsSettingsGoWhenNotRemembered)
+{
+    OwnCups cups;
+    QString why;
+    ASSERT_TRUE(cups.Start({"PdfQueueOne", "PdfQueueTwo"}, why)) << "CUPS did not start: " << why.toStdString();
+    cupsServer_ = cups.Socket();
+    const QString settings = Path("VLP_PdfQueueTwo.dat");
+    const QString database = Path("VLPA.mdb");
+    // The printing panel's printer list, its Print button, its "Remember Printer Settings" box
+    // and its "Default printer settings" button, in the tool window's pixels.
+    const QPoint printerList(200, 130), print(318, 86), remember(111, 447), restore(179, 473);
+
+    {
+        QProcess vlpa;
+        const QRect window = StartAlbumProgram(vlpa, "first start");
+        ASSERT_FALSE(window.isEmpty());
+        DeclineTutorial(window, "first start");
+        ToToolTab(6);
+        Keep(ToolWindow(), "PrinterFirstStart.png");
+        ClickTools(printerList);
+        QThread::msleep(500);
+        Keep(QRect(0, 0, 1280, 1024), "PrinterListOpen.png");
+        x_->Key("Down");
+        x_->Key("Return");
+        QThread::msleep(1500);
+        Keep(ToolWindow(), "PrinterSecondChosen.png");
+        // The printer's settings saved in the program folder, as the panel keeps them.
+        ClickTools(restore);
+        EXPECT_TRUE(WaitForFile(settings, 10000)) << "the settings of the second queue were not saved";
+        CloseWithCloseButton(vlpa, window, "first start");
+    }
+    EXPECT_EQ(Sql(database, "SELECT PrinterName FROM tblUniqueInfo"), QStringList{"PdfQueueTwo"});
+    ASSERT_TRUE(QFile::exists(settings));
+
+    {
+        QProcess vlpa;
+        const QRect window = StartAlbumProgram(vlpa, "second start");
+        ASSERT_FALSE(window.isEmpty());
+        DeclineTutorial(window, "second start");
+        // A picture on the page: a blank page is not printed.
+        ASSERT_TRUE(QFile::copy(Path("SamplePictures/Hills.jpg"), Home("Hills.jpg")));
+        DropOnPage({Home("Hills.jpg")}, QPoint(200, 200), "second start");
+        ToToolTab(6);
+        Keep(ToolWindow(), "PrinterSecondStart.png");
+        ClickTools(print);
+        EXPECT_TRUE(WaitForFile(cups.Output("PdfQueueTwo"), 60000))
+            << "the page printed did not reach the second queue's file; the first queue's file "
+            << (QFile::exists(cups.Output("PdfQueueOne")) ? "was" : "was not") << " written\n"
+            << cups.LogTail().toStdString();
+        EXPECT_FALSE(QFile::exists(cups.Output("PdfQueueOne"))) << "the page went to the system default";
+        if (QFile::exists(cups.Output("PdfQueueTwo"))) {
+            KeepFile(cups.Output("PdfQueueTwo"));
+            EXPECT_TRUE(Run("pdfinfo", {cups.Output("PdfQueueTwo")}).contains(QRegularExpression("Pages:\\s+1\\n")))
+                << Run("pdfinfo", {cups.Output("PdfQueueTwo")}).toStdString();
+        }
+        ClickTools(remember);
+        QThread::msleep(1500);
+        Keep(ToolWindow(), "PrinterNotRemembered.png");
+        CloseWithCloseButton(vlpa, window, "second start");
+    }
+    EXPECT_EQ(Sql(database, "SELECT SavePrnSettings FROM tblUniqueInfo"), QStringList{"0"});
+
+    {
+        QProcess vlpa;
+        const QRect window = StartAlbumProgram(vlpa, "third start");
+        ASSERT_FALSE(window.isEmpty());
+        DeclineTutorial(window, "third start");
+        EXPECT_FALSE(QFile::exists(settings)) << "the settings not to be remembered were kept";
+        CloseWithCloseButton(vlpa, window, "third start");
+    }
+    EXPECT_EQ(Sql(database, "SELECT PrinterName FROM tblUniqueInfo"), QStringList{"PdfQueueTwo"});
+    cupsServer_.clear();
 }
 
 // The album panel's New, again and again on fresh program folders: VLPA stays after the New
