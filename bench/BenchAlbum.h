@@ -75,6 +75,30 @@ inline double ResidentMegabytes()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The resident memory now in two parts, in MB: the process's own (anonymous: heap, stacks,
+// mappings of its own) and the pages of files it runs or reads (its code and libraries' code,
+// which the system shares and drops at will).
+struct ResidentParts {
+    double own = 0;
+    double files = 0;
+};
+inline ResidentParts ResidentNow()
+{
+    ResidentParts parts;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = 0;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1)
+                parts.own = double(kb) / 1024.0;
+            else if (std::sscanf(line, "RssFile: %ld kB", &kb) == 1)
+                parts.files = double(kb) / 1024.0;
+        }
+        std::fclose(f);
+    }
+    return parts;
+}
+
 // A 4000 x 3000 test photograph written as a JPEG of quality 90; distinct seeds make distinct
 // photographs.
 inline void WriteTestJpeg(const std::string& path, uint32_t seed = 12345)

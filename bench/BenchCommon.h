@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,25 @@ inline double TimeBest(int runs, const std::function<void()>& fn)
         best = std::min(best, took.count());
     }
     return best;
+}
+
+// The median of runs' figures with their least and most.
+struct Spread {
+    double median = 0;
+    double least = 0;
+    double most = 0;
+};
+inline Spread SpreadOf(std::vector<double> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.least = values.front();
+    s.most = values.back();
+    return s;
 }
 
 // 24-bit pixels: rows of red, green, blue without padding, top row first.

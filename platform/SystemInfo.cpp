@@ -114,6 +114,7 @@ void ReturnFreedMemory()
 
 void SetHeapThresholds()
 {
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
 }

@@ -44,5 +44,10 @@ void ReturnFreedMemory();
 // at its top is kept for the next; larger blocks (photos at full size, page bitmaps) are mapped
 // apart and go back whole when freed. Left to itself the allocator maps every block from 128 KB
 // on apart until a large block is freed, and each page of a fresh mapping costs a fault at its
-// first touch. Called once, first thing.
+// first touch.
+// Every thread allocates from the one heap. Left to itself the allocator gives each thread that
+// reads pictures a heap of its own, whose freed top (up to those 16 MB each) ReturnFreedMemory
+// cannot hand back: after a page of photos read on every core, tens of MB would stay with the
+// threads for good. The threads that read take a few large blocks a picture, so sharing one heap
+// costs them no time. Called once, first thing, before any thread is started.
 void SetHeapThresholds();
