@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
+#include "common/FullDisk.h"
+#include "frame/MessageBox.h"
 #include "frame/modCommon.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
@@ -130,6 +135,40 @@ TEST_F(PrinterObject, WithSettingsNotKeptTheFileIsDeletedAndNotRead)
     // Nor does a change of settings write one.
     printer.DefaultSettings();
     EXPECT_FALSE(Exists(path));
+}
+
+// Settings that cannot be written (the disk is full) are told in a box naming the file and the
+// cause; the file there stays as it was, no part of the new one is left, and the settings chosen
+// are used all the same.
+TEST_F(PrinterObject, SettingsThatCannotBeWrittenAreToldAndTheFileStaysAsItWas)
+{
+    const std::string path = SettingsPath("VLP_Retry_Printer.dat");
+    WriteA4Settings(path);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const std::string savedName = std::exchange(gThisProgramName, "Velmora");
+    std::vector<std::string> shown;
+    const MessageSink savedSink =
+        SetMessageSink([&](const std::string& title, const std::string& text) { shown.push_back(title + "|" + text); });
+    {
+        clsVLPrinter printer;
+        ASSERT_TRUE(printer.ReadyPrinter(nullptr, "Retry Printer", "Test"));
+        {
+            fulldisk::FullDisk disk;
+            printer.DefaultSettings();
+        }
+        EXPECT_EQ(gPrinterInfo->PixPerInchX(true), 300.0);
+    }
+    SetMessageSink(savedSink);
+    gThisProgramName = savedName;
+    EXPECT_EQ(shown, std::vector<std::string>{"|Can't write " + path +
+                                              ": the disk is full.\r\nThe settings are used until Velmora ends."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("VLP_Retry_Printer.dat")});
 }
 
 TEST_F(PrinterObject, ResolutionOfZeroIsReadAsOne)
