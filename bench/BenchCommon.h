@@ -67,6 +67,30 @@ inline Spread SpreadOf(std::vector<double> values)
     return s;
 }
 
+// Ours and the reference timed one after the other `runs` times: the median time of each and
+// the spread of ours ÷ reference over the runs (each run's pair taken under the same load).
+struct Paired {
+    double ours = 0;        // median seconds
+    double reference = 0;   // median seconds
+    Spread ratio;
+};
+inline Paired TimePaired(int runs, const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    std::vector<double> a, b, r;
+    for (int i = 0; i < runs; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        ours();
+        const double o = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        reference();
+        const double f = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        a.push_back(o);
+        b.push_back(f);
+        r.push_back(o / f);
+    }
+    return {SpreadOf(a).median, SpreadOf(b).median, SpreadOf(r)};
+}
+
 // 24-bit pixels: rows of red, green, blue without padding, top row first.
 struct TestImage {
     int32_t width = 0;

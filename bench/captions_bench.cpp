@@ -1,7 +1,9 @@
 // A page of 20 captions of 200 characters (four lines of 50) drawn on the canvas, the
 // preview and a page image: milliseconds a pass (layout on the printer, fitted fonts, each
-// character at the printer's width of the text before it), beside drawing the same lines
-// whole with the same fonts in the same run. The last line gives the canvas's ratio.
+// character at the printer's width of the text before it; the characters shaped once and kept
+// as the captions keep them), beside drawing the same lines whole with the same fonts in the
+// same run, each line laid out once before and drawn as one run on every pass. The last line
+// gives the canvas's ratio, the median over seven passes of each.
 // Then the printer measurements a pass makes: every line's prefixes with one font a line,
 // beside one font made for each prefix.
 
@@ -20,6 +22,7 @@
 #include "output/modUtilities.h"
 #include "output/modWin32api.h"
 #include "common/LeastWindows.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -51,16 +54,37 @@ std::string CaptionText(int32_t n)
     return text;
 }
 
-// The caption's shown lines drawn whole, each at its line's place, with the font given.
-void DrawLinesWhole(const clsCaption& c, gdi::DeviceContext& dc, const gdi::Font& font, double sx, double sy)
+// A caption's shown lines laid out whole once with the font given, each at its line's place,
+// as a program that keeps its layouts would draw them on every pass.
+struct LaidOutLine {
+    gdi::PolyText text;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+std::vector<LaidOutLine> LayOutLines(const clsCaption& c, gdi::DeviceContext& dc, const gdi::Font& font, double sx,
+                                     double sy)
+{
+    const gdi::Font old = dc.selectFont(font);
+    std::vector<LaidOutLine> lines;
+    const int32_t x = RoundToLong((c.Margin() + c.TextOffsetX()) * sx);
+    for (int32_t i = 1; i <= c.LinesShown(); ++i)
+        lines.push_back({dc.shapeCharacters({c.Line(i)}), x,
+                         RoundToLong((c.Margin() + c.TextOffsetY() + (i - 1) * c.LineHeight()) * sy)});
+    dc.selectFont(old);
+    return lines;
+}
+
+// The lines laid out before, drawn whole with their font.
+void DrawLinesWhole(const std::vector<LaidOutLine>& lines, gdi::DeviceContext& dc, const gdi::Font& font)
 {
     const gdi::Font old = dc.selectFont(font);
     dc.setBkMode(gdi::TRANSPARENT);
-    const int32_t x = RoundToLong((c.Margin() + c.TextOffsetX()) * sx);
-    const int32_t width = RoundToLong(c.TextWidth() * sx), height = RoundToLong(c.LineHeight() * sy);
-    for (int32_t i = 1; i <= c.LinesShown(); ++i)
-        DrawTextInRect(c.Line(i), dc, x, RoundToLong((c.Margin() + c.TextOffsetY() + (i - 1) * c.LineHeight()) * sy),
-                       width, height);
+    const int32_t oldMode = dc.setMapMode(gdi::MM_TEXT);
+    for (const LaidOutLine& line : lines) {
+        const int32_t left[1] = {line.x};
+        dc.polyTextOut(line.text, left, line.y);
+    }
+    dc.setMapMode(oldMode);
     dc.selectFont(old);
 }
 
@@ -82,6 +106,8 @@ void Row(const char* surface, double captions, double whole)
 
 int main()
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     int argc = 1;
     char name[] = "captions_bench";
     char* argv[] = {name, nullptr};
@@ -123,6 +149,7 @@ int main()
         double sx, sy;
         std::function<void(clsCaption&)> render;
         std::vector<gdi::Font> fonts;  // the fonts the captions are drawn with there
+        std::vector<std::vector<LaidOutLine>> laidOut;   // their lines laid out with those fonts
     };
     std::vector<Surface> surfaces{
         {"canvas", *least.canvasDC, least.scrPixPerPrnTwipX, least.scrPixPerPrnTwipY,
@@ -132,27 +159,29 @@ int main()
         {"file", fileDC, kFileScale, kFileScale, [&](clsCaption& c) { c.RenderToFile(fileDC, kFileScale, kFileScale); }, {}},
     };
     for (Surface& s : surfaces)
-        for (clsCaption* c : captions)
+        for (clsCaption* c : captions) {
             s.fonts.push_back(&s.dc == least.canvasDC.get() ? *c->ScreenFont() : FittedFont(*c, s.dc, s.sx, s.sy));
+            s.laidOut.push_back(LayOutLines(*c, s.dc, s.fonts.back(), s.sx, s.sy));
+        }
 
     std::printf("Captions: %d of %d characters (%d lines), Liberation Sans 10 pt, a pass draws them all\n", kCaptions,
                 kLines * kLineLength, kLines);
     std::printf("  %-8s %13s %17s %11s\n", "surface", "captions", "lines whole", "ratio");
-    double canvasDrawn = 0.0, canvasWhole = 0.0;
+    bench::Paired canvas;
     for (Surface& s : surfaces) {
-        const double drawn = bench::TimeBest(7, [&] {
-            for (clsCaption* c : captions)
-                s.render(*c);
-        });
-        const double whole = bench::TimeBest(7, [&] {
-            for (size_t i = 0; i < captions.size(); ++i)
-                DrawLinesWhole(*captions[i], s.dc, s.fonts[i], s.sx, s.sy);
-        });
-        Row(s.name, drawn, whole);
-        if (&s == &surfaces.front()) {
-            canvasDrawn = drawn;
-            canvasWhole = whole;
-        }
+        const bench::Paired p = bench::TimePaired(
+            7,
+            [&] {
+                for (clsCaption* c : captions)
+                    s.render(*c);
+            },
+            [&] {
+                for (size_t i = 0; i < captions.size(); ++i)
+                    DrawLinesWhole(s.laidOut[i], s.dc, s.fonts[i]);
+            });
+        Row(s.name, p.ours, p.reference);
+        if (&s == &surfaces.front())
+            canvas = p;
     }
 
     // What the measuring of prefixes costs: the widths of every prefix of every shown line.
@@ -173,8 +202,10 @@ int main()
     std::printf("  one font a line        %10.2f ms\n", oneFont * 1000.0);
     std::printf("  one font a prefix      %10.2f ms   (%.1f x)\n", fontPerPrefix * 1000.0, fontPerPrefix / oneFont);
 
-    std::printf("captions canvas: %d captions of %d characters %.2f ms, the same lines drawn whole %.2f ms, %.2fx\n",
-                kCaptions, kLines * kLineLength, canvasDrawn * 1000.0, canvasWhole * 1000.0, canvasDrawn / canvasWhole);
+    std::printf("captions canvas: %d captions of %d characters %.2f ms, the same lines laid out once and drawn "
+                "whole %.2f ms (medians of 7)  (%.2f–%.2f) %.2fx\n",
+                kCaptions, kLines * kLineLength, canvas.ours * 1000.0, canvas.reference * 1000.0, canvas.ratio.least,
+                canvas.ratio.most, canvas.ratio.median);
 
     page.reset();
     gCurrentAlbum.reset();

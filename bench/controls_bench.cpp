@@ -19,9 +19,12 @@
 #include "controls/FaceBytes.h"
 #include "controls/PaintHost.h"
 #include "output/modUtilities.h"
+#include "platform/SystemInfo.h"
 
 int main(int argc, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::string program = bench::UseStagedProgramFolder();

@@ -17,6 +17,7 @@
 #include "bench/BenchCommon.h"
 #include "platform/VLError.h"
 #include "platform/db/DbEngine.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void Check(int rc, sqlite3* db)
 
 int main()
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     QTemporaryDir dir;
     const std::string path = dir.filePath("VLPA.mdb").toStdString();
     try {

@@ -12,6 +12,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/imglib/ISPixels.h"
 #include "platform/imglib/effects/ISEffects.h"
+#include "platform/SystemInfo.h"
 
 using namespace islib;
 
@@ -31,6 +32,8 @@ void check(bool ok, const char* what)
 
 int main(int argc, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     bench::InitMagick(argv[0]);

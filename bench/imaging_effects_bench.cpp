@@ -10,6 +10,7 @@
 
 #include "imaging/ImgX.h"
 #include "imaging/ImgX_Effects.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ double bestOf(int runs, const std::function<void()>& prepare, const std::functio
 
 int main(int, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     bench::InitMagick(argv[0]);
     const char* threads = std::getenv("VL_BENCH_IM_THREADS");
     const long imThreads = threads ? std::max(1L, std::atol(threads)) : 1;

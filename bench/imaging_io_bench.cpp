@@ -1,45 +1,22 @@
 // Image-file codecs against their references in the same run: JPEG decoding of a
-// 12-megapixel photograph (full size, 1/4 and 1/8) beside libjpeg-turbo's own djpeg on the
-// same file, and PNG and TIFF writing beside ImageMagick.
+// 12-megapixel photograph (full size, 1/4 and 1/8) beside libjpeg-turbo decoding the same
+// file in this process (its bytes read from disk, decoded at the same scale, the rows thrown
+// away), and PNG and TIFF writing beside ImageMagick.
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "BenchCommon.h"
+#include "BenchJpeg.h"
 #include "platform/imglib/ISInfo.h"
 #include "platform/imglib/codecs/ISCodecs.h"
-
-extern char** environ;
-
-namespace {
-
-// Wall time of one run of djpeg decoding the file at 1/scale, its output thrown away.
-double timeDjpeg(const std::string& file, int scale)
-{
-    const std::string ratio = "1/" + std::to_string(scale);
-    std::vector<std::string> args = {"djpeg", "-scale", ratio, "-outfile", "/dev/null", file};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return bench::TimeBest(5, [&] {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv.data(), environ) != 0) {
-            std::fprintf(stderr, "djpeg not found (Debian package libjpeg-turbo-progs)\n");
-            std::exit(1);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-    });
-}
-
-} // namespace
+#include "platform/SystemInfo.h"
 
 int main(int, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     bench::InitMagick(argv[0]);
     const bench::TestImage image = bench::MakeTestImage();
     const double mp = image.megapixels();
@@ -56,19 +33,25 @@ int main(int, char** argv)
         std::fclose(f);
     }
 
-    std::printf("JPEG decode, %d x %d, %.1f MB file (reference: djpeg of libjpeg-turbo, same file)\n",
+    std::printf("JPEG decode, %d x %d, %.1f MB file (reference: libjpeg-turbo in this process, same file)\n",
                 image.width, image.height, dest->bytes().size() / 1e6);
-    std::printf("%-34s %12s %12s %8s\n", "operation", "ours MP/s", "djpeg MP/s", "ratio");
     for (int scale : {1, 4, 8}) {
-        const double ours = bench::TimeBest(5, [&] {
-            // As the program reads a picture: the file into memory, then decoded.
-            auto source = islib::ISSource::OpenFile(file);
-            int32_t w = 0, h = 0;
-            islib::PixelBlock px = islib::ISReadJPG(source->All(), w, h, 24, nullptr, scale);
-            if (!px)
-                std::exit(1);
-        });
-        bench::Report("JPEG decode 1/" + std::to_string(scale), mp, ours, timeDjpeg(file, scale));
+        // As the program reads a picture: the file into memory, then decoded.
+        const bench::Paired p = bench::TimePaired(
+            7,
+            [&] {
+                auto source = islib::ISSource::OpenFile(file);
+                int32_t w = 0, h = 0;
+                if (!islib::ISReadJPG(source->All(), w, h, 24, nullptr, scale))
+                    std::exit(1);
+            },
+            [&] {
+                if (bench::DecodeJpegScaled(file, scale).rgb.empty())
+                    std::exit(1);
+            });
+        std::printf("JPEG decode 1/%d: ours %.1f ms, libjpeg-turbo %.1f ms (medians of 7)  (%.2f–%.2f) %.2fx\n", scale,
+                    p.ours * 1e3, p.reference * 1e3, p.ratio.least, p.ratio.most, p.ratio.median);
+        std::fflush(stdout);
     }
     std::remove(file.c_str());
 

@@ -49,6 +49,7 @@
 #include "platform/db/DbPassword.h"
 #include "platform/imglib/codecs/ISCodecs.h"
 #include "platform/print/VLPrint.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -203,6 +204,8 @@ double TimeStartOnAlbumOf(const std::string& path, const std::vector<std::string
 
 int main(int argc, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;

@@ -34,6 +34,7 @@
 #include "model/clsUniqueInfo.h"
 #include "model/clsUnit.h"
 #include "platform/db/DbPassword.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -163,6 +164,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     OverrideProgramFolder(folder.path().toStdString());

@@ -6,9 +6,11 @@
 //   the page's size;
 // - printed composed first (VirtualPrintRender) to the PDF printer at 150, 300 and 600 dpi,
 //   its peak memory above what the shown page held set beside the page bitmap at that
-//   resolution plus one picture decoded at the scale the program reads it.
-// Each case runs in a child process of its own and reports its time and peak resident memory.
-// Each line ends with ours/reference.
+//   resolution plus one picture decoded at the scale the program reads it (the pictures are
+//   drawn one after the other); five runs each.
+// Each case runs in a child process of its own, under the program's own heap settings, and
+// reports its time and peak resident memory. Each line ends with ours/reference (for the
+// prints the median of the runs, after their least and most).
 
 #include <QApplication>
 #include <QDir>
@@ -25,11 +27,13 @@
 #include "model/modPrintJob.h"
 #include "platform/print/PrinterSettings.h"
 #include "common/LeastWindows.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
 constexpr int kPictures = 16;
 constexpr int kExportDpi = 300;
+constexpr int kPrintRuns = 5;
 
 using bench::Seconds;
 
@@ -45,7 +49,7 @@ enum class Case { ExportJpeg, ExportPng, Print150, Print300, Print600 };
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string programFolder = folder + "/program" + std::to_string(int(which));
+    const std::string programFolder = folder + "/program" + std::to_string(int(which)) + "-" + std::to_string(getpid());
     QDir().mkpath(QString::fromStdString(programFolder + "/pdf"));
     bench::UseProgramFolder(programFolder);
 
@@ -144,6 +148,8 @@ double WriterSeconds(bool jpeg, int32_t width, int32_t height)
 
 int main()
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     QTemporaryDir folder;
     const std::string dir = folder.path().toStdString();
     std::vector<std::string> files;
@@ -165,12 +171,21 @@ int main()
                  {"print 300 dpi peak", Case::Print300, 300},
                  {"print 600 dpi peak", Case::Print600, 600}};
     for (const auto& c : cases) {
+        const bool print = c.which != Case::ExportJpeg && c.which != Case::ExportPng;
+        std::vector<double> ratios, peaks;
         double seconds = 0, peak = 0, before = 0;
-        if (!RunChild(dir, files, c.which, seconds, peak, before)) {
-            std::printf("%s: the child failed\n", c.name);
-            continue;
+        for (int run = 0; run < (print ? kPrintRuns : 1); ++run) {
+            if (!RunChild(dir, files, c.which, seconds, peak, before)) {
+                std::printf("%s: the child failed\n", c.name);
+                return 1;
+            }
+            const double bitmap = 4.0 * PageWidth(c.dpi) * PageHeight(c.dpi) / (1024.0 * 1024.0);
+            const int reduction = ReadReduction(c.dpi);
+            const double picture = 3.0 * (4000 / reduction) * (3000 / reduction) / (1024.0 * 1024.0);
+            peaks.push_back(peak - before);
+            ratios.push_back((peak - before) / (bitmap + picture));
         }
-        if (c.which == Case::ExportJpeg || c.which == Case::ExportPng) {
+        if (!print) {
             const double writer = WriterSeconds(c.which == Case::ExportJpeg, PageWidth(c.dpi), PageHeight(c.dpi));
             std::printf("%s: %.2f s, peak %.0f MB; libjpeg x16 at 1/%d %.2f s + writer %.2f s  %.2fx\n", c.name,
                         seconds, peak, ReadReduction(c.dpi), decodes, writer, seconds / (decodes + writer));
@@ -178,10 +193,11 @@ int main()
             const int reduction = ReadReduction(c.dpi);
             const double bitmap = 4.0 * PageWidth(c.dpi) * PageHeight(c.dpi) / (1024.0 * 1024.0);
             const double picture = 3.0 * (4000 / reduction) * (3000 / reduction) / (1024.0 * 1024.0);
-            std::printf("%s: %.2f s, %.0f MB above the shown page's %.0f MB; page bitmap %.0f MB + one picture at "
-                        "1/%d %.0f MB  %.2fx\n",
-                        c.name, seconds, peak - before, before, bitmap, reduction, picture,
-                        (peak - before) / (bitmap + picture));
+            const bench::Spread r = bench::SpreadOf(ratios);
+            std::printf("%s: %.0f MB above the shown page's %.0f MB (median of %d runs, the last %.2f s); page bitmap "
+                        "%.0f MB + one picture at 1/%d %.1f MB  (%.2f–%.2f) %.2fx\n",
+                        c.name, bench::SpreadOf(peaks).median, before, kPrintRuns, seconds, bitmap, reduction, picture,
+                        r.least, r.most, r.median);
         }
         std::fflush(stdout);
     }

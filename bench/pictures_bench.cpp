@@ -224,7 +224,7 @@ std::vector<std::string> WritePhotos(const std::string& dir)
 
 int main()
 {
-    // As the program starts.
+    // The program's own heap settings, as it applies them first thing.
     SetHeapThresholds();
     QTemporaryDir folder;
     const std::string dir = folder.path().toStdString();

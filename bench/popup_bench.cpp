@@ -19,6 +19,7 @@
 #include "controls/clsPopupMenu.h"
 #include "controls/clsPopupStyle.h"
 #include "output/modUtilities.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ std::unique_ptr<clsPopupMenu> Built(const std::shared_ptr<clsPopupStyle>& style)
 
 int main(int argc, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::UseStagedProgramFolder();

@@ -34,6 +34,7 @@
 #include "output/clsVLPrinter.h"
 #include "platform/print/VLPrint.h"
 #include "tools/ctlAlignTool.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ double TimeBestPrepared(int runs, Prepare&& prepare, Body&& body)
 
 int main(int argc, char** argv)
 {
+    // The program's own heap settings, as it applies them first thing.
+    SetHeapThresholds();
     QApplication app(argc, argv);
     UseLeastWindows();
     QTemporaryDir folder;
