@@ -225,15 +225,22 @@ bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bu
         goodCount = 0;
         fileCount = 0;
         badNames = 0;
-        for (vldb::Recordset rs = db.openRecordset(kPictureRowsSql, {}, vldb::RecordsetType::Snapshot); !rs.eof();
-             rs.moveNext()) {
+        // Every picture row, those without a file name too: a bundle this program made has none,
+        // and an import would have to make one up.
+        for (vldb::Recordset rs = db.openRecordset("SELECT ID, Path, FileName From tblSourceImage ORDER BY Path, "
+                                                   "FileName",
+                                                   {}, vldb::RecordsetType::Snapshot);
+             !rs.eof(); rs.moveNext()) {
             const std::string path = TrimText(TextOf(rs.field("Path")));
             const std::string fileName = TrimText(TextOf(rs.field("FileName")));
+            const std::string picture = "(picture " + std::to_string(rs.field("ID").toInt32()) + ")";
             ++fileCount;
-            if (!IsBareFileName(fileName)) {
+            if (fileName.empty()) {
                 ++badNames;
-                form.Note(StatusNote::BadAppend, "Not a file name: \"" + fileName + "\" (picture " +
-                                                     std::to_string(rs.field("ID").toInt32()) + ")");
+                form.Note(StatusNote::BadAppend, "No file name " + picture);
+            } else if (!IsBareFileName(fileName)) {
+                ++badNames;
+                form.Note(StatusNote::BadAppend, "Not a file name: \"" + fileName + "\" " + picture);
             } else if (path.empty() && FileExistsNotBlank(bundleFolder + "/" + fileName)) {
                 ++goodCount;
             }
@@ -241,6 +248,24 @@ bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bu
         }
         return goodCount == fileCount && fileCount > 0;
     });
+}
+
+std::vector<std::string> PagesLeftOut(vldb::Database& db, int32_t albumID)
+{
+    std::vector<std::string> pages;
+    for (vldb::Recordset rs = db.openRecordset(
+             "SELECT p.ID, p.AlbumID, p.Ordinal FROM tblPage p LEFT JOIN tblAlbum a ON a.ID = p.AlbumID "
+             "WHERE (p.AlbumID IS NULL OR p.AlbumID <> ?) AND (a.ID IS NULL OR a.IsDeleted = False) "
+             "ORDER BY p.AlbumID, p.Ordinal, p.ID",
+             {vldb::Value(albumID)}, vldb::RecordsetType::Snapshot);
+         !rs.eof(); rs.moveNext()) {
+        const auto number = [&](const char* field) {
+            const vldb::Value v = rs.field(field);
+            return v.isNull() ? std::string("(none)") : std::to_string(v.toInt32());
+        };
+        pages.push_back("page " + number("Ordinal") + " of album " + number("AlbumID") + " (page " + number("ID") + ")");
+    }
+    return pages;
 }
 
 bool IsStagingFolder(const std::string& folder)

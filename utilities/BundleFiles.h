@@ -71,11 +71,16 @@ bool ChangeLastAlbumID(vldb::Database& db, int32_t albumID);
 bool ChangeIsDeleted(vldb::Database& db, int32_t albumID, bool isDeleted);
 
 // Counts the picture rows of a bundle database and the ones present in the bundle folder:
-// a row is present when its Path is blank and its file lies in the folder. A row whose file
-// name is not a bare name is named and counted in badNames. True when every row is present
-// and there is at least one.
+// a row is present when its Path is blank and its file lies in the folder. A row without a
+// file name, or whose file name is not a bare name, is named and counted in badNames. True
+// when every row is present and there is at least one.
 bool CheckCDPaths(CallingWindow& form, vldb::Database& db, const std::string& bundleFolder, int32_t& goodCount,
                   int32_t& fileCount, int32_t& badNames);
+
+// The pages of a bundle database that an import of the album leaves out and that no deleted
+// album keeps (a bundle keeps its template's album deleted): pages of other albums and pages
+// of no album in it, as "page <ordinal> of album <album ID> (page <ID>)", in order.
+std::vector<std::string> PagesLeftOut(vldb::Database& db, int32_t albumID);
 
 // A bundle's staging folder is the bundle folder's temporary (platform/WholeFile.h): hidden,
 // and named so that no bundle-name search or bundle filter ever takes it.

@@ -23,6 +23,8 @@ namespace {
 
 const char* const CRLF = "\r\n";
 const QColor kBackColour(230, 208, 253);
+// How many pages left out of an import are named; the rest are counted.
+constexpr size_t kPagesNamed = 10;
 
 std::string FilesLine(int32_t fileCount, int32_t goodCount)
 {
@@ -208,6 +210,17 @@ void frmCDIn::RunImport()
         BadNoteA(*this, "Nothing was imported.");
     } else {
         GoodNoteA(*this, "Changed current Album to " + newName);
+        // A bundle holds one album; pages of any other are not the album's and were not taken.
+        const std::vector<std::string> leftOut = PagesLeftOut(bundle_, albumID);
+        if (!leftOut.empty()) {
+            std::string listed;
+            for (size_t i = 0; i < leftOut.size() && i < kPagesNamed; ++i)
+                listed += (i ? ", " : "") + leftOut[i];
+            if (leftOut.size() > kPagesNamed)
+                listed += " and " + std::to_string(leftOut.size() - kPagesNamed) + " more";
+            BadNoteA(*this, "Left out: the bundle also holds " + std::to_string(leftOut.size()) +
+                                (leftOut.size() == 1 ? " page" : " pages") + " of no album imported: " + listed + ".");
+        }
     }
     BumpIt();
     bundle_.close();

@@ -668,6 +668,64 @@ TEST_F(CDBundleTest, CraftedAndDamagedBundlesAreRefusedWithTheMainDatabaseUnchan
     EXPECT_EQ(MainDump(), before);
 }
 
+// A picture row without a file name refuses the bundle, naming the row, rather than be imported
+// under a made-up name; once the bundle is sound, its pages that belong to no album imported
+// (another album's, or no album's) are named as left out, the pages of its deleted template
+// album not.
+TEST_F(CDBundleTest, APictureWithoutAFileNameRefusesTheBundleAndPagesLeftOutAreNamed)
+{
+    const std::string crafted = Folder() + "/crafted/VLPA_CD_y";
+    ASSERT_TRUE(QDir().mkpath(Q(crafted)));
+    const std::string craftedDB = crafted + "/VLPA_CD_y.mdb";
+    ASSERT_TRUE(QFile::copy(Q(a_ + "/MasterDB/VLPA.mdb"), Q(craftedDB)));
+    QFile::setPermissions(Q(craftedDB), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    int32_t nameless = 0, otherPage = 0, orphanPage = 0, other = 0;
+    {
+        vldb::Database db = vldb::Database::open(craftedDB, vldb::AlbumDatabasePassword());
+        Writer w(db);
+        const int32_t trip = w.album("Trip");
+        w.picture(w.page(trip, 1), 1, w.image(" ", "fine.jpg"));
+        nameless = w.image(" ", "nameless.jpg");
+        w.picture(w.page(trip, 2), 1, nameless);
+        other = w.album("Other");
+        otherPage = w.page(other, 1);
+        orphanPage = w.page(99, 4);
+    }
+    dbtest::RunSqlOnFile(craftedDB, "UPDATE tblAlbum SET IsDeleted = 1 WHERE ID = 1; "
+                                    "UPDATE tblSourceImage SET FileName = NULL WHERE ID = " + std::to_string(nameless));
+    WriteBytes(crafted + "/fine.jpg", "fine");
+    WriteBytes(crafted + "/nameless.jpg", "named again");
+    SwitchToProgram(b_);
+    const std::vector<std::string> before = MainDump();
+    const auto importTrip = [&] {
+        std::unique_ptr<frmCDIn, Closer<frmCDIn>> w(new frmCDIn);
+        w->PrepareFromButtonBar();
+        SetFilePicker([&](const std::string&, const std::string&) { return craftedDB; });
+        QTest::mouseClick(w->pbuFindSourceMDB, Qt::LeftButton);
+        w->cboSourceAlbum->setCurrentIndex(w->cboSourceAlbum->findText("Trip"));
+        QTest::mouseClick(w->cmdBundle, Qt::LeftButton);
+        return Status(*w);
+    };
+
+    const std::string refused = importTrip();
+    EXPECT_NE(refused.find("No file name (picture " + std::to_string(nameless) + ")"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Nothing was imported."), std::string::npos) << refused;
+    EXPECT_EQ(MainDump(), before);
+
+    dbtest::RunSqlOnFile(craftedDB,
+                         "UPDATE tblSourceImage SET FileName = 'nameless.jpg' WHERE ID = " + std::to_string(nameless));
+    const std::string imported = importTrip();
+    EXPECT_NE(imported.find("Changed current Album to Import Trip"), std::string::npos) << imported;
+    EXPECT_NE(imported.find("Left out: the bundle also holds 2 pages of no album imported: page 1 of album " +
+                            std::to_string(other) + " (page " + std::to_string(otherPage) + "), page 4 of album 99 (page " +
+                            std::to_string(orphanPage) + ")."),
+              std::string::npos)
+        << imported;
+    EXPECT_EQ(Text(gDatabase, "SELECT COUNT(*) FROM tblPage WHERE AlbumID = (SELECT ID FROM tblAlbum WHERE Name = "
+                              "'Import Trip')"),
+              "2");
+}
+
 TEST_F(CDBundleTest, ImportRefusesABundleWithoutAlbumsAndAFolderTooLongForPictureRows)
 {
     SwitchToProgram(b_);
