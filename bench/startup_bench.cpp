@@ -6,9 +6,10 @@
 // (trivial_window) started the same way on the same server, until its window is shown and
 // placed. A window counts as placed at its last move, size or restacking, once a second has
 // passed with none. Measured on the template's album (an empty first page), on it with 16
-// distinct twelve-megapixel photographs on the first page, and on it grown to 1000 pages (ten
-// pictures and ten captions a page, every row set, as the program leaves them once it has
-// opened the album), beside the template's one-page album; and the program's resident memory
+// distinct twelve-megapixel photographs on the first page, and on it grown to 10,000 pages
+// (fifteen pictures and fifteen captions a page, every row set, as the program leaves them once
+// it has opened the album, and the database as the program's last close leaves it), beside the
+// template's one-page album; and the program's resident memory
 // once it has stood idle. Runs alternate, five of each; each line ends in the median of the
 // runs' ratios. The server's display may be given (startup_bench :76); without one it takes the
 // first free number.
@@ -467,14 +468,15 @@ void RatioLine(const char* label, const char* ours, const std::vector<double>& o
 }
 
 // Grows the template's album in the program folder to `pages` pages, the added ones each of
-// ten pictures (a sample picture of the folder) and ten captions. Answers the album's pages.
-int32_t GrowAlbum(const fs::path& folder, int32_t pages)
+// `elements` elements, pictures (a sample picture of the folder) and captions in turn. Answers
+// the album's pages.
+int32_t GrowAlbum(const fs::path& folder, int32_t pages, int32_t elements)
 {
     gDatabase = vldb::Database::open((folder / "VLPA.mdb").string(), vldb::AlbumDatabasePassword());
     OpenRecordModules(gDatabase);
     {
         AlbumTransaction build;
-        bench::AddFilledPages(kFirstAlbumID, 2, pages, tblSourceImageCreate("Hills.jpg", "SamplePictures"));
+        bench::AddFilledPages(kFirstAlbumID, 2, pages, tblSourceImageCreate("Hills.jpg", "SamplePictures"), elements);
         build.Commit(true);
     }
     // The album as the program leaves it once it has been opened: opening it writes back the
@@ -530,11 +532,24 @@ void PutPhotosOnFirstPage(const fs::path& folder, int count)
     gDatabase.close();
 }
 
+// The album database as the program's own close leaves it, which is how a user's database is
+// found at every start but the first: opened, checked, and closed with the note that it is sound.
+void CloseAsTheProgramDoes(const fs::path& database)
+{
+    vldb::Database db = vldb::Database::open(database.string(), vldb::AlbumDatabasePassword());
+    if (db.knownSound() || db.quickCheck())
+        db.rememberSoundWhenClosed();
+}
+
 // The program started from a fresh copy of the folder: until its picture window and its tool
-// window are shown and placed.
-Figures MeasureCopy(const std::string& display, const fs::path& from, const fs::path& folder, bool idle = false)
+// window are shown and placed. A copy is a new file that the program has never closed; with
+// leftByProgram its database is first left as the program's own last close leaves it.
+Figures MeasureCopy(const std::string& display, const fs::path& from, const fs::path& folder, bool idle = false,
+                    bool leftByProgram = false)
 {
     fs::copy(from, folder, fs::copy_options::recursive);
+    if (leftByProgram)
+        CloseAsTheProgramDoes(folder / "VLPA.mdb");
     // The copy is written out before the program starts, as an installed program's folder is:
     // otherwise the program's first flush of its database (the write-ahead log is switched on
     // at the open) waits for the file system to write this whole copy, some 100 MB, first.
@@ -570,8 +585,8 @@ int main(int argc, char** argv)
     fs::create_directories(work);
     const fs::path grown = work / "grown";
     fs::copy(staged, grown, fs::copy_options::recursive);
-    const int32_t pages = GrowAlbum(grown, 1000);
-    std::printf("grown album: %d pages, database %.1f MB\n", pages,
+    const int32_t pages = GrowAlbum(grown, 10000, 30);
+    std::printf("grown album: %d pages of 30 elements, database %.1f MB\n", pages,
                 double(fs::file_size(grown / "VLPA.mdb")) / (1024.0 * 1024.0));
     const fs::path photos = work / "photos";
     fs::copy(staged, photos, fs::copy_options::recursive);
@@ -587,10 +602,10 @@ int main(int argc, char** argv)
         const Figures ours = MeasureCopy(server.Display(), staged, work / "run", true);
         const Figures ref = Measure(server.Display(), trivial, work, {"Trivial"}, true);
         const Figures withPhotos = MeasureCopy(server.Display(), photos, work / "run");
-        const Figures many = MeasureCopy(server.Display(), grown, work / "run");
+        const Figures many = MeasureCopy(server.Display(), grown, work / "run", false, true);
         if (ours.shownSeconds < 0 || ref.shownSeconds < 0 || withPhotos.shownSeconds < 0 || many.shownSeconds < 0)
             return failed(run);
-        std::printf("run %d: VLPA %.1f ms %.1f MB, trivial %.1f ms %.1f MB; %d photos %.1f ms; 1000 pages %.1f ms\n",
+        std::printf("run %d: VLPA %.1f ms %.1f MB, trivial %.1f ms %.1f MB; %d photos %.1f ms; 10000 pages %.1f ms\n",
                     run + 1, ours.shownSeconds * 1e3, ours.residentMb, ref.shownSeconds * 1e3, ref.residentMb,
                     kPhotos, withPhotos.shownSeconds * 1e3, many.shownSeconds * 1e3);
         std::fflush(stdout);
@@ -608,6 +623,6 @@ int main(int argc, char** argv)
     RatioLine("start-up 16 photos", "picture and tool windows shown and placed", photosMs,
               "trivial Qt Widgets window", refMs, "ms");
     RatioLine("idle memory", "VLPA", oursMb, "trivial Qt Widgets window", refMb, "MB");
-    RatioLine("album start-up 1000 pages", "1000-page album", thousand, "one-page album", onePage, "ms");
+    RatioLine("start-up 10000 pages", "10,000-page album", thousand, "one-page album", onePage, "ms");
     return 0;
 }

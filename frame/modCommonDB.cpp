@@ -149,7 +149,7 @@ int32_t ProbeOpened(const std::string& path, const std::function<vldb::Database(
     try {
         const FileStamp before = StampOf(path);
         vldb::Database db = open();
-        if (!db.quickCheck()) {
+        if (!db.knownSound() && !db.quickCheck()) {
             failure = ProbeFailure::NotAlbumDatabase;
             return -1;
         }
@@ -254,10 +254,13 @@ void OpenAlbumDatabase(DBOpenResult& result, const vldb::DatabaseClaim* claim)
         gDatabase = claim && claim->fileExists() && std::filesystem::equivalent(path, claim->path(), ec)
                         ? vldb::Database::open(*claim, vldb::AlbumDatabasePassword())
                         : vldb::Database::open(path, vldb::AlbumDatabasePassword());
-        if (!checked && !gDatabase.quickCheck()) {
+        if (!checked && !gDatabase.knownSound() && !gDatabase.quickCheck()) {
             gDatabase.close();
             vldb::RaiseDbError(vldb::kErrDatabaseDamaged, "modCommonDB.OpenAlbumDatabase", path);
         }
+        // Found sound, and kept so by what the program writes: the next start need not read
+        // the whole file again unless something else has changed it.
+        gDatabase.rememberSoundWhenClosed();
         gJetVersion = gDatabase.version();
         result.Ok = true;
     } catch (const VLError& e) {

@@ -31,7 +31,7 @@ enum class ProbeFailure {
     Missing,           // no such file
     NotAlbumDatabase,  // not an album database, damaged, or without the page-element table
     InUse,             // held by another program or opener (3045, 3356)
-    NewerVersion,      // an album database of a later version of the program (3041)
+    NewerVersion,      // an album database of a later or another version of the program (3041)
     WrongPassword,     // 3031
     CannotOpen,        // any other failure (no permission, read-only file, disk error)
 };
@@ -45,9 +45,10 @@ std::string RedirectMDB();
 // followed by two or more characters, or by one closing quotation mark. Empty when none.
 std::string MdbPathInCommandLine(const std::string& commandLine);
 
-// -1: missing, damaged (SQLite's quick check) or cannot be opened exclusively with the password;
-// 0: opens and tblPageElement has no rows; 1: it has rows. Never raises; opens and closes the
-// file itself.
+// -1: missing, damaged (SQLite's quick check, unless the file is as the program last left it:
+// Database::knownSound) or cannot be opened exclusively with the password; 0: opens and
+// tblPageElement has no rows; 1: it has rows. Never raises; opens and closes the file itself
+// and leaves it, and whatever lies beside it, byte for byte as it was.
 int32_t ProbeDatabase(const std::string& path);
 int32_t ProbeDatabase(const std::string& path, ProbeFailure& failure);
 // The same for a file this program has claimed (a missing one answers -1, Missing).
@@ -66,8 +67,9 @@ void AwaitAlbumDatabaseProbe();
 std::string FileInUseMessage(const std::string& description);
 
 // Opens the album database (the command line's, else the program folder's "VLPA.mdb") into
-// gDatabase; a file that fails SQLite's quick check is closed again and reported damaged
-// (3049). Never raises: a failure comes back in the record. With a claim of the file that is
+// gDatabase; a file that fails SQLite's quick check (made unless the probe or the program's
+// last close vouches for the file) is closed again and reported damaged (3049). Once open, the
+// file is noted sound when it is closed. Never raises: a failure comes back in the record. With a claim of the file that is
 // to be opened, the open takes it over.
 void OpenAlbumDatabase(DBOpenResult& result, const vldb::DatabaseClaim* claim = nullptr);
 

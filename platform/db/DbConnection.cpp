@@ -85,23 +85,27 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
                           access(folder.c_str(), W_OK) == 0;
     if (!c->readOnly && !writable)
         RaiseDbFileError(kErrNoPermission, kSrcEngine, path, path);
-    // A log left by a process that ended without closing holds committed rows. A read-only
-    // opener of a writable file reads them through a writing connection that this layer keeps
-    // from writing, and folds the log back on close; SQLite cannot read such a log in
-    // exclusive mode without writing. A file that cannot be written is read as SQLite can.
-    const bool logLeft = LogLeftBeside(path);
-    const bool openWritable = !c->readOnly || (logLeft && writable);
-    const bool exclusiveMode = openWritable || !logLeft;
+    // A log or a journal left by a process that ended without closing holds committed rows, or
+    // the undoing of an unfinished write. Reading them means writing: SQLite folds a log back
+    // or rolls a journal back into the file. A read-only opener reads a private copy of the
+    // file with what lies beside it instead, so that the file and its log stay byte for byte
+    // as they were, whatever the reader finds in them; the lock above is still the file's own.
+    const bool privateCopy = c->readOnly && CompanionLeftBeside(path);
+    c->knownSound = !CompanionLeftBeside(path) && SoundNoteMatches(lockFd, path);
+    if (privateCopy)
+        c->privateFolder = MakePrivateCopy(path);
+    const bool openWritable = !c->readOnly || privateCopy;
 
     // Read as immutable: a file on a read-only medium, where nothing can change it and SQLite
     // could make no journal or shared memory beside it; and a file whose header says it is
     // written through a log when no log holds anything, which a read-only connection in
     // exclusive mode could not read otherwise without a write lock. Either way everything the
     // file holds is in the file itself, and the lock above keeps this layer's writers away.
-    const bool immutable = !openWritable && !logLeft && (OnReadOnlyMedium(path) || WalModeHeader(lockFd));
+    const bool immutable = !openWritable && (OnReadOnlyMedium(path) || WalModeHeader(lockFd));
     const int flags = (openWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | kOpenOneThread |
                       (immutable ? SQLITE_OPEN_URI : 0);
-    const std::string name = immutable ? ImmutableUri(path) : path;
+    const std::string name =
+        privateCopy ? PrivateCopyPath(c->privateFolder) : immutable ? ImmutableUri(path) : path;
     const int rc = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK)
         c->raise(rc, kSrcEngine, path);
@@ -109,8 +113,7 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
     Harden(*c);
     // Until the open has succeeded, closing must not fold a log left beside the file into it.
     sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (exclusiveMode)
-        c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
+    c->exec("PRAGMA locking_mode=EXCLUSIVE", kSrcEngine);
     VerifyAlbumDatabase(*c, password);
     if (!c->readOnly) {
         const bool wal = mode == OpenMode::ReadWrite;
@@ -124,12 +127,12 @@ std::shared_ptr<Connection> OpenConnection(const std::string& path, const std::s
             RaiseDbError(kErrNoPermission, kSrcEngine, path);
         c->walActive = wal;
         c->exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", kSrcEngine);
-    } else {
-        c->walActive = openWritable;
-        if (!forCompaction)
-            c->exec("PRAGMA query_only=1", kSrcEngine);
+    } else if (!forCompaction) {
+        c->exec("PRAGMA query_only=1", kSrcEngine);
     }
-    sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A private copy is thrown away whole: nothing of it need be folded back.
+    if (!privateCopy)
+        sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return c;
 }
 
@@ -329,6 +332,14 @@ int32_t Connection::close()
         if (walActive && LogLeftBeside(path))
             failure = full ? kErrDiskFull : kErrDiskError;
         walActive = false;
+        RemovePrivateCopy(privateFolder);
+        privateFolder.clear();
+        // Everything is in the file itself now, or a log or journal stayed and the next open
+        // checks the file whole.
+        if (rememberSound && lock && !CompanionLeftBeside(path))
+            WriteSoundNote(lock->fd, path);
+        rememberSound = false;
+        knownSound = false;
         for (auto& [name, info] : tables) {
             ++info->dataVersion;
             ++info->schemaVersion;

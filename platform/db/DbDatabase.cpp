@@ -234,6 +234,8 @@ void Database::replaceFileWith(const std::string& replacement)
     if (c.transDepth > 0 || c.readOnly)
         RaiseDbError(kErrInvalidOperation, kSrcEngine, "replace");
     detail::RequireExistingFile(replacement);
+    // The replacement is another file, never checked here.
+    c.rememberSound = false;
     // An empty log: nothing of the old file may be read into the new one, should the process
     // end between the rename and the close.
     if (c.walActive) {
@@ -350,6 +352,18 @@ bool Database::quickCheck() const
     } catch (const VLError&) {
         return false;
     }
+}
+
+bool Database::knownSound() const
+{
+    detail::RequireConnection(conn_, kSrcDatabase);
+    return conn_->knownSound;
+}
+
+void Database::rememberSoundWhenClosed()
+{
+    detail::RequireConnection(conn_, kSrcDatabase);
+    conn_->rememberSound = true;
 }
 
 bool Database::hasTable(const std::string& table) const

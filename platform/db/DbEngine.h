@@ -17,7 +17,8 @@
 //   3049 damaged file ("Cannot open database '<path>'. It may not be a database ...")
 //   3051 the file may not be written (read-only file or folder) and was opened for writing
 //   3343 "Unrecognized database format '<path>'."   (a file that is not an album database)
-//   3041 an album database of a later version ("... made by a newer version of the program.")
+//   3041 an album database of a later version ("... made by a newer version of the program.") or
+//        of another one, its format number no whole number ("... made by another version ...")
 //   3356 locked by a program outside this engine
 //   3163 text longer than its field's size     3349 number does not fit its field
 //   3421 value does not convert to the field's type
@@ -179,7 +180,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an album database exclusively. The file is checked before anything is written:
-    // missing 3024/3044, not an album database 3343, of a later version 3041, damaged 3049,
+    // missing 3024/3044, not an album database 3343, of a later or other version 3041, damaged 3049,
     // held by another opener 3045, locked by another program 3356, not writable while writing
     // is asked 3051, a password
     // other than the file's 3031. ReadWrite runs with a write-ahead log and synchronous=NORMAL;
@@ -250,6 +251,15 @@ public:
     // SQLite's quick check of the whole file (every page, record and index entry, without
     // matching indexes against their tables): false when anything in the file is damaged.
     bool quickCheck() const;
+    // True when the file is as this layer left it the last time it was closed after a check:
+    // the same file, with nothing written to it since by anyone (the kernel gives every change
+    // a later change time, which no program can set back) and no log or journal beside it.
+    // Such a file needs no whole check; any other file may have been damaged since.
+    bool knownSound() const;
+    // The file is sound (checked or known so) and what this connection writes keeps it so: when
+    // it is closed with everything in the file itself, a note beside it (".<name>.sound", in its
+    // folder) says so for knownSound. Where the note cannot be written, the next open checks.
+    void rememberSoundWhenClosed();
     bool hasField(const std::string& table, const std::string& field) const;
 
     // Creates a table with its fields (at most one autoIncrement Long) and indexes. 3010

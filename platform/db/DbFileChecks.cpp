@@ -9,10 +9,14 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <time.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/VLError.h"
+#include "platform/WholeFile.h"
 #include "platform/db/DbInternal.h"
 
 namespace vldb::detail {
@@ -46,17 +50,20 @@ bool SameText(const std::string& a, const std::string& b)
     return diff == 0;
 }
 
-// An album database of a later version of this layer: its format name has the same words and
-// a higher number. Such a file is no one's to replace or change.
-bool IsLaterFormat(const std::string& format)
+// The version an album database's format name gives: the same words as ours and a number.
+enum class FormatVersion { NotOurs, Later, Other };
+
+// A file named with our words and a higher whole number was made by a later version of this
+// layer; with our words and anything else ("1.1", "2b", "0") by some other version. Neither is
+// anyone's to replace or change: the file is left as it is.
+FormatVersion VersionOfFormat(const std::string& format)
 {
     const std::string words = kFormatWords;
     if (format.size() <= words.size() || format.compare(0, words.size(), words) != 0)
-        return false;
+        return FormatVersion::NotOurs;
     const std::string number = format.substr(words.size());
-    if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    return std::stoi(number) > kFormatNumber;
+    const bool whole = number.size() <= 9 && number.find_first_not_of("0123456789") == std::string::npos;
+    return whole && std::stoi(number) > kFormatNumber ? FormatVersion::Later : FormatVersion::Other;
 }
 
 }  // namespace
@@ -142,6 +149,121 @@ bool LogLeftBeside(const std::string& path)
     return stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
 }
 
+bool CompanionLeftBeside(const std::string& path)
+{
+    struct stat st {};
+    return LogLeftBeside(path) || (stat((path + "-journal").c_str(), &st) == 0 && st.st_size > 0);
+}
+
+std::string PrivateCopyPath(const std::string& folder)
+{
+    return folder + "/album.mdb";
+}
+
+void RemovePrivateCopy(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    const std::string copy = PrivateCopyPath(folder);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        ::unlink((copy + suffix).c_str());
+    ::rmdir(folder.c_str());
+}
+
+std::string MakePrivateCopy(const std::string& path)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vldb-probe-XXXXXX";
+    if (!mkdtemp(folder.data()))
+        RaiseFileError(errno, "Can't make a private copy of " + path, kSrcEngine);
+    const std::string copy = PrivateCopyPath(folder);
+    try {
+        for (const char* suffix : {"", "-wal", "-journal"}) {
+            struct stat st {};
+            if (*suffix && stat((path + suffix).c_str(), &st) != 0)
+                continue;
+            ::close(CopyIntoNewFile(path + suffix, copy + suffix, copy + suffix, kSrcEngine));
+        }
+    } catch (...) {
+        RemovePrivateCopy(folder);
+        throw;
+    }
+    return folder;
+}
+
+namespace {
+
+int64_t Nanoseconds(const timespec& t)
+{
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::string SoundNotePath(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return (slash == std::string::npos ? std::string(".") : ParentFolder(path)) + "/." + name + ".sound";
+}
+
+// What identifies the file and its last change: device, inode, size, modification and change
+// times. The change time cannot be set by any program: a write, a truncation, a rename or a
+// new link each give the file a later one.
+std::string SoundStamp(const struct stat& st)
+{
+    return "1 " + std::to_string(uint64_t(st.st_dev)) + " " + std::to_string(uint64_t(st.st_ino)) + " " +
+           std::to_string(int64_t(st.st_size)) + " " + std::to_string(Nanoseconds(st.st_mtim)) + " " +
+           std::to_string(Nanoseconds(st.st_ctim)) + "\n";
+}
+
+}  // namespace
+
+void WriteSoundNote(int fd, const std::string& path)
+{
+    struct stat held {}, named {};
+    if (fstat(fd, &held) != 0 || stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        return;
+    // The kernel stamps a change with its clock's last tick: a change in the same tick as the
+    // last write could keep the change time the note holds. The note is written once the clock
+    // has passed that time (within a tick or two), so every later change shows; on a file
+    // system with coarser times it is not written at all.
+    const int64_t changed = Nanoseconds(held.st_ctim);
+    for (int waited = 0;; ++waited) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (Nanoseconds(now) > changed)
+            break;
+        if (waited >= 50)
+            return;
+        usleep(1000);
+    }
+    const std::string note = SoundNotePath(path);
+    const std::string stamp = SoundStamp(held);
+    const int out = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        return;
+    // A note cut short (a full disk) matches no file: the next open checks the file whole.
+    const bool written = ::write(out, stamp.data(), stamp.size()) == static_cast<ssize_t>(stamp.size());
+    ::close(out);
+    if (!written)
+        ::unlink(note.c_str());
+}
+
+bool SoundNoteMatches(int fd, const std::string& path)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    const int in = ::open(SoundNotePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    char text[128];
+    const ssize_t n = ::read(in, text, sizeof text);
+    ::close(in);
+    const std::string stamp = SoundStamp(st);
+    return n == static_cast<ssize_t>(stamp.size()) && stamp.compare(0, stamp.size(), text, size_t(n)) == 0;
+}
+
 // The header of an album database, read without SQLite so that a file of any other kind is
 // refused before anything could write to it. A file shorter than its header says is damaged,
 // unless a write-ahead log beside it still holds pages for it.
@@ -205,8 +327,14 @@ void VerifyAlbumDatabase(Connection& c, const std::string& password)
     sqlite3_finalize(raw);
     if (step != SQLITE_DONE)
         c.raise(step, kSrcEngine, c.path);
-    if (format != kFormatName && IsLaterFormat(format))
-        RaiseDbError(kErrNewerFormat, kSrcEngine, c.path);
+    if (format != kFormatName) {
+        const FormatVersion version = VersionOfFormat(format);
+        if (version == FormatVersion::Later)
+            RaiseDbError(kErrNewerFormat, kSrcEngine, c.path);
+        if (version == FormatVersion::Other)
+            RaiseError(kErrNewerFormat, "The database '" + c.path + "' was made by another version of the program.",
+                       kSrcEngine);
+    }
     if (format != kFormatName || salt.empty() || hash.empty())
         RaiseDbError(kErrNotAlbumDatabase, kSrcEngine, c.path);
     if (!SameText(PasswordHash(QByteArray::fromHex(QByteArray::fromStdString(salt)), password), hash))

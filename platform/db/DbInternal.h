@@ -96,6 +96,13 @@ struct Connection {
     bool readOnly = false;
     bool walActive = false;  // the write-ahead log is on and is folded back on close
     int32_t transDepth = 0;
+    // The folder of the private copy a read-only connection reads instead of the file (empty
+    // when it reads the file itself); removed when the connection closes.
+    std::string privateFolder;
+    // The file is as it was noted sound when this connection opened it; and whether closing it
+    // notes it sound again.
+    bool knownSound = false;
+    bool rememberSound = false;
     std::unordered_map<std::string, sqlite3_stmt*> stmts;
     std::map<std::string, std::shared_ptr<TableInfo>, NoCaseLess> tables;
 
@@ -156,6 +163,20 @@ void LockOrRaise(int fd, const std::string& path);
 int OpenLocked(const std::string& path);
 // A write-ahead log that a crashed run left beside the file.
 bool LogLeftBeside(const std::string& path);
+// A non-empty log or rollback journal beside the file, as a writer that ended without closing
+// leaves them.
+bool CompanionLeftBeside(const std::string& path);
+// Copies the file with its log and journal into a new private folder of the system's temporary
+// folder and answers that folder; a failure raises the file error and leaves nothing behind.
+// The copy of the file itself is PrivateCopyPath(folder); RemovePrivateCopy removes it all.
+std::string MakePrivateCopy(const std::string& path);
+std::string PrivateCopyPath(const std::string& folder);
+void RemovePrivateCopy(const std::string& folder);
+// The note beside a file that says the file is sound as it is now: written by a holder of the
+// file's lock once the file is self-contained, read by SoundNoteMatches before SQLite reads the
+// file. A file changed in any way since the note no longer matches it.
+void WriteSoundNote(int fd, const std::string& path);
+bool SoundNoteMatches(int fd, const std::string& path);
 // True when the file's header says it is written through a write-ahead log.
 bool WalModeHeader(int fd);
 // Refuses a file that is no album database, or a damaged one, before SQLite reads it.

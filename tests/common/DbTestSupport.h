@@ -2,6 +2,7 @@
 // Small generated album-like databases for the engine's contract tests.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,6 +68,19 @@ inline void RunSqlOnFile(const std::string& path, const std::string& sql)
     ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
     sqlite3_close(raw);
+}
+
+// Leaves beside a closed database file what a writer killed after its commit leaves: a
+// write-ahead log holding what sql wrote, not folded back into the file (and the log's index).
+inline void LeaveLogOfAKilledWriter(const std::string& path, const std::string& sql)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(raw, ("PRAGMA journal_mode=WAL; " + sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path + "-wal")));
 }
 
 // Reads the child's standard output until it says word: the output so far, which holds the word

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "database/AlbumDatabase.h"
+#include "common/DbTestSupport.h"
 #include "common/FrameFakes.h"
 #include "frame/modCommonDB.h"
 #include "mainwindow/modMain.h"
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"NothingToRestoreFromEndsTheProgram", Start::Missing, false, false, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-enum class Damage { ZeroedHeader, CutInHalf, DamagedTablePage, EmptyFile, ForeignFile };
+enum class Damage { ZeroedHeader, CutInHalf, DamagedTablePage, DamagedTablePageWithLog, EmptyFile, ForeignFile };
 
 struct DamageCase {
     const char* name;
@@ -163,6 +164,12 @@ TEST_P(DamagedDatabaseTest, IsKeptAsideAndTheProgramStartsOnARestoredDatabase)
     }
     case Damage::CutInHalf: WriteAll(Database(), ReadAll(Database()).left(ReadAll(Database()).size() / 2)); break;
     case Damage::DamagedTablePage: DamageAlbumTablePage(Database()); break;
+    case Damage::DamagedTablePageWithLog:
+        // A writer killed after its commit left its rows in the log; the file is damaged
+        // where the log does not reach.
+        dbtest::LeaveLogOfAKilledWriter(Database().string(), "CREATE TABLE notes (x); INSERT INTO notes VALUES (1);");
+        DamageAlbumTablePage(Database());
+        break;
     case Damage::EmptyFile: WriteAll(Database(), QByteArray()); break;
     case Damage::ForeignFile: WriteAll(Database(), "Albums I still have to make:\n- Summer\n"); break;
     }
@@ -171,6 +178,7 @@ TEST_P(DamagedDatabaseTest, IsKeptAsideAndTheProgramStartsOnARestoredDatabase)
     if (withLog)
         WriteAll(fs::path(Database().string() + "-wal"), "log a crashed run left");
     const QByteArray original = ReadAll(Database());
+    const QByteArray originalLog = ReadAll(Database().string() + "-wal");
     if (c.backup)
         Place(fs::path(Folder()) / "BackupDB" / "LatestVLPA.mdb");
     Place(fs::path(Folder()) / "MasterDB" / "VLPA.mdb");
@@ -184,8 +192,9 @@ TEST_P(DamagedDatabaseTest, IsKeptAsideAndTheProgramStartsOnARestoredDatabase)
             kept.push_back(entry.path());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadAll(kept[0]), original);
-    if (withLog) {
-        EXPECT_EQ(ReadAll(kept[0].string() + "-wal"), "log a crashed run left");
+    // The log goes aside with its file, as it was.
+    if (!originalLog.isEmpty()) {
+        EXPECT_TRUE(ReadAll(kept[0].string() + "-wal") == originalLog);
     }
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().second.find(kept[0].string()), std::string::npos) << messages.back().second;
@@ -204,11 +213,49 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"CutInHalfWithBackup", Damage::CutInHalf, true},
                       DamageCase{"DamagedTablePage", Damage::DamagedTablePage, false},
                       DamageCase{"DamagedTablePageWithBackup", Damage::DamagedTablePage, true},
+                      DamageCase{"DamagedTablePageWithLog", Damage::DamagedTablePageWithLog, false},
+                      DamageCase{"DamagedTablePageWithLogAndBackup", Damage::DamagedTablePageWithLog, true},
                       DamageCase{"EmptyFile", Damage::EmptyFile, false},
                       DamageCase{"EmptyFileWithBackup", Damage::EmptyFile, true},
                       DamageCase{"ForeignFile", Damage::ForeignFile, false},
                       DamageCase{"ForeignFileWithBackup", Damage::ForeignFile, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The program's last close vouches for a file nothing has touched since, so a start need not
+// read all of it; a page garbled in the middle of a large file afterwards is still found, and
+// the file kept aside as it is.
+TEST_F(MainOpenDBTest, AGarbledPageInALargeDatabaseTheProgramLeftSoundIsFound)
+{
+    Place(Database());
+    Place(fs::path(Folder()) / "MasterDB" / "VLPA.mdb");
+    dbtest::RunSqlOnFile(Database().string(),
+                         "CREATE TABLE notes (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 8000) INSERT INTO notes SELECT randomblob(400) FROM n;");
+    MainOpenDB();
+    ASSERT_TRUE(gDatabaseInitialized);
+    CloseDatabase();
+    {
+        vldb::Database db =
+            vldb::Database::open(Database().string(), vldb::AlbumDatabasePassword(), vldb::OpenMode::ReadOnly);
+        EXPECT_TRUE(db.knownSound()) << "the program's close vouches for the file";
+    }
+    QByteArray bytes = ReadAll(Database());
+    ASSERT_GT(bytes.size(), 3000000);
+    const qsizetype middle = bytes.size() / 2 / 4096 * 4096;
+    bytes.replace(middle, 4096, QByteArray(4096, char(0x5A)));
+    WriteAll(Database(), bytes);
+
+    MainOpenDB();
+    EXPECT_TRUE(gDatabaseInitialized);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        if (entry.path().filename().string().rfind("VLPA kept ", 0) == 0 && entry.path().extension() == ".mdb")
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(ReadAll(kept[0]) == bytes);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().second.find("Your database is damaged"), std::string::npos) << messages.back().second;
+}
 
 TEST_F(MainOpenDBTest, DatabaseInUseIsNeverReplaced)
 {
@@ -234,6 +281,14 @@ TEST_F(MainOpenDBTest, ADatabaseThatCannotBeUsedIsLeftAsItIsWithAPlainMessage)
     };
     const std::string folder = Folder();
     const std::string file = Database().string();
+    const auto SetFormat = [&](const std::string& format) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, ("UPDATE vl_meta SET value = '" + format + "' WHERE key = 'format'").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    };
     const Case cases[] = {
         {"read-only file", [&] { fs::permissions(file, fs::perms::owner_write | fs::perms::group_write |
                                                           fs::perms::others_write, fs::perm_options::remove); },
@@ -241,15 +296,13 @@ TEST_F(MainOpenDBTest, ADatabaseThatCannotBeUsedIsLeftAsItIsWithAPlainMessage)
          "Can't write |/VLPA.mdb: the file is read-only."},
         {"read-only program folder", [&] { ::chmod(folder.c_str(), 0555); }, [&] { ::chmod(folder.c_str(), 0755); },
          "Can't write |/VLPA.mdb: the folder is read-only."},
-        {"newer version", [&] {
-             sqlite3* raw = nullptr;
-             ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(raw, "UPDATE vl_meta SET value = 'VLPA album database 2' WHERE key = 'format'",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(raw);
-         },
-         [] {}, "The database '|/VLPA.mdb' was made by a newer version of the program."},
+        {"newer version", [&] { SetFormat("VLPA album database 2"); }, [] {},
+         "The database '|/VLPA.mdb' was made by a newer version of the program."},
+        // A format number that is no whole number is another version's: left as it is too.
+        {"version 1.1", [&] { SetFormat("VLPA album database 1.1"); }, [] {},
+         "The database '|/VLPA.mdb' was made by another version of the program."},
+        {"version 2b", [&] { SetFormat("VLPA album database 2b"); }, [] {},
+         "The database '|/VLPA.mdb' was made by another version of the program."},
     };
     // The template holds no page element: with a backup beside it, it would be replaced as empty.
     Place(fs::path(Folder()) / "MasterDB" / "VLPA.mdb");

@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include <iostream>
+#include <map>
 
 #include "common/DbTestSupport.h"
 #include "frame/modCommonDB.h"
@@ -210,6 +211,89 @@ TEST_F(DbTest, TwoProcessesSecondOpenGets3045AndTheProbeSaysInUse)
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(ProbeDatabase(path, failure), 0);
     EXPECT_EQ(failure, ProbeFailure::None);
+}
+
+// What a writer killed in the middle of its work leaves beside the file (a log of committed
+// rows, or the journal of an unfinished write that rolls its pages back) is read by a read-only
+// open, whether the file turns out sound or damaged, and the file and everything beside it stay
+// byte for byte as they were: the reader reads a private copy.
+TEST_F(DbTest, AReadOnlyOpenReadsWhatAKilledWriterLeftAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        bool journal;   // a rollback journal of an unfinished write, else a log of committed rows
+        bool damaged;   // a page of the table in the middle of the file overwritten
+        int32_t rows;   // what the reader finds in a sound file
+    };
+    const Case cases[] = {
+        {"log", false, false, 203},
+        {"log of a damaged file", false, true, -1},
+        {"journal", true, false, 200},
+    };
+    const auto fill = [](vldb::Database& db, int rows) {
+        vldb::TableCursor t = db.openTable("tblSample");
+        db.beginTrans();
+        for (int i = 0; i < rows; ++i) {
+            t.addNew();
+            t.setField("Notes", std::string(400, char('a' + i % 26)));
+            t.update();
+        }
+        db.commitTrans();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = pathOf(std::string(c.name) + ".mdb");
+        {
+            vldb::Database db = makeSample(std::string(c.name) + ".mdb");
+            fill(db, 200);
+        }
+        if (c.damaged) {
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(file.size() / 2 / 4096 * 4096);
+            file.write(QByteArray(4096, char(0x5A)));
+        }
+        if (c.journal) {
+            // The files as a kill leaves them while an update that did not fit in memory has
+            // written part of its pages: taken while the writer still holds them, then let go.
+            sqlite3* raw = nullptr;
+            QFile::copy(QString::fromStdString(path), QString::fromStdString(path + ".writer"));
+            ASSERT_EQ(sqlite3_open((path + ".writer").c_str(), &raw), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(raw,
+                                   "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN; "
+                                   "UPDATE tblSample SET Notes = 'half-done ' || Notes WHERE ID % 2 = 0;",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            WriteAll(path, ReadAll(path + ".writer"));
+            WriteAll(path + "-journal", ReadAll(path + ".writer-journal"));
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+            QFile::remove(QString::fromStdString(path + ".writer"));
+            ASSERT_FALSE(ReadAll(path + "-journal").isEmpty());
+        } else {
+            LeaveLogOfAKilledWriter(path, "INSERT INTO tblSample (Name) VALUES ('a'), ('b'), ('c');");
+        }
+        const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        std::map<std::string, QByteArray> before;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            before[suffix] = ReadAll(path + suffix);
+
+        {
+            vldb::Database db = vldb::Database::open(path, kPassword, OpenMode::ReadOnly);
+            if (c.damaged) {
+                EXPECT_FALSE(db.quickCheck());
+            } else {
+                EXPECT_TRUE(db.quickCheck());
+                EXPECT_EQ(db.openTable("tblSample").recordCount(), c.rows);
+            }
+        }
+        // The start-up's probe reads it the same way (this file has no album tables).
+        EXPECT_EQ(ProbeDatabase(path), -1);
+
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            EXPECT_TRUE(ReadAll(path + suffix) == before[suffix]) << "changed: " << path << suffix;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), beside);
+    }
 }
 
 // The crash half of the recovery test: commits rows, leaves a transaction open and ends the
