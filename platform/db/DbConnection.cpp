@@ -336,7 +336,7 @@ int32_t Connection::close()
         privateFolder.clear();
         // Everything is in the file itself now, or a log or journal stayed and the next open
         // checks the file whole.
-        if (rememberSound && lock && !CompanionLeftBeside(path))
+        if (rememberSound && failure == 0 && lock && !CompanionLeftBeside(path))
             WriteSoundNote(lock->fd, path);
         rememberSound = false;
         knownSound = false;
