@@ -597,7 +597,7 @@ int main(int argc, char** argv)
         fs::remove_all(work);
         return 1;
     };
-    std::vector<double> oursMs, oursMb, refMs, refMb, photosMs, onePage, thousand;
+    std::vector<double> oursMs, oursMb, refMs, refMb, photosMs, onePage, tenThousand;
     for (int run = 0; run < kRuns; ++run) {
         const Figures ours = MeasureCopy(server.Display(), staged, work / "run", true);
         const Figures ref = Measure(server.Display(), trivial, work, {"Trivial"}, true);
@@ -615,7 +615,7 @@ int main(int argc, char** argv)
         refMb.push_back(ref.residentMb);
         photosMs.push_back(withPhotos.shownSeconds * 1e3);
         onePage.push_back(ours.shownSeconds * 1e3);
-        thousand.push_back(many.shownSeconds * 1e3);
+        tenThousand.push_back(many.shownSeconds * 1e3);
     }
     fs::remove_all(work);
     RatioLine("start-up", "picture and tool windows shown and placed", oursMs, "trivial Qt Widgets window", refMs,
@@ -623,6 +623,6 @@ int main(int argc, char** argv)
     RatioLine("start-up 16 photos", "picture and tool windows shown and placed", photosMs,
               "trivial Qt Widgets window", refMs, "ms");
     RatioLine("idle memory", "VLPA", oursMb, "trivial Qt Widgets window", refMb, "MB");
-    RatioLine("start-up 10000 pages", "10,000-page album", thousand, "one-page album", onePage, "ms");
+    RatioLine("start-up 10000 pages", "10,000-page album", tenThousand, "one-page album", onePage, "ms");
     return 0;
 }
