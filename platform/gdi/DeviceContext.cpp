@@ -624,41 +624,50 @@ std::vector<int> nearestCells(int first, int span, int count, bool mirrored)
 // RGB32 image, mirrored where the two sizes differ in sign. Only the pixels kept are read:
 // a 12-megapixel picture drawn at screen size costs a screenful of reads, not a copy of the
 // picture. Sources other than RGB32, RGB888 and Indexed8, or rectangles reaching outside the
-// source (the outside reads as black), are converted first.
-QImage scaledSource(const QImage& src, const QRect& srcRect, int dstW, int dstH)
+// source (the outside reads as black), are converted first. Given a part of the stretched image
+// (a rectangle of its pixels), only that part is made, exactly as in the whole.
+QImage scaledSource(const QImage& src, const QRect& srcRect, int dstW, int dstH, const QRect& part = {})
 {
     const QRect r = srcRect.normalized();
     const bool flipX = (srcRect.width() < 0) != (dstW < 0);
     const bool flipY = (srcRect.height() < 0) != (dstH < 0);
     const int w = std::abs(dstW), h = std::abs(dstH);
+    const QRect all(0, 0, w, h);
+    const bool whole = part.isNull() || part.contains(all);
     const QImage::Format format = src.format();
     const bool direct = src.rect().contains(r)
                         && (format == QImage::Format_RGB32 || format == QImage::Format_RGB888
                             || format == QImage::Format_Indexed8);
     // The whole of an RGB32 image at its own size is taken as it is (shared, not copied): a
     // composed page bitmap goes to the printer without a second page of memory.
-    if (direct && format == QImage::Format_RGB32 && !flipX && !flipY && r == src.rect() && w == r.width()
-        && h == r.height())
+    if (whole && direct && format == QImage::Format_RGB32 && !flipX && !flipY && r == src.rect()
+        && w == r.width() && h == r.height())
         return src;
     const QImage base = direct ? src : src.copy(r).convertToFormat(QImage::Format_RGB32);
     const QRect area = direct ? r : base.rect();
     if (base.isNull() || area.isEmpty())
         return {};
-    if (!direct && !flipX && !flipY && w == area.width() && h == area.height())
+    if (whole && !direct && !flipX && !flipY && w == area.width() && h == area.height())
         return base;
-    QImage out(w, h, QImage::Format_RGB32);
+    const QRect made = whole ? all : part.intersected(all);
+    if (made.isEmpty())
+        return {};
+    QImage out(made.width(), made.height(), QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    const std::vector<int> cols = nearestCells(area.left(), area.width(), w, flipX);
-    const std::vector<int> rows = nearestCells(area.top(), area.height(), h, flipY);
+    std::vector<int> cols = nearestCells(area.left(), area.width(), w, flipX);
+    std::vector<int> rows = nearestCells(area.top(), area.height(), h, flipY);
+    cols = std::vector<int>(cols.begin() + made.left(), cols.begin() + made.left() + made.width());
+    rows = std::vector<int>(rows.begin() + made.top(), rows.begin() + made.top() + made.height());
+    const int count = made.height();
     QList<QRgb> table = base.colorTable();
     table.resize(256, 0);
     for (QRgb& entry : table)
         entry |= 0xFF000000u;
     const QRgb* colours = table.constData();
     const int* col = cols.data();
-    const size_t rowBytes = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) {
+    const size_t rowBytes = size_t(made.width()) * 4;
+    for (int y = 0; y < count; ++y) {
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
         if (y > 0 && rows[size_t(y)] == rows[size_t(y) - 1]) {
             std::memcpy(o, out.constScanLine(y - 1), rowBytes);
@@ -668,23 +677,50 @@ QImage scaledSource(const QImage& src, const QRect& srcRect, int dstW, int dstH)
         switch (base.format()) {
         case QImage::Format_RGB32: {
             const auto* p = reinterpret_cast<const QRgb*>(in);
-            for (int x = 0; x < w; ++x)
+            for (int x = 0; x < made.width(); ++x)
                 o[x] = p[col[x]];
             break;
         }
         case QImage::Format_RGB888:
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < made.width(); ++x) {
                 const uchar* p = in + size_t(col[x]) * 3;
                 o[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
             }
             break;
         default:   // Indexed8
-            for (int x = 0; x < w; ++x)
+            for (int x = 0; x < made.width(); ++x)
                 o[x] = colours[in[col[x]]];
             break;
         }
     }
     return out;
+}
+
+// A stretch onto a device that keeps what it is given (a printer, a PDF) is handed over in
+// tiles, each made as that part of the whole would be: a page bitmap composed at 150 dpi would
+// otherwise become one page-sized copy at the printer's resolution (115 MB for Letter at
+// 600 dpi). A tile is 400 pixels square: whole blocks of a device that compresses in blocks of
+// 16 (as JPEG does), and whole points at the usual printer resolutions (150 to 1200 dpi), so
+// that the tiles meet without a seam. False, with nothing drawn, where the stretch is small
+// enough to be made whole.
+bool stretchesInTiles(QPainter& painter, const QImage& src, const QRect& srcRect, const QRect& dst)
+{
+    constexpr int kTile = 400;
+    constexpr int64_t kWholeBytes = 8 << 20;
+    const int w = std::abs(dst.width()), h = std::abs(dst.height());
+    const bool same = w == std::abs(srcRect.width()) && h == std::abs(srcRect.height())
+                      && (srcRect.width() < 0) == (dst.width() < 0) && (srcRect.height() < 0) == (dst.height() < 0);
+    if (src.isNull() || same || int64_t(w) * h * 4 <= kWholeBytes)
+        return false;
+    const QRect d = QRect(dst).normalized();
+    for (int top = 0; top < h; top += kTile)
+        for (int left = 0; left < w; left += kTile) {
+            const QImage tile = scaledSource(src, srcRect, dst.width(), dst.height(), QRect(left, top, kTile, kTile));
+            if (tile.isNull())
+                return false;
+            painter.drawImage(QPoint(d.left() + left, d.top() + top), tile);
+        }
+    return true;
 }
 
 } // namespace
@@ -698,6 +734,8 @@ bool DeviceContext::blitWithRop(const QRect& dst, const QImage& src, const QRect
     const bool usesSource = ((rop3 >> 2) & 0x33) != (rop3 & 0x33);
     const bool usesDest = ((rop3 >> 1) & 0x55) != (rop3 & 0x55);
     QImage s;
+    if (usesSource && rop == SRCCOPY && painter_ && !image_ && stretchesInTiles(*painter_, src, srcRect, dst))
+        return true;
     if (usesSource) {
         if (src.isNull())
             return false;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
 
 #include "common/PrintTestSupport.h"
 #include "output/PageComposition.h"
@@ -94,4 +98,87 @@ TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
         // Outside the printable area the sheet stays white.
         EXPECT_EQ(qGray(sheet.pixel(10, 10)), 255);
     }
+}
+
+// A composed page bitmap stretched onto the printer at four times its resolution reaches the PDF
+// in tiles (no page-sized copy is made) that put out, at the printer's resolution, the pixels of
+// the whole stretch drawn at once, within what the printer's own compression changes.
+TEST(PdfPage, AStretchInTilesPrintsThePixelsOfTheWholeStretch)
+{
+    const QString folder = QDir::current().filePath(QStringLiteral("printed/tiles"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    vlprint::UseTestPrinters({{vlprint::kPdfPrinterName}}, vlprint::kPdfPrinterName);
+    vlprint::PrinterSettings settings;
+    settings.paper = "Letter";
+    settings.resolution = vlprint::kPdfResolution;
+    settings.marginLeft = settings.marginTop = settings.marginRight = settings.marginBottom = 0.25;
+    settings.outputFolder = folder.toStdString();
+    const std::string settingsFile = QDir(folder).filePath(QStringLiteral("settings.dat")).toStdString();
+    ASSERT_TRUE(vlprint::WritePrinterSettings(settingsFile, settings));
+    ASSERT_EQ(vlprint::VLReadyPrinter(nullptr, vlprint::kPdfPrinterName, vlprint::kPdfDriverName, settingsFile), 1);
+    gdi::DeviceContext* printer = vlprint::VLPrinterDC();
+
+    // A photograph-like bitmap: gradients, fine noise and hard edges.
+    constexpr int kWidth = 600, kHeight = 500, kScale = 4;
+    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
+    uint32_t noise = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int((noise >> 24) & 15) - 8;
+            const bool band = (x / 60 + y / 50) % 4 == 0;
+            photo.setPixel(x, y, qRgb(std::clamp((band ? 255 - x * 255 / kWidth : x * 255 / kWidth) + n, 0, 255),
+                                      std::clamp(y * 255 / kHeight + n, 0, 255), band ? 40 : 160 + n));
+        }
+    auto whole = gdi::DeviceContext::createMemory(kWidth * kScale, kHeight * kScale);
+    ASSERT_TRUE(whole->stretchImage(0, 0, kWidth * kScale, kHeight * kScale, photo, 0, 0, kWidth, kHeight, gdi::SRCCOPY));
+
+    auto print = [&](const std::function<bool()>& draw) {
+        ASSERT_GT(vlprint::StartDoc(printer, vlprint::DocInfo{12, "VLPage 1"}), 0);
+        ASSERT_EQ(vlprint::StartPage(printer), 1);
+        ASSERT_TRUE(draw());
+        ASSERT_EQ(vlprint::EndPage(printer), 1);
+        ASSERT_EQ(vlprint::EndDoc(printer), 1);
+    };
+    // The whole stretch, made here and drawn at its own size.
+    print([&] {
+        return printer->stretchImage(0, 0, kWidth * kScale, kHeight * kScale, *whole->image(), 0, 0, kWidth * kScale,
+                                     kHeight * kScale, gdi::SRCCOPY);
+    });
+    // The printer stretching the bitmap itself.
+    print([&] {
+        return printer->stretchImage(0, 0, kWidth * kScale, kHeight * kScale, photo, 0, 0, kWidth, kHeight, gdi::SRCCOPY);
+    });
+    vlprint::UseSystemPrinters();
+
+    auto images = [](const QString& pdf) {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("/Subtype /Image") : -1;
+    };
+    EXPECT_EQ(images(QDir(folder).filePath(QStringLiteral("VLPage 1.pdf"))), 1);
+    EXPECT_GT(images(QDir(folder).filePath(QStringLiteral("VLPage 1 (2).pdf"))), 1);
+
+    // The printable area at the printer's 600 dpi: a quarter inch is 150 pixels there.
+    auto printed = [&](const QString& name) {
+        const QString pdf = QDir(folder).filePath(name);
+        const QString stem = pdf + QStringLiteral(".raster");
+        const auto run = RunTool(QStringLiteral("pdftoppm"),
+                                 {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-x"), QStringLiteral("150"),
+                                  QStringLiteral("-y"), QStringLiteral("150"), QStringLiteral("-W"),
+                                  QString::number(kWidth * kScale), QStringLiteral("-H"),
+                                  QString::number(kHeight * kScale), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                  pdf, stem});
+        EXPECT_TRUE(run) << "pdftoppm (poppler-utils) is needed";
+        return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage fromWhole = printed(QStringLiteral("VLPage 1.pdf"));
+    const QImage fromTiles = printed(QStringLiteral("VLPage 1 (2).pdf"));
+    ASSERT_EQ(fromWhole.size(), QSize(kWidth * kScale, kHeight * kScale));
+    ASSERT_EQ(fromTiles.size(), fromWhole.size());
+    // The printer's PDF compresses each image as JPEG; the tiles, compressed apart, come out as
+    // close to the whole as the whole is to the bitmap it was given.
+    const int64_t pixels = int64_t(kWidth) * kHeight * kScale * kScale;
+    EXPECT_LT(DifferingPixels(fromTiles, fromWhole, 16), pixels / 100);
+    EXPECT_LT(DifferingPixels(fromWhole, *whole->image(), 24), pixels / 100);
 }
