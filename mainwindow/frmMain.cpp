@@ -360,8 +360,10 @@ void frmMain::TellUnreadablePictures()
     for (const QString& path : list.split("\r\n", Qt::SkipEmptyParts))
         paths.push_back(path.toStdString());
     const std::string message = TakeUnreadablePicturesMessage(paths);
+    // The box is not the window's child: as one, it kept the window's own face (title bar,
+    // frame) from being painted when it came up as the window first showed.
     if (!message.empty())
-        ShowMessageBox("Velmora Explanation", message, this);
+        ShowMessageBox("Velmora Explanation", message);
 }
 
 void frmMain::RenderLoop()

@@ -1194,6 +1194,50 @@ TEST_F(Day, ThePrinterChosenIsChosenAgainAtTheNextStartAndItsSettingsGoWhenNotRe
     cupsServer_.clear();
 }
 
+// Pictures damaged since the album was last open: the next start tells them in one message
+// once the picture window shows (not over the splash, not one box a picture), with the window
+// drawn whole behind it; the page shown again tells nothing more.
+TEST_F(Day, PicturesDamagedSinceTheLastRunAreToldInOneMessageOnceTheWindowShows)
+{
+    const QStringList pictures = {Home("One.jpg"), Home("Two.png")};
+    ASSERT_TRUE(QFile::copy(Path("SamplePictures/Hills.jpg"), pictures[0]));
+    ASSERT_TRUE(QFile::copy(Path("SamplePictures/Lighthouse.png"), pictures[1]));
+    {
+        QProcess vlpa;
+        const QRect window = StartAlbumProgram(vlpa, "first start");
+        ASSERT_FALSE(window.isEmpty());
+        DeclineTutorial(window, "first start");
+        DropOnPage(pictures, QPoint(200, 200), "first start");
+        CloseWithCloseButton(vlpa, window, "first start");
+    }
+    for (const QString& path : pictures) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("damaged");
+    }
+    QProcess vlpa;
+    const QRect window = StartAlbumProgram(vlpa, "second start");
+    ASSERT_FALSE(window.isEmpty());
+    const QRect box = WaitForWindow("Velmora Explanation", 30000);
+    ASSERT_FALSE(box.isEmpty()) << "the damaged pictures were not told";
+    QThread::msleep(1000);
+    const QImage screen = Keep(QRect(0, 0, 1280, 1024), "DamagedPicturesToldOnce.png");
+    EXPECT_EQ(x_->ShownWindows("Velmora Explanation").size(), 1u);
+    // The picture window's title bar is drawn behind the message (not left unpainted).
+    const QImage title = screen.copy(window.x(), window.y(), window.width(), 12);
+    int black = 0;
+    for (int y = 0; y < title.height(); ++y)
+        for (int x = 0; x < title.width(); ++x)
+            black += (title.pixel(x, y) & 0xffffff) == 0;
+    EXPECT_LT(black, title.width() * title.height() / 2) << "the picture window's title bar is not drawn";
+    x_->Key("Return");
+    ASSERT_TRUE(WaitGone("Velmora Explanation", 5000));
+    ToPageTab(window, 1);
+    QThread::msleep(1500);
+    EXPECT_TRUE(x_->ShownWindows("Velmora Explanation").empty()) << "the pictures were told again";
+    CloseWithCloseButton(vlpa, window, "second start");
+}
+
 // The album panel's New, again and again on fresh program folders: VLPA stays after the New
 // Album dialog's OK and shows the new album. Not part of the day in CI (it takes a while):
 // run with --gtest_also_run_disabled_tests; VL_DAY_LOOPS sets the number of rounds (20).
