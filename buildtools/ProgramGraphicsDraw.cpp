@@ -166,6 +166,13 @@ QImage DrawFace(const GraphicRow& row, GraphicFace state)
         const double gw = std::min(inner.height(), 18.0);
         PaintGlyph(p, row.glyph, QRectF(inner.left() + 2, inner.top(), gw, inner.height()), ink);
         PaintWord(p, row.word, inner.adjusted(gw + 2, 0, 0, 0), ink, 12);
+    } else if (row.glyph == Glyph::Dot && state != GraphicFace::Depressed) {
+        // A choice not taken shows an empty ring: only the pressed face of a choice carries
+        // the dot, so that one of a group of choices shows it.
+        const double s = std::min(inner.width(), inner.height());
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(inner.center(), s * 0.25, s * 0.25);
     } else if (row.glyph != Glyph::None) {
         PaintGlyph(p, row.glyph, inner, ink);
     } else if (hasWord) {

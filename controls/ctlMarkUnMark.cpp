@@ -36,6 +36,7 @@ void ctlMarkUnMark::PseudoFormLoad()
         int top = 0;
         for (size_t i = 0; i < buttons_.size(); ++i) {
             buttons_[i] = std::make_unique<clsPushButton>();
+            catchers_[i]->setObjectName(kMarkButtons[i].face);
             buttons_[i]->SetControls(catchers_[i], this);
             buttons_[i]->ButtonSetup(top, 0, kMarkButtons[i].face, "png");
             const auto command = kMarkButtons[i].command;

@@ -96,6 +96,7 @@ void ctlPushButton::ButtonSetup(int32_t top, int32_t left, const std::string& ba
 {
     Traced("ctlPushButton.ButtonSetup", [&] {
         faces_.Load(baseName, extension);
+        faceName_ = baseName;
         Place(top, left, faces_.Width(), faces_.Height());
         CopyToolTip();
         setUp_ = true;
@@ -182,6 +183,7 @@ void ctlPushButtonColor::ButtonSetup(int32_t top, int32_t left, const std::strin
 {
     Traced("ctlPushButtonColor.ButtonSetup", [&] {
         faces_.Load(baseName, extension);
+        faceName_ = baseName;
         Place(top, left, faces_.Width(), faces_.Height());
         swatchColor_ = swatchColor;
         swatch_->setGeometry(swatchLeft, swatchTop, swatchWidth, swatchHeight);

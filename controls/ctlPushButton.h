@@ -33,6 +33,8 @@ public:
     void DisplayImgUp() { SetDisplay(FaceState::Ready); }
     FaceState DisplayState() const { return state_; }
     ClickCatcher* Catcher() const { return catcher_; }
+    // The base name of the faces the control shows (empty for a face handed in).
+    const std::string& FaceName() const { return faceName_; }
 
 Q_SIGNALS:
     void Click();
@@ -53,6 +55,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     ClickCatcher* catcher_;
+    std::string faceName_;
     FaceState state_ = FaceState::None;
     bool enabled_ = false;
     bool setUp_ = false;

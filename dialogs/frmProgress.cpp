@@ -1,6 +1,8 @@
 #include "dialogs/frmProgress.h"
 
 #include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
 #include <utility>
 
 #include "controls/ClickCatcher.h"
@@ -39,6 +41,17 @@ frmProgress::frmProgress() : SkinnedDialog(Sense::NoKeys)
         font.setPointSizeF(14.25);
         label_->setFont(font);
         label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        // The count and its bar lie in the lower part of the window, under the message's lines.
+        count_ = AddLabel("", 13, 170, 270, 22);
+        count_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        QFont countFont("Arial");
+        countFont.setPointSizeF(11);
+        count_->setFont(countFont);
+        count_->hide();
+        bar_ = new QProgressBar(this);
+        bar_->setGeometry(33, 196, 230, 16);
+        bar_->setTextVisible(false);
+        bar_->hide();
         const auto left = static_cast<int32_t>(RoundHalfEven((width() - 88) / 2.0));
         connect(&AddButton(250, left, "Cancel"), &ClassButton::Click, this, &frmProgress::pbutCancel_Click);
         Button(0).SetVisible(false);
@@ -51,6 +64,8 @@ void frmProgress::StartOperation()
     Delay(20);
     gCancelRequested = false;
     SetMessage("");
+    count_->hide();
+    bar_->hide();
     Button(0).SetVisible(false);
     MakeTopmost(this);
     show();
@@ -67,6 +82,16 @@ void frmProgress::SetMessage(const std::string& text)
 {
     message_ = text;
     label_->setText(PlainLabelText(text));
+    repaint();
+}
+
+void frmProgress::SetCount(int32_t done, int32_t total)
+{
+    count_->setText(QString::number(done) + QLatin1String(" of ") + QString::number(total));
+    bar_->setRange(0, std::max(total, 1));
+    bar_->setValue(std::clamp(done, 0, std::max(total, 1)));
+    count_->show();
+    bar_->show();
     repaint();
 }
 
@@ -105,6 +130,7 @@ public:
         return ProgressForm::Loaded() ? ProgressForm::Get().GetMessage() : unbuiltMessage_;
     }
     void allowCancel() override { Window().AllowCancel(); }
+    void setCount(int32_t done, int32_t total) override { Window().SetCount(done, total); }
     void endOperation() override { Window().EndOperation(); }
     void hide() override
     {

@@ -16,6 +16,8 @@
 #include "dialogs/FormInstance.h"
 #include "dialogs/SkinnedDialog.h"
 
+class QProgressBar;
+
 class frmProgress : public SkinnedDialog {
     Q_OBJECT
 public:
@@ -26,6 +28,11 @@ public:
     // Replaces the message and repaints the window at once (no other event runs).
     void SetMessage(const std::string& text);
     void AllowCancel();
+    // Shows "done of total" and a bar filled that far below the message; a new operation
+    // starts without them.
+    void SetCount(int32_t done, int32_t total);
+    QLabel* lblCount() const { return count_; }
+    QProgressBar* Bar() const { return bar_; }
     std::string GetMessage() const { return message_; }
 
     // Cancel's click: sets gCancelRequested; the window stays up.
@@ -36,6 +43,8 @@ public:
 
 private:
     QLabel* label_;
+    QLabel* count_;
+    QProgressBar* bar_;
     std::string message_;
 };
 

@@ -101,6 +101,25 @@ void frmRecap::Append(const std::string& line)
     text_ += "\r\n" + line;
 }
 
+void frmRecap::AppendCaption(const std::string& text)
+{
+    // Each line of a caption of several lines stays in the caption column.
+    constexpr size_t kColumn = 15;
+    std::string line = std::string(12, ' ') + "C- ";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            Append(line);
+            line.assign(kColumn, ' ');
+        } else {
+            line += c;
+        }
+    }
+    Append(line);
+}
+
 void frmRecap::DoRecap()
 {
     Traced("frmRecap.DoRecap", [&] {
@@ -134,7 +153,7 @@ void frmRecap::DoRecap()
                     Append(std::string(12, ' ') + "F- " +
                            (element->ImageClip() ? StringFullDetails(*element->ImageClip()) : std::string()));
                 } else if (element->IsCaption()) {
-                    Append(std::string(12, ' ') + "C- " + (element->Caption() ? element->Caption()->Text() : std::string()));
+                    AppendCaption(element->Caption() ? element->Caption()->Text() : std::string());
                 }
             }
             Append("");

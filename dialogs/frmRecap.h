@@ -30,6 +30,7 @@ protected:
 
 private:
     void Append(const std::string& line);
+    void AppendCaption(const std::string& text);
     QPlainTextEdit* console_;
     std::string text_;
 };

@@ -1,7 +1,10 @@
 #include "frame/MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -28,6 +31,26 @@ bool& ShownWhereUnseen()
     return shown;
 }
 
+// Room a window manager's title bar takes besides the title: its buttons, icon and margins.
+constexpr int kTitleBarExtra = 120;
+
+// The width a box needs for the window manager to show its whole title.
+int TitleWidth(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtra;
+}
+
+// A window manager shortens a title wider than its window: the box is made wide enough for
+// its whole title, whatever its text.
+void FitTitle(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // A plain-text box, modal for the application, lying above `owner` where the caller names one
 // (see LieAboveProgramWindows); the button pressed (a close of the window presses Cancel or No
 // where there is one).
@@ -40,6 +63,7 @@ int ShowBox(const std::string& title, const std::string& text, QMessageBox::Stan
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.empty() ? ProgramTitle() : title), body,
                     buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    FitTitle(box);
     box.setWindowModality(Qt::ApplicationModal);
     LieAboveProgramWindows(box, aboveOtherPrograms);
     return box.exec();

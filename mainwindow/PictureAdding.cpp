@@ -141,7 +141,12 @@ void AddPicturesToPage(PictureWindowInterface& window, const std::vector<std::st
         auto remaining = static_cast<int32_t>(paths.size());
         auto px = static_cast<float>(x);
         auto py = static_cast<float>(y);
+        const auto total = static_cast<int32_t>(paths.size());
+        int32_t done = 0;
         for (const std::string& path : paths) {
+            // Each file counts as done once it was tried, added or refused.
+            if (total > 1)
+                GetProgressWindow().setCount(done, total);
             if (existing + added >= kMaxPicturesPerPage) {
                 Explain("There is a limit of " + std::to_string(kMaxPicturesPerPage) + " Photos per page. Page " +
                         std::to_string(page->Ordinal()) + " has reached that limit. As a result, " +
@@ -156,7 +161,10 @@ void AddPicturesToPage(PictureWindowInterface& window, const std::vector<std::st
                 px += kAddedPictureStep;
                 py += kAddedPictureStep;
             }
+            ++done;
         }
+        if (total > 1)
+            GetProgressWindow().setCount(done, total);
         if (added >= 1) {
             window.renderPage();
             page->UnSelectAll();

@@ -84,17 +84,23 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     picCanvas = new Canvas(*this, this);
     lblLocked = new QLabel(picCanvas);
     lblLocked->setTextFormat(Qt::PlainText);
-    lblLocked->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblLocked->setAttribute(Qt::WA_TranslucentBackground);
     lblLocked->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The notice takes the clicks of the whole locked page; its words lie where they hide no
+    // element (PlaceLockedNotice).
+    lblLockedText = new QLabel(lblLocked);
+    lblLockedText->setTextFormat(Qt::PlainText);
+    lblLockedText->setAlignment(Qt::AlignCenter);
+    lblLockedText->setAttribute(Qt::WA_TranslucentBackground);
+    lblLockedText->setAttribute(Qt::WA_TransparentForMouseEvents);
     {
         QFont f(QStringLiteral("Liberation Sans"));
         f.setPointSize(14);
         f.setBold(true);
-        lblLocked->setFont(f);
-        QPalette pal = lblLocked->palette();
+        lblLockedText->setFont(f);
+        QPalette pal = lblLockedText->palette();
         pal.setColor(QPalette::WindowText, QColor(200, 0, 0));
-        lblLocked->setPalette(pal);
+        lblLockedText->setPalette(pal);
     }
     lblLocked->hide();
     SSPage_ = new SSPage(this);
@@ -175,7 +181,7 @@ void frmMain::Form_Load()
         for (int i = 0; i < 4; ++i)
             SSPage_->SetTabPicture(i, tabPictures_[i]);
         TipTabIndex = -1;
-        lblLocked->setText(QStringLiteral("\n\n\nThis Page is Locked"));
+        lblLockedText->setText(QStringLiteral("This Page is Locked"));
         CalcSizesFromPrinter();
         popups_ = std::make_unique<PictureWindowPopups>(*this);
         popups_->SetPopups();
@@ -400,6 +406,8 @@ void frmMain::RenderPass()
     page->RenderToViewingWindow();
     DrawPrintAreaBox();
     lblLocked->raise();
+    if (!lblLocked->isHidden())
+        PlaceLockedNotice();
     if (SizerClickerIndex < 0)
         objImageSizer->DeActivate();
     else

@@ -245,6 +245,8 @@ public:
     QImage FaceImage() const { return face_.Composed(); }
     QLabel& TitleText() { return *lblTitleBarText; }
     QLabel& LockedNotice() { return *lblLocked; }
+    // The words of the notice, a child of the notice placed clear of the page's elements.
+    QLabel& LockedNoticeText() { return *lblLockedText; }
     QLabel* Clicker(int32_t index) const;
     QWidget* Selector(int32_t index) const;
     int32_t ClickerCountValue() const { return ClickerCount; }
@@ -298,6 +300,7 @@ private:
     void LoadPageImages();
     void FreeAllClickers();
     void PlaceSizer();
+    void PlaceLockedNotice();
     void RenderLoop();
     void RenderPass();
     void DrawPageBackground();
@@ -348,6 +351,7 @@ private:
     QLabel* lblFormLiner = nullptr;
     mainwindow_detail::Canvas* picCanvas = nullptr;
     QLabel* lblLocked = nullptr;
+    QLabel* lblLockedText = nullptr;
     std::vector<mainwindow_detail::ClickerLabel*> lblClicker{nullptr};
     std::vector<mainwindow_detail::ShapeOutline*> shpSelector{nullptr};
     std::vector<mainwindow_detail::ShapeOutline*> shpUtility{nullptr};

@@ -3,7 +3,12 @@
 
 #include "mainwindow/frmMain.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRegion>
+
 #include <algorithm>
+#include <vector>
 
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
@@ -209,11 +214,55 @@ int32_t frmMain::PageTopPix() const
     return SSPage_->y() + SSPage_->height() - 1;
 }
 
+void frmMain::PlaceLockedNotice()
+{
+    // The areas of the page's elements, as their hit labels cover them.
+    QRegion elements;
+    for (int32_t i = 1; i <= ClickerCount; ++i)
+        if (const QLabel* clicker = Clicker(i); clicker && !clicker->isHidden())
+            elements += clicker->geometry();
+    const QFontMetrics metrics(lblLockedText->font());
+    const QSize size(metrics.horizontalAdvance(lblLockedText->text()) + 8, metrics.height() + 4);
+    const int w = lblLocked->width(), h = lblLocked->height();
+    // The first place clear of every element: centred, from the notice's usual place three
+    // lines down the page to the foot, then above it; then at the left and right edges.
+    const int usualTop = 3 * metrics.height();
+    const int step = std::max(1, metrics.height() / 2);
+    std::vector<int> tops;
+    for (int y = usualTop; y + size.height() <= h; y += step)
+        tops.push_back(y);
+    for (int y = std::min(usualTop, h - size.height()) - step; y >= 0; y -= step)
+        tops.push_back(y);
+    QRect place(QPoint((w - size.width()) / 2, std::clamp(usualTop, 0, std::max(0, h - size.height()))), size);
+    bool clear = false;
+    for (const int left : {(w - size.width()) / 2, 0, w - size.width()}) {
+        for (const int top : tops) {
+            const QRect candidate(QPoint(left, top), size);
+            if (!elements.intersects(candidate)) {
+                place = candidate;
+                clear = true;
+                break;
+            }
+        }
+        if (clear)
+            break;
+    }
+    lblLockedText->setGeometry(place);
+    // Where no place is clear, the words leave out what lies over an element.
+    const QRegion shown = QRegion(lblLockedText->rect()) - elements.translated(-place.topLeft());
+    lblLockedText->setVisible(!shown.isEmpty());
+    if (clear)
+        lblLockedText->clearMask();
+    else if (!shown.isEmpty())
+        lblLockedText->setMask(shown);
+}
+
 void frmMain::LockPage()
 {
     lblLocked->setGeometry(0, 0, picCanvas->width(), picCanvas->height());
     lblLocked->show();
     lblLocked->raise();
+    PlaceLockedNotice();
     // The handles would lie above the notice and resize what the lock keeps.
     if (objImageSizer)
         objImageSizer->DeActivate();
@@ -227,6 +276,9 @@ bool frmMain::CanvasLocked() const
 void frmMain::UnlockPage()
 {
     lblLocked->hide();
+    // The handles the lock took from the selected picture come back with the unlock.
+    if (objImageSizer && SizerClickerIndex >= 1)
+        PlaceSizer();
 }
 
 // ---- tab strip clicks and tips ----

@@ -159,9 +159,10 @@ public:
     bool RenderToPrinterVirtual();
     // Writes the page as an image file lngPixWide pixels wide covering dblTwipsWide x
     // dblTwipsHigh of the sheet, in the imaging layer's save type (1 JPG .. 9 PSD, 10 WBMP),
-    // with the album's annotation lines. A file that cannot be written, or an image too
-    // large for memory, is told to the user in one box and the call returns.
-    void RenderToFile(const std::string& strFilePath, int32_t lngPixWide, int32_t ImgXSaveType,
+    // with the album's annotation lines; the file records the resolution that width gives the
+    // covered area. A file that cannot be written, or an image too large for memory, is told
+    // to the user in one box and the call returns false; true once the file is written.
+    bool RenderToFile(const std::string& strFilePath, int32_t lngPixWide, int32_t ImgXSaveType,
                       int32_t lngJPGQuality, double dblTwipsWide, double dblTwipsHigh);
 
 private:

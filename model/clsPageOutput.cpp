@@ -275,10 +275,10 @@ bool clsPage::RenderToPrinterVirtual()
     });
 }
 
-void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, int32_t ImgXSaveType,
+bool clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, int32_t ImgXSaveType,
                            int32_t lngJPGQuality, double dblTwipsWide, double dblTwipsHigh)
 {
-    Traced("clsPage.RenderToFile", [&] {
+    return Traced("clsPage.RenderToFile", [&] {
         ProgressInterface& progress = GetProgressWindow();
         const std::string kept = progress.getMessage();
         auto status = [&](const std::string& text) { progress.setMessage(kept + "\r\n" + text); };
@@ -295,7 +295,7 @@ void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
             bitmap = VLCreateDIBSection(CanvasReference(), lngPixWide, imageHeight);
         } catch (const VLError&) {
             ShowWriteFailure();
-            return;
+            return false;
         }
         auto memory = std::make_unique<gdi::DeviceContext>(bitmap);
         PageSurface surface;
@@ -327,14 +327,16 @@ void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
             if (e.number != IMGX_ERR_OUT_OF_MEMORY)
                 throw;
             ShowWriteFailure();
-            return;
+            return false;
         } catch (const std::bad_alloc&) {
             ShowWriteFailure();
-            return;
+            return false;
         }
         memory.reset();
         bitmap = QImage();
 
+        image.SetAttrib(ixaDotsPerInchX, std::max(1, RoundToLong(lngPixWide * kTwipsPerInch / dblTwipsWide)));
+        image.SetAttrib(ixaDotsPerInchY, std::max(1, RoundToLong(imageHeight * kTwipsPerInch / dblTwipsHigh)));
         if (ImgXSaveType == islib::kISJpegSaveType) {
             image.SetAttrib(ixaJPGDCT, kFloatingPointDct);
             image.SetAttrib(ixaJPGQuality, lngJPGQuality);
@@ -343,8 +345,11 @@ void clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
             image.Export().ToFile(strFilePath, ImgXSaveType, 0);
         } catch (const VLError& e) {
             ShowWriteFailure(e.description.rfind("Can't write ", 0) == 0 ? e.description : std::string());
+            return false;
         } catch (const std::bad_alloc&) {
             ShowWriteFailure();
+            return false;
         }
+        return true;
     });
 }

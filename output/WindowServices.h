@@ -195,6 +195,9 @@ public:
     virtual void setMessage(const std::string& text) = 0;
     virtual std::string getMessage() = 0;
     virtual void allowCancel() = 0;
+    // For work over several items: how many are done of how many, shown as a count and a bar
+    // below the message until the operation ends.
+    virtual void setCount(int32_t done, int32_t total) = 0;
     virtual void endOperation() = 0;
     // The window's own hide (before a message box it would cover) and whether it shows.
     virtual void hide() = 0;

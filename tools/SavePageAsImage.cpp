@@ -13,6 +13,7 @@
 #include "frame/MessageBox.h"
 #include "frame/modCallStack.h"
 #include "model/clsPage.h"
+#include "model/modPrintJob.h"
 #include "output/WindowServices.h"
 #include "output/clsCommonDialog.h"
 #include "output/clsPrinterInfo.h"
@@ -39,14 +40,12 @@ ctlPageTool::PageImageWriter& Writer()
     return writer;
 }
 
-void WritePageImage(clsPage& page, const std::string& file, int32_t width, int32_t type, int32_t quality,
+bool WritePageImage(clsPage& page, const std::string& file, int32_t width, int32_t type, int32_t quality,
                     double printWidth, double printHeight)
 {
-    if (Writer()) {
-        Writer()(page, file, width, type, quality, printWidth, printHeight);
-        return;
-    }
-    page.RenderToFile(file, width, type, quality, printWidth, printHeight);
+    if (Writer())
+        return Writer()(page, file, width, type, quality, printWidth, printHeight);
+    return page.RenderToFile(file, width, type, quality, printWidth, printHeight);
 }
 
 }  // namespace
@@ -84,6 +83,27 @@ std::string WithExtension(const std::string& fileName, const std::string& extens
     if (fileName.compare(dot + 1, std::string::npos, extension) == 0)
         return fileName;
     return fileName.substr(0, dot + 1) + extension;
+}
+
+size_t TypedExportIndex(const std::string& fileName)
+{
+    const QString name = QFileInfo(QString::fromStdString(fileName)).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return 0;
+    const QString typed = name.mid(dot + 1);
+    const std::span<const PageExportType> types = PageExportTypes();
+    for (size_t i = 0; i < types.size(); ++i)
+        if (typed.compare(QLatin1String(types[i].extension), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+std::string SavedPageImageMessage(int32_t ordinal, const std::string& fileName)
+{
+    const QFileInfo file(QString::fromStdString(fileName));
+    return "Saved page " + std::to_string(ordinal) + " as an image file in " +
+           FolderAsShown(file.absolutePath().toStdString()) + ": " + file.fileName().toStdString();
 }
 
 bool IsReadOnlyMedium(const std::string& folder, const std::string& mountTable)
@@ -145,8 +165,12 @@ void ctlPageTool::cpbuSaveToFile_Click()
                                                   "which is not writable. Try another folder or disk.");
             return;
         }
+        // A typed extension of a listed type is the user's choice of type, as in a desktop save
+        // dialog; otherwise the type follows the filter.
         const std::span<const PageExportType> types = PageExportTypes();
-        const PageExportType& type = types[std::clamp<size_t>(dialog.FilterIndex, 1, types.size()) - 1];
+        const size_t typedIndex = TypedExportIndex(fileName);
+        const size_t index = typedIndex != 0 ? typedIndex : std::clamp<size_t>(dialog.FilterIndex, 1, types.size());
+        const PageExportType& type = types[index - 1];
         const std::string chosen = WithExtension(fileName, type.extension);
         // The dialog asked about the name as typed; a name the extension made is asked here.
         if (chosen != fileName && QFile::exists(QString::fromStdString(chosen)) &&
@@ -175,7 +199,11 @@ void ctlPageTool::cpbuSaveToFile_Click()
         ProgressInterface& progress = GetProgressWindow();
         progress.startOperation();
         progress.setMessage("Saving page to file.");
-        WritePageImage(page, fileName, outputWidth_, type.exportType, quality, printWidth, printHeight);
+        const bool written =
+            WritePageImage(page, fileName, outputWidth_, type.exportType, quality, printWidth, printHeight);
         progress.endOperation();
+        if (written)
+            ShowMessageBox("Velmora Explanation", SavedPageImageMessage(page.Ordinal(), fileName),
+                           GetPictureWindow().window());
     });
 }

@@ -57,6 +57,8 @@ public:
     void FocusToTitleBar();
     ctlVLImage* TitleBar() const { return titleBar_; }
     const std::string& InstanceName() const { return instanceName_; }
+    // The first part of the names of the panel's graphics ("FX" for FXBody.jpg, FXTitlebar.png).
+    const std::string& Stem() const { return stem_; }
 
     // Every face, box and list on the panel that shows now, by name (for the layout checks).
     std::vector<std::pair<std::string, QRect>> ShownControls() const;

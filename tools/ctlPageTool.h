@@ -37,6 +37,11 @@ std::string DefaultPageImageName(int32_t ordinal);
 // (after the last slash) replaced when it differs (capitals count), appended when there is
 // none.
 std::string WithExtension(const std::string& fileName, const std::string& extension);
+// The save dialog's filter index (from 1) of the type the typed name's extension names, in
+// any capitals; 0 when the name has no extension or one of no listed type.
+size_t TypedExportIndex(const std::string& fileName);
+// What the user is told once a page image is written: the folder and the file.
+std::string SavedPageImageMessage(int32_t ordinal, const std::string& fileName);
 // A folder on a read-only or CD/DVD file system: statvfs says read-only, or the mount it lies
 // on (the longest mount point of the table that holds it) is iso9660 or udf.
 bool IsReadOnlyMedium(const std::string& folder, const std::string& mountTable = "/proc/self/mounts");
@@ -83,8 +88,9 @@ public:
     int32_t RememberedWidth() const { return outputWidth_; }
 
     // The page renderer's RenderToFile (file, width in pixels, export type, JPEG quality,
-    // printable width and height in twips); tests may watch it. Returns the previous one.
-    using PageImageWriter = std::function<void(clsPage& page, const std::string& file, int32_t width,
+    // printable width and height in twips; true once written); tests may watch it. Returns the
+    // previous one.
+    using PageImageWriter = std::function<bool(clsPage& page, const std::string& file, int32_t width,
                                                int32_t exportType, int32_t quality, double printWidth,
                                                double printHeight)>;
     static PageImageWriter SetPageImageWriter(PageImageWriter writer);

@@ -320,8 +320,13 @@ void ctlPictureTool::ShowPictureInfo()
 void ctlPictureTool::ShowImageSize()
 {
     Traced("psfrmPictureTool.ShowImageSize", [&] {
-        if (!imageClip_ || !sourceImage_ || sourceImage_->SourceImageMissing() || sourceImage_->SourceImageUnLoadable())
+        // Without a picture whose size can be shown the fields say nothing rather than the
+        // size of a picture no longer bound.
+        if (!imageClip_ || !sourceImage_ || sourceImage_->SourceImageMissing() || sourceImage_->SourceImageUnLoadable()) {
+            pbutWidth_->SetTextContent("");
+            pbutHeight_->SetTextContent("");
             return;
+        }
         const double t = TwipsPerUnit();
         pbutWidth_->SetTextContent(FormatTwoDecimals(imageClip_->RenderWidth() / t));
         pbutHeight_->SetTextContent(FormatTwoDecimals(imageClip_->RenderHeight() / t));

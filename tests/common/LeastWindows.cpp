@@ -142,6 +142,7 @@ void LeastProgress::setMessage(const std::string& text)
 
 std::string LeastProgress::getMessage() { return GetLeastWindows().progressMessage; }
 void LeastProgress::allowCancel() { GetLeastWindows().cancelAllowed = true; }
+void LeastProgress::setCount(int32_t done, int32_t total) { GetLeastWindows().progressCounts.emplace_back(done, total); }
 void LeastProgress::endOperation() { GetLeastWindows().progressVisible = false; }
 void LeastProgress::hide() { GetLeastWindows().progressVisible = false; }
 bool LeastProgress::visible() { return GetLeastWindows().progressVisible; }

@@ -51,6 +51,7 @@ struct LeastWindows {
     bool cancelAllowed = false;
     std::string progressMessage;
     std::vector<std::string> progressMessages;
+    std::vector<std::pair<int32_t, int32_t>> progressCounts;  // every count set: done, total
 
     std::unique_ptr<gdi::DeviceContext> canvasDC;
     std::unique_ptr<gdi::DeviceContext> previewDC;
@@ -173,6 +174,7 @@ public:
     void setMessage(const std::string& text) override;
     std::string getMessage() override;
     void allowCancel() override;
+    void setCount(int32_t done, int32_t total) override;
     void endOperation() override;
     void hide() override;
     bool visible() override;

@@ -1,6 +1,7 @@
 // The progress window: the cancel flag's life, Cancel shown only where allowed and clicked
 // only through the tick, the disabled windows, the message, and the registered services.
 
+#include <QProgressBar>
 #include <QLabel>
 
 #include "dialogs/frmProgress.h"
@@ -55,6 +56,33 @@ TEST_F(ProgressFixture, LoadsHiddenCentredWithItsLayout)
     EXPECT_EQ(form.ButtonCatcher(0)->geometry().topLeft(), QPoint(106, 250));
     EXPECT_EQ(form.ButtonText(0)->text(), "Cancel");
     EXPECT_FALSE(form.CancelShown());
+}
+
+// Work over several items shows the count and a bar below the message; the next operation
+// starts without them.
+TEST_F(ProgressFixture, TheCountAndItsBarShowUntilTheNextOperation)
+{
+    RegisterProgressWindow();
+    ProgressInterface& progress = GetProgressWindow();
+    frmProgress& form = ProgressForm::Get();
+    progress.startOperation();
+    progress.setMessage("Adding Photo File\r\n/home/u/a.jpg");
+    EXPECT_TRUE(form.lblCount()->isHidden());
+    EXPECT_TRUE(form.Bar()->isHidden());
+    progress.setCount(2, 5);
+    EXPECT_FALSE(form.lblCount()->isHidden());
+    EXPECT_EQ(form.lblCount()->text(), "2 of 5");
+    EXPECT_FALSE(form.Bar()->isHidden());
+    EXPECT_EQ(form.Bar()->maximum(), 5);
+    EXPECT_EQ(form.Bar()->value(), 2);
+    // Below the message's lines, inside the window.
+    EXPECT_GT(form.lblCount()->y(), form.lblMessage()->y() + 3 * QFontMetrics(form.lblMessage()->font()).height());
+    EXPECT_LE(form.Bar()->geometry().bottom(), form.height());
+    progress.endOperation();
+    progress.startOperation();
+    EXPECT_TRUE(form.lblCount()->isHidden());
+    EXPECT_TRUE(form.Bar()->isHidden());
+    progress.endOperation();
 }
 
 TEST_F(ProgressFixture, CancelFlagLifeCycle)

@@ -98,7 +98,7 @@ TEST_F(RecapTest, PicturesCaptionsAndAMovedAwayPicture)
     const std::string kept = PictureFile("Pictures/kept.png");
     const std::string gone = PictureFile("Pictures/gone.png");
     AddPicture(kept);
-    AddCaption("First line\r\nSecond line");
+    AddCaption("First line\r\nSecond line\nThird line");
     AddPicture(gone);
     ASSERT_TRUE(QFile::remove(QString::fromStdString(gone)));
     page->IsPortrait(false);
@@ -111,10 +111,13 @@ TEST_F(RecapTest, PicturesCaptionsAndAMovedAwayPicture)
     EXPECT_EQ(Recap(), kHead + "    1                            Album RGB BackColor (255,250,240)" + kLegend +
                            "\r\n    1   L" + std::string(13 + 40, ' ') + "(0,0,0)" +
                            "\r\n            F- " + pictures + "kept.png" +
-                           "\r\n            C- First line\r\nSecond line" +
+                           "\r\n            C- First line\r\n" + std::string(15, ' ') + "Second line\r\n" +
+                           std::string(15, ' ') + "Third line" +
                            "\r\n            F- " + pictures + "gone.png\t**MISSING" +
                            "\r\n\r\n");
-    EXPECT_TRUE(FormInstance<frmRecap>::Get().Console()->toPlainText().contains("\n            C- First line\nSecond line\n"));
+    // Each line of the caption stays in the caption column.
+    EXPECT_TRUE(FormInstance<frmRecap>::Get().Console()->toPlainText().contains(
+        "\n            C- First line\n               Second line\n               Third line\n"));
 }
 
 // The widest lines, three-digit colours on the pages line and a page line, show whole: the

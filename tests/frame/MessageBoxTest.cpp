@@ -3,6 +3,7 @@
 // (the window manager keeps it above that window), and a close of the window (the title bar's
 // close, Alt+F4) gives the quiet answer.
 
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -68,6 +69,26 @@ TEST(MessageBoxTest, TitledAndAClosedBoxIsTheQuietAnswer)
     }
     ShowBoxesWhereUnseen(false);
     SetQuestionSink(savedQuestions);
+    SetMessageSink(savedSink);
+}
+
+// A box is as wide as its whole title needs, however short its text: a title bar never
+// shows a shortened title.
+TEST(MessageBoxTest, TheBoxFitsItsWholeTitle)
+{
+    const MessageSink savedSink = SetMessageSink({});
+    ShowBoxesWhereUnseen(true);
+    const std::string title = "Properties of Page Element 5 - Picture";
+    int width = 0;
+    const ModalSteps closer({[&](QWidget& box) {
+        width = box.width();
+        box.close();
+    }});
+    ShowMessageBox(title, "Short.");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromStdString(title)) + 100);
+    ShowBoxesWhereUnseen(false);
     SetMessageSink(savedSink);
 }
 

@@ -145,17 +145,66 @@ TEST_F(CanvasCommandsTest, ALockedPageTakesNoSizingHandlesAndNoDeleteKey)
     }
 }
 
-// Locking the page takes away the handles already on it.
-TEST_F(CanvasCommandsTest, LockingThePageTakesItsHandlesAway)
+// Locking the page takes away the handles already on it; unlocking brings them back on the
+// picture still selected, without another click.
+TEST_F(CanvasCommandsTest, LockingThePageTakesItsHandlesAwayAndUnlockingBringsThemBack)
 {
     const std::string path = Folder() + "/held.png";
     pictest::WritePicture(path, 200, 150);
     Page().AddPageElement(1, 1440, 1440, path, "");
     window->SetPagePlus(1);
+    const QLabel* clicker = window->Clicker(Page().PageElementByZOrder(1)->ClickerIndex());
     window->SetSizerToImage(Page().PageElementByZOrder(1)->ClickerIndex());
     ASSERT_TRUE(window->Sizer().Active());
     GetPictureWindow().lockPage();
     EXPECT_FALSE(window->Sizer().Active());
+    GetPictureWindow().unlockPage();
+    EXPECT_TRUE(window->Sizer().Active());
+    // Placed on the picture, as a click would place them.
+    window->RemoveSizer();
+    window->SetSizerToImage(Page().PageElementByZOrder(1)->ClickerIndex());
+    const QRect clicked(window->Sizer().Left(), window->Sizer().Top(), window->Sizer().Width(), 1);
+    GetPictureWindow().lockPage();
+    GetPictureWindow().unlockPage();
+    EXPECT_EQ(QRect(window->Sizer().Left(), window->Sizer().Top(), window->Sizer().Width(), 1), clicked);
+    EXPECT_EQ(clicked.topLeft(), clicker->geometry().topLeft());
+}
+
+// The words of the locked notice hide no element: they move clear of a picture lying where
+// they usually stand, and where a picture covers the whole page its pixels stay as they were.
+TEST_F(CanvasCommandsTest, TheLockedNoticeHidesNoElement)
+{
+    const std::string path = Folder() + "/wide.png";
+    pictest::WritePicture(path, 800, 200);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget& canvas = window->CanvasWidget();
+    const double twipsPerPixel = 1.0 / window->PixPerPrnTwipX();
+    const struct {
+        const char* what;
+        double top;     // in canvas pixels
+        double width;   // in canvas pixels
+    } cases[] = {{"a wide picture across the top", 0, canvas.width() * 0.9},
+                 {"a picture over the whole page", 0, canvas.width() * 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetPictureWindow().unlockPage();
+        while (Page().PageElementCount() > 0)
+            Page().DeletePageElementByID(Page().PageElementByZOrder(1)->ID());
+        Page().AddPageElement(1, 0, float(c.top * twipsPerPixel), path, "");
+        Page().PageElementByZOrder(1)->ImageClip()->RenderWidth(c.width * twipsPerPixel);
+        window->SetPagePlus(1);
+        const QRect picture = window->Clicker(Page().PageElementByZOrder(1)->ClickerIndex())->geometry();
+        const QImage before = canvas.grab().toImage().copy(picture);
+        GetPictureWindow().lockPage();
+        ASSERT_TRUE(window->LockedNotice().isVisible());
+        const QImage after = canvas.grab().toImage().copy(picture);
+        EXPECT_EQ(after, before) << "the notice draws over the picture";
+        const QLabel& words = window->LockedNoticeText();
+        if (words.isVisible() && words.mask().isEmpty()) {
+            EXPECT_FALSE(QRect(words.mapTo(&canvas, QPoint(0, 0)), words.size()).intersects(picture));
+        }
+    }
 }
 
 // New pages show their tabs at once, whether the window goes to them or stays on its page.

@@ -215,6 +215,35 @@ TEST_F(PictureAddingTest, DropChecksEveryFilesFolder)
     EXPECT_EQ(tools.calls, std::vector<std::string>{"toTab Picture"});
 }
 
+// Several files, dropped or chosen, show how many of how many are done while they are added;
+// a single file shows no count.
+TEST_F(PictureAddingTest, SeveralFilesShowTheCountDoneOfTheTotal)
+{
+    const auto names = Pictures("Pictures", 3);
+    QMimeData drop;
+    QList<QUrl> urls;
+    for (const std::string& name : names)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(Folder() + "/Pictures/" + name)));
+    drop.setUrls(urls);
+    RecordingToolWindow tools;
+    tools.Install();
+    GetLeastWindows().progressCounts.clear();
+    DragDropAddPictures(GetPictureWindow(), drop, 20, 20);
+    ASSERT_EQ(page->CountPictures(), 3);
+    const std::vector<std::pair<int32_t, int32_t>> counted{{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+    EXPECT_EQ(GetLeastWindows().progressCounts, counted);
+
+    GetLeastWindows().progressCounts.clear();
+    Choose(Folder() + "/Pictures", names);
+    CommonDialogAddPictures(GetPictureWindow(), 40, 60);
+    EXPECT_EQ(GetLeastWindows().progressCounts, counted);
+
+    GetLeastWindows().progressCounts.clear();
+    drop.setUrls({urls.front()});
+    DragDropAddPictures(GetPictureWindow(), drop, 20, 20);
+    EXPECT_TRUE(GetLeastWindows().progressCounts.empty());
+}
+
 TEST_F(PictureAddingTest, DropOfOtherDataIsIgnoredButTurnsTheTab)
 {
     QMimeData text;

@@ -232,7 +232,8 @@ TEST_F(TabStripTest, LockedPageShowsTheNotice)
     gCurrentAlbum->PageByOrdinal(5)->Locked(true);
     window->SetPagePlus(5);
     EXPECT_FALSE(window->LockedNotice().isHidden());
-    EXPECT_EQ(window->LockedNotice().text(), "\n\n\nThis Page is Locked");
+    EXPECT_EQ(window->LockedNoticeText().text(), "This Page is Locked");
+    EXPECT_TRUE(window->LockedNoticeText().isVisible());
     EXPECT_EQ(window->LockedNotice().size(), window->CanvasWidget().size());
     window->SetPagePlus(6);
     EXPECT_TRUE(window->LockedNotice().isHidden());

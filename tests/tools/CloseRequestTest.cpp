@@ -70,6 +70,7 @@ protected:
         savedWriter_ = ctlPageTool::SetPageImageWriter(
             [this](clsPage&, const std::string& file, int32_t, int32_t, int32_t, double, double) {
                 written.push_back(file);
+                return true;
             });
         windowSize.SetData(700, 900, true);
         GetLeastWindows().currentSize = &windowSize;

@@ -127,6 +127,31 @@ TEST_F(PagePanelTest, OrientationOfThePageAndOfNewPages)
     EXPECT_TRUE(gUniqueInfo.DefPortrait());
 }
 
+// Whether the face drawn at the centre of a class button's click area is dark: the dot of a
+// choice taken.
+bool ShowsDot(QWidget* panel, const char* face)
+{
+    auto* catcher = panel->findChild<ClickCatcher*>(face);
+    if (!catcher)
+        return false;
+    const QImage shown = panel->grab().toImage();
+    const QColor centre = shown.pixelColor(catcher->geometry().center());
+    return centre.lightness() < 128;
+}
+
+// Of the two choices for new pages exactly one shows its dot, whichever is taken.
+TEST_F(PagePanelTest, ExactlyOneChoiceOfNewPagesShowsItsDot)
+{
+    for (const char* taken : {"PageRadioBottom", "PageRadioTop", "PageRadioBottom"}) {
+        SCOPED_TRACE(taken);
+        Click(taken, Panel());
+        const bool top = ShowsDot(Panel(), "PageRadioTop");
+        const bool bottom = ShowsDot(Panel(), "PageRadioBottom");
+        EXPECT_NE(top, bottom);
+        EXPECT_EQ(top, std::string(taken) == "PageRadioTop");
+    }
+}
+
 TEST_F(PagePanelTest, AlbumDefaultColourAndThePagesOwn)
 {
     page->UseAlbumBackground(false);

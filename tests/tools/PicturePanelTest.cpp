@@ -167,9 +167,9 @@ TEST_F(PicturePanelTest, TheCoverTakesTheClicksOfItsAreaButNotOfTheWindowedContr
     EXPECT_NE(panel->childAt(widthButton), panel->ImgCover());
 }
 
-// The cover never shows sizes no picture has: blank ones after the load, the last bound
-// picture's afterwards, each time with the information line as it reads now.
-TEST_F(PicturePanelTest, TheCoverShowsBlankSizesFirstThenTheLastPicturesOwn)
+// The cover never shows sizes no picture has: blank ones after the load and again once the
+// picture is let go, each time with the information line as it reads now.
+TEST_F(PicturePanelTest, TheCoverShowsBlankSizesWithNothingSelected)
 {
     ctlPictureTool* panel = Panel();
     EXPECT_EQ(WidthText(), "");
@@ -179,12 +179,14 @@ TEST_F(PicturePanelTest, TheCoverShowsBlankSizesFirstThenTheLastPicturesOwn)
     const QImage first = panel->ImgCover()->pixmap().toImage();
 
     Bound("a.png", 400, 300);
+    EXPECT_EQ(WidthText(), "2.00");
     panel->ClearImageClip();
     ASSERT_TRUE(panel->Covered());
-    EXPECT_EQ(WidthText(), "2.00");
+    EXPECT_EQ(WidthText(), "");
+    EXPECT_EQ(HeightText(), "");
     EXPECT_EQ(Info(), "No Picture Selected");
     const QImage later = panel->ImgCover()->pixmap().toImage();
-    EXPECT_NE(later.copy(sizes), first.copy(sizes)) << "the last picture's width shows on the cover";
+    EXPECT_EQ(later.copy(sizes), first.copy(sizes)) << "no picture's width shows on the cover";
 
     // Both covers carry the information line "No Picture Selected", not an empty one.
     EXPECT_EQ(later.copy(info), first.copy(info));
@@ -239,7 +241,8 @@ TEST_F(PicturePanelTest, NoPictureUsableAndUnusableFollowTheStateTable)
     EXPECT_EQ(panel->CropColRight(), 399);
     EXPECT_EQ(panel->CropRowBottom(), 299);
 
-    // A picture whose file went away: its line says so, the sizes stay, the handles go on it.
+    // A picture whose file went away: its line says so, no size shows (none of another
+    // picture's either), the handles go on it.
     auto gone = AddPicture(PictureFile("Pictures/gone.png", 300, 400));
     gone->ImageClip()->RenderWidth(4 * 1440);
     QFile::remove(QString::fromStdString(Folder() + "/Pictures/gone.png"));
@@ -248,7 +251,8 @@ TEST_F(PicturePanelTest, NoPictureUsableAndUnusableFollowTheStateTable)
     calls.clear();
     panel->SetImageClip(gone->ImageClip().get(), false);
     EXPECT_EQ(Info(), "No Source Image available");
-    EXPECT_EQ(WidthText(), "2.00");
+    EXPECT_EQ(WidthText(), "");
+    EXPECT_EQ(HeightText(), "");
     EXPECT_TRUE(panel->Covered());
     EXPECT_TRUE(ShapeButtonsEnabled(false));
     EXPECT_EQ(panel->BoundSourceImage(), nullptr);
@@ -257,7 +261,7 @@ TEST_F(PicturePanelTest, NoPictureUsableAndUnusableFollowTheStateTable)
     calls.clear();
     panel->ClearImageClip();
     EXPECT_EQ(Info(), "No Picture Selected");
-    EXPECT_EQ(WidthText(), "2.00");
+    EXPECT_EQ(WidthText(), "");
     EXPECT_TRUE(panel->Covered());
     EXPECT_TRUE(Called("removeSizer"));
     EXPECT_EQ(panel->ImageClip(), nullptr);
@@ -312,13 +316,12 @@ TEST_F(PicturePanelTest, AUnitSwitchRefreshesTheUnitWordsAndTheSizes)
     EXPECT_EQ(WidthText(), FormatTwoDecimals(Clip(e).RenderWidth() / gCurrentUnit->TwipsPerThis()));
     EXPECT_EQ(WidthText(), "6.45");
 
-    // With nothing bound the texts keep what they showed.
-    const std::string before = WidthText();
+    // With nothing bound the sizes stay blank.
     Panel()->ClearImageClip();
     SwitchUnit(1);
     Panel()->SetupUnits();
     Panel()->NotifySizeChange();
-    EXPECT_EQ(WidthText(), before);
+    EXPECT_EQ(WidthText(), "");
     EXPECT_EQ(Panel()->lblWidthUnit()->text(), "inches");
 }
 

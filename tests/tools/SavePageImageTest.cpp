@@ -1,9 +1,11 @@
 // Saving the page on the canvas as an image: the save dialog's filter, default name and
-// index, the type and extension the filter gives, the remembered quality and width, the
-// cancels, a read-only medium refused, the question before replacing a renamed file.
+// index, the type and extension the filter or the typed name gives, the remembered quality and
+// width, the cancels, a read-only medium refused, the question before replacing a renamed file,
+// the one message naming what was written, and the resolution the written file records.
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "ToolsTestSupport.h"
@@ -93,6 +95,7 @@ protected:
                 written.push_back(file + " " + std::to_string(width) + " " + std::to_string(type) + " " +
                                   std::to_string(quality));
                 sizes = {pw, ph};
+                return writes;
             });
         tools->ToPageTab(true);
     }
@@ -112,6 +115,7 @@ protected:
     clsCommonDialog shown;
     std::vector<std::string> written;
     std::pair<double, double> sizes;
+    bool writes = true;  // what the watched writer answers
 
 private:
     CommonDialogScript savedScript_;
@@ -132,7 +136,7 @@ TEST_F(SavePageImageTest, TheDialogStartsOnJpegAndThePageName)
 
 TEST_F(SavePageImageTest, TheFilterGivesTypeAndExtensionAndTheAnswersAreRemembered)
 {
-    saveAs = In("holiday.jpg");
+    saveAs = In("holiday");
     filterIndex = 2;
     numbers = {800};
     Save();
@@ -235,7 +239,123 @@ TEST_F(SavePageImageTest, EachWrittenFileOpensInAnotherReaderAtTheChosenSize)
         EXPECT_EQ(read.height(),
                   qRound(400 * gPrinterInfo->PrintHeight(portrait) / gPrinterInfo->PrintWidth(portrait)));
     }
+    // One message for each file written, and no failure among them.
+    EXPECT_EQ(messages.size(), std::size(cases));
+    for (const auto& [title, text] : messages)
+        EXPECT_EQ(title, "Velmora Explanation");
+}
+
+struct TypedCase {
+    const char* typed;
+    int32_t filterIndex;
+    const char* writtenName;
+    int32_t exportType;
+    bool qualityAsked;
+};
+
+// A typed extension of a listed type, in any capitals, is the type saved, whatever the
+// filter says; any other name takes the filter's type and extension.
+TEST_F(SavePageImageTest, ATypedExtensionOfAListedTypeIsTheTypeSaved)
+{
+    const TypedCase cases[] = {
+        {"page3.png", 1, "page3.png", 2, false},
+        {"page3.PNG", 1, "page3.png", 2, false},
+        {"page3.bmp", 3, "page3.bmp", 6, false},
+        {"page3.Tif", 2, "page3.tif", 3, false},
+        {"page3.jpg", 3, "page3.jpg", 1, true},
+        {"page3.pcx", 1, "page3.pcx", 4, false},
+        {"page3", 3, "page3.png", 2, false},
+        {"page3.txt", 2, "page3.bmp", 6, false},
+        {"my.trip.tga", 1, "my.trip.tga", 5, false},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        asked.clear();
+        written.clear();
+        saveAs = In(c.typed);
+        filterIndex = c.filterIndex;
+        numbers = c.qualityAsked ? std::deque<std::optional<int32_t>>{80, 300}
+                                 : std::deque<std::optional<int32_t>>{300};
+        Save();
+        EXPECT_EQ(written, (std::vector<std::string>{In(c.writtenName) + " 300 " + std::to_string(c.exportType) +
+                                                     " " + (c.qualityAsked ? "80" : "0")}));
+        EXPECT_EQ(!asked.empty() && asked.front().rfind("jpeg", 0) == 0, c.qualityAsked);
+    }
+}
+
+// After the save the user is told once where the file went; a cancelled or failed save tells
+// nothing of the kind.
+TEST_F(SavePageImageTest, OneMessageNamesTheFolderAndTheFileWritten)
+{
+    saveAs = In("holiday.png");
+    filterIndex = 3;
+    numbers = {640};
+    Save();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "Velmora Explanation");
+    EXPECT_EQ(messages[0].second, "Saved page 1 as an image file in " + dir.path().toStdString() + ": holiday.png");
+
+    messages.clear();
+    numbers = {std::nullopt};  // Cancel in the size dialog
+    Save();
+    saveAs.reset();  // Cancel in the save dialog
+    Save();
+    saveAs = In("holiday.png");
+    numbers = {640};
+    writes = false;  // the writer told the user itself that the file could not be written
+    Save();
     EXPECT_TRUE(messages.empty());
+}
+
+TEST(SavedPageImageMessage, TheHomeFolderIsShownAsTilde)
+{
+    const std::string home = QDir::homePath().toStdString();
+    EXPECT_EQ(SavedPageImageMessage(12, home + "/Pictures/VLPage012.jpg"),
+              "Saved page 12 as an image file in ~/Pictures: VLPage012.jpg");
+}
+
+struct ResolutionCase {
+    int32_t filterIndex;
+    const char* name;
+    int32_t dotsPerInch;
+};
+
+// The resolution a file records, in dots per inch across and down, as ImageMagick's identify
+// reads it (a PNG records dots per metre, so its inches come back within a thousandth).
+std::pair<double, double> IdentifiedDotsPerInch(const std::string& file)
+{
+    QProcess identify;
+    identify.start("identify", {"-units", "PixelsPerInch", "-format", "%x %y", QString::fromStdString(file)});
+    const bool ran = identify.waitForFinished(60000) && identify.exitCode() == 0;
+    EXPECT_TRUE(ran) << identify.readAllStandardError().toStdString();
+    const QStringList read = QString::fromLatin1(identify.readAllStandardOutput()).split(' ');
+    if (!ran || read.size() != 2)
+        return {0, 0};
+    return {read[0].toDouble(), read[1].toDouble()};
+}
+
+// Each file written records the resolution the chosen width gives the printable area, where
+// its format holds one; another program reads it back.
+TEST_F(SavePageImageTest, TheWrittenFileRecordsTheChosenResolution)
+{
+    ctlPageTool::SetPageImageWriter({});  // the page renderer itself
+    const bool portrait = page->IsPortrait();
+    const double inchesWide = gPrinterInfo->PrintWidth(portrait) / 1440;
+    const ResolutionCase cases[] = {
+        {1, "dense.jpg", 300}, {3, "dense.png", 300}, {5, "dense.tif", 200}, {2, "dense.bmp", 150}, {6, "dense.pcx", 120},
+    };
+    for (const ResolutionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveAs = In(c.name);
+        filterIndex = c.filterIndex;
+        const int32_t width = qRound(c.dotsPerInch * inchesWide);
+        numbers = c.filterIndex == 1 ? std::deque<std::optional<int32_t>>{85, width}
+                                     : std::deque<std::optional<int32_t>>{width};
+        Save();
+        const auto [across, down] = IdentifiedDotsPerInch(In(c.name));
+        EXPECT_NEAR(across, c.dotsPerInch, 0.01);
+        EXPECT_NEAR(down, c.dotsPerInch, 0.01);
+    }
 }
 
 }  // namespace

@@ -187,12 +187,15 @@ std::string ISPNGValidKeyword(const std::string& key);
 // JPEG cannot hold a palette: an 8-bit image asked for JPEG is written with Deflate.
 bool ISWriteTIFF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                  const Palette* palette, int compression, const ISResolution& resolution);
+// dotsPerInch (unit ignored): the resolution the PCX and BMP headers record; none when zero.
+bool ISWritePCX(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, const Palette* palette,
+                const ISResolution& dotsPerInch);
 bool ISWritePCX(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, const Palette* palette);
 bool ISWriteTGA(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, const Palette* palette);
 bool ISWritePSD(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, const Palette* palette);
 // rle: run-length encoding of an 8-bit image.
 bool ISWriteBMP(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
-                int colorsUsed, const Palette* palette, bool rle);
+                int colorsUsed, const Palette* palette, bool rle, const ISResolution& dotsPerInch = {});
 // 8-bit indexes: 0 is black, any other index white.
 bool ISWriteWBMP(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height);
 // One bitmap record holding the 24-bit image; placeable adds the placeable header.

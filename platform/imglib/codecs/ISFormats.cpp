@@ -173,7 +173,13 @@ bool writeWithPalette(const ISWriteRequest& r)
 bool writeBMP(const ISWriteRequest& r)
 {
     return ISWriteBMP(*r.dest, r.pixels, r.width, r.height, r.bitsPerPixel, r.bitsPerPixel == 8 ? coloursInUse(r) : 0,
-                      paletteOf(r), r.options->bmpRunLength);
+                      paletteOf(r), r.options->bmpRunLength, {r.dotsPerInchX, r.dotsPerInchY, 0});
+}
+
+bool writePCX(const ISWriteRequest& r)
+{
+    return ISWritePCX(*r.dest, r.pixels, r.width, r.height, r.bitsPerPixel, paletteOf(r),
+                      {r.dotsPerInchX, r.dotsPerInchY, 0});
 }
 
 bool writeWMF(const ISWriteRequest& r)
@@ -194,7 +200,7 @@ const ISImageFormat kFormats[] = {
     {"JPEG", 1,   kISJpegSaveType,   {".JPG", nullptr}, false, ISHasJPGSignature,  probeJPG,      true,  readJPG,                        24, true,  writeJPG,                         kBoth,        24, E8::Grey,          true, "Joint Photographic Experts Group (.jpg) ", "*.jpg", 1, codec::readJPGRows},
     {"PNG",  2,   2,   {".PNG", nullptr}, false, ISHasPNGSignature,  probePNG,      true,  readPNG,                        0,  false, writePNG,                         kBoth,        0,  E8::Palette,       true, "Portable Network Graphics (.png) ", "*.png", 3, codec::readPNGRows},
     {"TIFF", 3,   3,   {".TIF", "TIFF"},  false, ISHasTIFFSignature, probeTIFF,     true,  readTIFF,                       24, false, writeTIFF,                        kBoth,        0,  E8::Palette,       true, "Tagged Image File (.tif) ", "*.tif", 5, nullptr},
-    {"PCX",  4,   4,   {".PCX", nullptr}, false, ISHasPCXSignature,  probePCX,      true,  readWithPalette<ISReadPCX>,     0,  false, writeWithPalette<ISWritePCX>,     kBoth,        0,  E8::Palette,       true, "ZSoft PaintBrush (.pcx) ", "*.pcx", 6, nullptr},
+    {"PCX",  4,   4,   {".PCX", nullptr}, false, ISHasPCXSignature,  probePCX,      true,  readWithPalette<ISReadPCX>,     0,  false, writePCX,                         kBoth,        0,  E8::Palette,       true, "ZSoft PaintBrush (.pcx) ", "*.pcx", 6, nullptr},
     {"TGA",  5,   5,   {".TGA", nullptr}, true,  nullptr,            probeTGA,      true,  readWithPalette<ISReadTGA>,     0,  false, writeWithPalette<ISWriteTGA>,     kBoth,        0,  E8::Palette,       true, "Truevision Targa (.tga) ", "*.tga", 7, nullptr},
     {"BMP",  6,   6,   {".BMP", nullptr}, false, ISHasBMPSignature,  probeBMP,      true,  readWithPalette<ISReadBMP>,     0,  false, writeBMP,                         kBoth,        0,  E8::Palette,       true, "Windows Bitmap (.bmp) ", "*.bmp", 2, nullptr},
     {"WMF",  kISMetafileImportType, 7,   {".WMF", nullptr}, false, ISHasWMFSignature,  probeMetafile, false, readMetafile,                   24, false, writeWMF,                         kSaves24Bits, 0,  E8::Palette,       false, "Windows Meta File (.wmf) ", "*.wmf", 8, nullptr},

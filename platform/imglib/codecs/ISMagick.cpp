@@ -178,7 +178,8 @@ private:
 
 bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                      int colorsUsed, const Palette* palette, const char* coder,
-                     magick::Compression compression = magick::Compression::Default)
+                     magick::Compression compression = magick::Compression::Default,
+                     const ISResolution& dotsPerInch = {})
 {
     if (!codec::validWriteArgs(pixels, width, height, bitsPerPixel, palette))
         return false;
@@ -194,7 +195,7 @@ bool writeWithMagick(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t
     magick::Codec* codec = magickCodec();
     DestSink sink(dest);
     const magick::Written written = codec ? codec->write(sink, pixels, width, height, bitsPerPixel, colours,
-                                                         coder, compression)
+                                                         coder, compression, {dotsPerInch.x, dotsPerInch.y})
                                           : magick::Written::Failed;
     if (written != magick::Written::Ok) {
         ISSetLastError(written == magick::Written::NoMemory ? IS_ERR_MEMORY : IS_ERR_FILEWRITE);
@@ -286,9 +287,15 @@ PixelBlock ISReadWBMP(std::span<const uint8_t> s, int32_t& w, int32_t& h, Palett
     return pixels;
 }
 
+bool ISWritePCX(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, const Palette* p,
+                const ISResolution& dotsPerInch)
+{
+    return writeWithMagick(d, px, w, h, bits, 256, p, "PCX", magick::Compression::Default, dotsPerInch);
+}
+
 bool ISWritePCX(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, const Palette* p)
 {
-    return writeWithMagick(d, px, w, h, bits, 256, p, "PCX");
+    return ISWritePCX(d, px, w, h, bits, p, {});
 }
 
 bool ISWriteTGA(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, const Palette* p)
@@ -297,10 +304,10 @@ bool ISWriteTGA(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, co
 }
 
 bool ISWriteBMP(ISDest& d, const uint8_t* px, int32_t w, int32_t h, int bits, int colorsUsed,
-                const Palette* p, bool rle)
+                const Palette* p, bool rle, const ISResolution& dotsPerInch)
 {
     return writeWithMagick(d, px, w, h, bits, colorsUsed, p, "BMP3",
-                           rle && bits == 8 ? magick::Compression::RLE : magick::Compression::None);
+                           rle && bits == 8 ? magick::Compression::RLE : magick::Compression::None, dotsPerInch);
 }
 
 bool ISWriteWBMP(ISDest& d, const uint8_t* px, int32_t w, int32_t h)

@@ -193,7 +193,8 @@ public:
     }
 
     Written write(Sink& sink, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
-                  std::span<const Colour> palette, const char* coder, Compression compression) override
+                  std::span<const Colour> palette, const char* coder, Compression compression,
+                  DotsPerInch dotsPerInch) override
     {
         try {
             Magick::Image image;
@@ -201,6 +202,10 @@ public:
             if (!makeImage(image, pixels, width, height, bitsPerPixel, palette))
                 return Written::NoMemory;
             image.depth(8);
+            if (dotsPerInch.x > 0 && dotsPerInch.y > 0) {
+                image.resolutionUnits(MagickCore::PixelsPerInchResolution);
+                image.density(Magick::Geometry(size_t(dotsPerInch.x), size_t(dotsPerInch.y)));
+            }
             if (compression != Compression::Default)
                 image.compressType(compression == Compression::RLE ? MagickCore::RLECompression
                                                                    : MagickCore::NoCompression);

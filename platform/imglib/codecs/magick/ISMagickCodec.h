@@ -51,6 +51,11 @@ protected:
 };
 
 enum class Compression { Default, None, RLE };
+
+struct DotsPerInch {
+    int32_t x = 0;
+    int32_t y = 0;
+};
 enum class Written { Ok, NoMemory, Failed };
 
 class Codec {
@@ -62,9 +67,10 @@ public:
     virtual std::unique_ptr<Image> read(std::span<const uint8_t> bytes, const char* coder,
                                         const Colour* background = nullptr) = 0;
     // pixels: 24-bit RGB rows, or 8-bit indexes into palette (every index below its size).
+    // dotsPerInch: the resolution the file records where its format holds one (0: none).
     virtual Written write(Sink& sink, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
-                          std::span<const Colour> palette, const char* coder,
-                          Compression compression = Compression::Default) = 0;
+                          std::span<const Colour> palette, const char* coder, Compression compression,
+                          DotsPerInch dotsPerInch) = 0;
 };
 
 // The module's one entry point: its codec, set up with the limits on the first call; the
