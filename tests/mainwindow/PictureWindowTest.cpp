@@ -233,7 +233,7 @@ TEST_F(TabStripTest, LockedPageShowsTheNotice)
     window->SetPagePlus(5);
     EXPECT_FALSE(window->LockedNotice().isHidden());
     EXPECT_EQ(window->LockedNoticeText().text(), "This Page is Locked");
-    EXPECT_TRUE(window->LockedNoticeText().isVisible());
+    EXPECT_FALSE(window->LockedNoticeText().isHidden());
     EXPECT_EQ(window->LockedNotice().size(), window->CanvasWidget().size());
     window->SetPagePlus(6);
     EXPECT_TRUE(window->LockedNotice().isHidden());

@@ -143,8 +143,9 @@ TEST_F(HelpPagesTest, EveryCaptionAPageNamesIsOnThePanelItIsAbout)
             onItsPanel += about != kPageWindow.end() && window == about->second ? 1 : 0;
         }
         // A page about a panel says what the panel holds by its captions.
-        if (about != kPageWindow.end() && about->second != "summary")
+        if (about != kPageWindow.end() && about->second != "summary") {
             EXPECT_GE(onItsPanel, 5) << "too few of the panel's captions named";
+        }
     }
 }
 
@@ -181,13 +182,15 @@ TEST(HelpPages, LinksLeadToPagesThatExistAndTheIntroductionIsThere)
     ASSERT_TRUE(titles.count("1004.html"));
     EXPECT_EQ(titles["1004.html"], "Introduction");
     for (const HelpPage& page : pages)
-        if (page.file == "1.html" || page.file == "index.html")
+        if (page.file == "1.html" || page.file == "index.html") {
             EXPECT_TRUE(page.text.contains(QRegularExpression(R"re(<a href="1004.html">Introduction)re")))
                 << page.file.toStdString();
+        }
     // How to leave the full-screen preview is said where the preview is.
     for (const HelpPage& page : pages)
-        if (page.file == "702.html" || page.file == "703.html")
+        if (page.file == "702.html" || page.file == "703.html") {
             EXPECT_TRUE(page.text.contains("any key")) << page.file.toStdString();
+        }
 }
 
 }  // namespace
