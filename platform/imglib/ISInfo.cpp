@@ -46,6 +46,7 @@ public:
         std::memcpy(into, bytes_.data() + offset, n);
         return n;
     }
+    std::span<const uint8_t> All() override { return bytes_; }
 
 private:
     std::span<const uint8_t> bytes_;
@@ -160,11 +161,12 @@ std::unique_ptr<ISSource> ISSource::OpenMemory(std::span<const uint8_t> bytes)
 
 std::span<const uint8_t> ISSource::All()
 {
-    if (whole_.size() != Size()) {
-        whole_.resize(Size());
-        whole_.resize(ReadAt(0, whole_.data(), whole_.size()));
+    if (!whole_ || wholeSize_ != Size()) {
+        const size_t size = Size();
+        whole_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+        wholeSize_ = ReadAt(0, whole_.get(), size);
     }
-    return whole_;
+    return {whole_.get(), wholeSize_};
 }
 
 bool ISHasPNGSignature(ISSource& source)

@@ -23,11 +23,15 @@ public:
     // Reads up to `count` bytes at `offset`; returns the bytes read (short at the end).
     virtual size_t ReadAt(uint64_t offset, void* into, size_t count) = 0;
 
-    // The whole source (files are read in once), for readers that need random access.
-    std::span<const uint8_t> All();
+    // The whole source, for readers that need random access: a file is read in once, a block
+    // of memory is itself.
+    virtual std::span<const uint8_t> All();
 
-protected:
-    std::vector<uint8_t> whole_;
+private:
+    // The file's bytes as read in. The buffer is not cleared first: every byte kept is read
+    // over, and clearing a photograph's megabytes cost as much as reading them.
+    std::unique_ptr<uint8_t[]> whole_;
+    size_t wholeSize_ = 0;
 };
 
 // Signature tests: true when the source's leading bytes are the format's own; they set no
