@@ -15,7 +15,8 @@
 #include "output/modUtilities.h"
 
 SkinnedDialog::SkinnedDialog(Sense sense, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sense_(sense), surface_(new PaintHost(this))
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), sense_(sense), resultFlag_(QuietFlag()),
+      surface_(new PaintHost(this))
 {
     setModal(true);
     surface_->move(0, 0);
@@ -119,8 +120,14 @@ void SkinnedDialog::Accept()
 
 void SkinnedDialog::Refuse()
 {
-    resultFlag_ = sense_ == Sense::Cancelled;
+    resultFlag_ = QuietFlag();
     hide();
+}
+
+void SkinnedDialog::done(int code)
+{
+    resultFlag_ = QuietFlag();
+    QDialog::done(code);
 }
 
 void SkinnedDialog::closeEvent(QCloseEvent* event)
@@ -158,6 +165,9 @@ bool SkinnedDialog::eventFilter(QObject* watched, QEvent* event)
 
 void SkinnedDialog::showEvent(QShowEvent* event)
 {
+    // A new showing asks afresh (a window brought back from the task bar is no new showing).
+    if (!event->spontaneous())
+        resultFlag_ = QuietFlag();
     qApp->installEventFilter(this);
     QDialog::showEvent(event);
     if (input_) {

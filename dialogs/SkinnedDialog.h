@@ -59,12 +59,19 @@ public:
     // flag is clear; Accepted sense: the flag; NoKeys: True.
     bool ShowModal();
 
-    // OK and Enter; Cancel, Esc and a close request from the window manager (the title bar's
-    // close, Alt+F4, a logout): the flag takes the accepting or refusing value and the dialog
-    // hides.
+    // OK and Enter: the flag takes the accepting value and the dialog hides. Every showing
+    // starts with the refusing value, so whatever else hides the dialog gives the quiet answer:
+    // Cancel, Esc, a close request from the window manager (the title bar's close, Alt+F4, a
+    // logout), reject(), done() and a hide from outside.
     void Accept();
     void Refuse();
     bool ResultFlag() const { return resultFlag_; }
+
+    // QDialog's own endings, as the frame means them: accept() is the OK; reject() and done()
+    // with any code are the quiet answer.
+    void accept() override { Accept(); }
+    void reject() override { Refuse(); }
+    void done(int code) override;
 
     PaintHost& ButtonSurface() override { return *surface_; }
     ClickHost& ButtonClickHost() override { return clickHost_; }
@@ -89,8 +96,11 @@ private:
         QLabel* text;
         std::unique_ptr<clsPushButtonTextModal> button;
     };
+    // The refusing value of the flag: what a dialog answers until its OK is chosen.
+    bool QuietFlag() const { return sense_ == Sense::Cancelled; }
+
     Sense sense_;
-    bool resultFlag_ = false;
+    bool resultFlag_;
     bool closeIgnored_ = false;
     PaintHost* surface_;
     ClickHost clickHost_;

@@ -1,6 +1,7 @@
 // A test dialog on the skinned frame: its keys, buttons, placement and the layout of the
 // program's dialogs on their real backgrounds.
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
@@ -91,6 +92,90 @@ const AskCase kAsks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DialogAsk, ::testing::ValuesIn(kAsks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every way a dialog can be hidden without its OK, on a showing that follows an accepted one:
+// each showing asks afresh, so each gives the quiet answer.
+enum class Ending { Reject, DoneRejected, DoneAccepted, WindowManagerClose, HideFromOutside, Cancel, Esc };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+
+class DialogEnding : public ControlsFixture,
+                     public ::testing::WithParamInterface<std::tuple<EndingCase, SkinnedDialog::Sense>> {};
+
+void End(EntryDialog& dialog, Ending ending)
+{
+    switch (ending) {
+    case Ending::Reject: dialog.reject(); break;
+    case Ending::DoneRejected: dialog.done(QDialog::Rejected); break;
+    case Ending::DoneAccepted: dialog.done(QDialog::Accepted); break;
+    case Ending::WindowManagerClose: {
+        // As the window system delivers the title bar's close or Alt+F4.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+        break;
+    }
+    case Ending::HideFromOutside: dialog.hide(); break;
+    case Ending::Cancel:
+        QTest::mousePress(dialog.ButtonCatcher(1), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(dialog.ButtonCatcher(1), Qt::LeftButton, {}, QPoint(2, 2));
+        break;
+    case Ending::Esc: QTest::keyClick(dialog.InputBox(), Qt::Key_Escape); break;
+    }
+}
+
+TEST_P(DialogEnding, GivesTheQuietAnswerAfterAnAcceptedShowing)
+{
+    const auto& [c, sense] = GetParam();
+    EntryDialog dialog(sense);
+    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(dialog.InputBox(), Qt::Key_Return); });
+    ASSERT_TRUE(dialog.ShowModal());
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.isVisible());
+        End(dialog, c.ending);
+    });
+    // A dialog left up would keep the modal loop running: the guard ends the test instead.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, [&] {
+        ADD_FAILURE() << "still shown";
+        dialog.Accept();
+    });
+    guard.start(5000);
+    EXPECT_FALSE(dialog.ShowModal());
+    EXPECT_EQ(dialog.ResultFlag(), sense == SkinnedDialog::Sense::Cancelled);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+const EndingCase kEndings[] = {
+    {"Reject", Ending::Reject},
+    {"DoneRejected", Ending::DoneRejected},
+    {"DoneAccepted", Ending::DoneAccepted},
+    {"WindowManagerClose", Ending::WindowManagerClose},
+    {"HideFromOutside", Ending::HideFromOutside},
+    {"Cancel", Ending::Cancel},
+    {"Esc", Ending::Esc},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogEnding,
+    ::testing::Combine(::testing::ValuesIn(kEndings), ::testing::Values(S::Cancelled, S::Accepted)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == S::Cancelled ? "OnCancelledSense" : "OnAcceptedSense");
+    });
+
+// A first showing hidden from outside refuses too: the answer starts quiet.
+TEST_F(ControlsFixture, FirstShowingHiddenFromOutsideIsRefused)
+{
+    for (const S sense : {S::Cancelled, S::Accepted}) {
+        EntryDialog dialog(sense);
+        QTimer::singleShot(0, &dialog, [&] { dialog.hide(); });
+        EXPECT_FALSE(dialog.ShowModal());
+    }
+}
 
 TEST_F(ControlsFixture, OKHidesOnlyOnTheTickAfterTheClick)
 {
