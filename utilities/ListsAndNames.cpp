@@ -11,7 +11,7 @@
 
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
-#include "utilities/Replaceable.h"
+#include "platform/Replaceable.h"
 
 namespace fs = std::filesystem;
 

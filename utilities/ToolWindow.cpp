@@ -9,7 +9,7 @@
 
 #include "frame/modCallStack.h"
 #include "platform/SystemInfo.h"
-#include "utilities/Replaceable.h"
+#include "platform/Replaceable.h"
 #include "utilities/frmButtonBar.h"
 #include "utilities/frmExplain.h"
 

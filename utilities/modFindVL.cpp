@@ -14,7 +14,7 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "utilities/MountTable.h"
-#include "utilities/Replaceable.h"
+#include "platform/Replaceable.h"
 #include "utilities/frmDiagnostics.h"
 
 namespace fs = std::filesystem;
