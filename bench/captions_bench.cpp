@@ -21,6 +21,7 @@
 #include "model/clsCaption.h"
 #include "output/modUtilities.h"
 #include "output/modWin32api.h"
+#include "common/SurfaceDrawing.h"
 #include "common/LeastWindows.h"
 #include "platform/SystemInfo.h"
 
@@ -141,7 +142,7 @@ int main()
     gdi::DeviceContext fileDC(fileImage);
     GetPictureWindow().screenFontRecalcRequest();
     for (clsCaption* c : captions)
-        c->RenderToViewingWindow();
+        DrawOnCanvas(*c);
 
     struct Surface {
         const char* name;
@@ -153,10 +154,10 @@ int main()
     };
     std::vector<Surface> surfaces{
         {"canvas", *least.canvasDC, least.scrPixPerPrnTwipX, least.scrPixPerPrnTwipY,
-         [](clsCaption& c) { c.RenderToViewingWindow(); }, {}},
+         [](clsCaption& c) { DrawOnCanvas(c); }, {}},
         {"preview", *least.previewDC, least.previewPixPerTwip, least.previewPixPerTwip,
-         [](clsCaption& c) { c.RenderToPreview(); }, {}},
-        {"file", fileDC, kFileScale, kFileScale, [&](clsCaption& c) { c.RenderToFile(fileDC, kFileScale, kFileScale); }, {}},
+         [](clsCaption& c) { DrawOnPreview(c); }, {}},
+        {"file", fileDC, kFileScale, kFileScale, [&](clsCaption& c) { DrawOnBitmap(c, fileDC, kFileScale, kFileScale); }, {}},
     };
     for (Surface& s : surfaces)
         for (clsCaption* c : captions) {

@@ -106,7 +106,12 @@ void LieAboveProgramWindows(QWidget& window, bool aboveOtherPrograms)
         owner = QApplication::activeWindow();
     if (owner == &window)
         owner = nullptr;
-    (void)window.winId();
+    // The window's own platform window, made now so that it can be told whom it belongs to.
+    // Not through winId(): that marks the window native, and a native window with a parent
+    // (a box over the picture window) makes every other child of that parent a native window
+    // too, whose see-through parts then show black.
+    if (!window.windowHandle())
+        window.createWinId();
     if (QWindow* handle = window.windowHandle())
         handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
     if (!CanShowWindows())

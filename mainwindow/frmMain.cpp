@@ -17,7 +17,6 @@
 #include "frame/modCallStack.h"
 #include "frame/modCommon.h"
 #include "database/tblAlbum.h"
-#include "imaging/modShapes.h"
 #include "mainwindow/PopupMenus.h"
 #include "mainwindow/frmLoading.h"
 #include "mainwindow/PictureWindowCalls.h"
@@ -401,8 +400,7 @@ void frmMain::RenderPass()
     if (!page)
         return;
     page->BackGroundsToBot();
-    picCanvas->image.fill(Qt::white);
-    DrawPageBackground();
+    // The page's background and elements, as on every other surface.
     page->RenderToViewingWindow();
     DrawPrintAreaBox();
     lblLocked->raise();
@@ -413,15 +411,6 @@ void frmMain::RenderPass()
     else
         PlaceSizer();
     picCanvas->update();
-}
-
-void frmMain::DrawPageBackground()
-{
-    Traced("frmMain.DrawPageBackground", [&] {
-        objCurrentPage->SetBgColor();
-        VLDrawShape(0, *picCanvas->dc, 0, 0, RoundToLong(picCanvas->width()), RoundToLong(picCanvas->height()),
-                    static_cast<int32_t>(objCurrentPage->BgColor()), 1, true);
-    });
 }
 
 void frmMain::DrawPrintAreaBox()

@@ -303,7 +303,6 @@ private:
     void PlaceLockedNotice();
     void RenderLoop();
     void RenderPass();
-    void DrawPageBackground();
     void DrawPrintAreaBox();
     void TabStripLeftClick();
     void DropDraggedClicker(int32_t index, QPoint global);

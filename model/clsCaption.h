@@ -21,6 +21,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 class clsPage;
+struct PageSurface;
 
 class clsCaption {
 public:
@@ -114,12 +115,9 @@ public:
     void SetViewingFont();
     const std::optional<gdi::Font>& ScreenFont() const { return screenFont_; }
 
-    // Draws the caption on the page canvas (its kept font), the preview, the printer, or a
-    // page image with its pixels per printer twip across and down.
-    void RenderToViewingWindow();
-    void RenderToPreview();
-    void RenderToPrinter();
-    void RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY);
+    // Draws the caption on the surface: on the canvas in its kept font, on a printer in the
+    // printer's font, elsewhere in a font fitted to the surface's scale.
+    void Render(gdi::DeviceContext& dc, const PageSurface& surface);
 
 private:
     // A shown line as the canvas, the preview and a page image draw it: the printer's widths
@@ -141,9 +139,9 @@ private:
     DrawnLine& DrawnLineFor(int32_t line, gdi::DeviceContext& dc);
     void DrawCaptionLine(int32_t line, gdi::DeviceContext& dc, double top, double sx, double sy);
     void FillFrame(gdi::DeviceContext& dc, double sx, double sy) const;
+    void RenderOnPrinter(gdi::DeviceContext& dc, const PageSurface& surface);
     void RenderNonPrinter(gdi::DeviceContext& dc, const gdi::Font& font, double sx, double sy);
     gdi::Font CreatePrinterFont(gdi::DeviceContext& dc, double pixelsPerInch) const;
-    gdi::Font CreatePreviewFont();
     gdi::Font CreateFileFont(gdi::DeviceContext& dc, double sx, double sy);
 
     int32_t id_ = 0;

@@ -8,6 +8,7 @@
 #include "imaging/modShapes.h"
 #include "model/clsCaption.h"
 #include "model/clsPage.h"
+#include "output/PageComposition.h"
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
 #include "output/clsVLPrinter.h"
@@ -203,30 +204,27 @@ void clsCaption::FillFrame(gdi::DeviceContext& dc, double sx, double sy) const
                 RoundToLong(sy * frameHeight_), static_cast<int32_t>(Colour(BgRed(), BgGreen(), BgBlue())), 1, true);
 }
 
-void clsCaption::RenderToPrinter()
+// On a printer the font is the printer's own and each line is aligned by the printer's
+// width of it.
+void clsCaption::RenderOnPrinter(gdi::DeviceContext& dc, const PageSurface& surface)
 {
-    Traced("clsCaption.RenderToPrinter", [&] {
-        VerifyInPrintableArea();
-        const bool portrait = IsPortrait();
-        const double sx = gPrinterInfo->PixPerTwipX(portrait), sy = gPrinterInfo->PixPerTwipY(portrait);
-        gdi::DeviceContext& dc = gVLPrinter->DC();
-        FillFrame(dc, sx, sy);
-        const int32_t boxWidth = RoundToLong(sx * textWidth_);
-        const int32_t boxHeight = RoundToLong(sy * lineHeight_);
-        const gdi::Font font = CreatePrinterFont(dc, gPrinterInfo->PixPerInchY(portrait));
-        const gdi::Font old = SelectFont(dc, font, "SelectObject1");
-        dc.setBkMode(gdi::TRANSPARENT);
-        dc.setTextColor(Colour(FgRed(), FgGreen(), FgBlue()));
-        double y = Margin() + textOffsetY_;
-        const double x0 = Margin() + textOffsetX_;
-        for (int32_t i = 1; i <= linesShown_; ++i) {
-            const std::string& line = lines_[i - 1];
-            const double x = x0 + AlignmentOffset(i, Alignment() == 1 ? 0.0 : gVLPrinter->TextWidthTwips(line, vlFont_));
-            DrawTextInRect(line, dc, RoundToLong(sx * x), RoundToLong(sy * y), boxWidth, boxHeight);
-            y += lineHeight_;
-        }
-        dc.selectFont(old);
-    });
+    const double sx = surface.scaleX, sy = surface.scaleY;
+    FillFrame(dc, sx, sy);
+    const int32_t boxWidth = RoundToLong(sx * textWidth_);
+    const int32_t boxHeight = RoundToLong(sy * lineHeight_);
+    const gdi::Font font = CreatePrinterFont(dc, surface.fontResolution);
+    const gdi::Font old = SelectFont(dc, font, "SelectObject1");
+    dc.setBkMode(gdi::TRANSPARENT);
+    dc.setTextColor(Colour(FgRed(), FgGreen(), FgBlue()));
+    double y = Margin() + textOffsetY_;
+    const double x0 = Margin() + textOffsetX_;
+    for (int32_t i = 1; i <= linesShown_; ++i) {
+        const std::string& line = lines_[i - 1];
+        const double x = x0 + AlignmentOffset(i, Alignment() == 1 ? 0.0 : gVLPrinter->TextWidthTwips(line, vlFont_));
+        DrawTextInRect(line, dc, RoundToLong(sx * x), RoundToLong(sy * y), boxWidth, boxHeight);
+        y += lineHeight_;
+    }
+    dc.selectFont(old);
 }
 
 void clsCaption::RenderNonPrinter(gdi::DeviceContext& dc, const gdi::Font& font, double sx, double sy)
@@ -243,46 +241,33 @@ void clsCaption::RenderNonPrinter(gdi::DeviceContext& dc, const gdi::Font& font,
     dc.selectFont(old);
 }
 
-void clsCaption::RenderToViewingWindow()
+void clsCaption::Render(gdi::DeviceContext& dc, const PageSurface& surface)
 {
-    Traced("clsCaption.RenderToViewingWindow", [&] {
+    Traced("clsCaption.Render", [&] {
         VerifyInPrintableArea();
-        // A caption drawn before any recalculation was asked for gets its font now.
-        if (!screenFont_)
-            format_->CalcViewingFontPixHeight();
-        PictureWindowInterface& pw = GetPictureWindow();
-        RenderNonPrinter(pw.canvasDC(), *screenFont_, pw.scrPixPerPrnTwipX(), pw.scrPixPerPrnTwipY());
-    });
-}
-
-void clsCaption::RenderToPreview()
-{
-    Traced("clsCaption.RenderToPreview", [&] {
-        VerifyInPrintableArea();
-        PreviewInterface& preview = GetPreview();
-        const gdi::Font font = CreatePreviewFont();
-        RenderNonPrinter(preview.previewDC(), font, preview.pixPerTwipX(), preview.pixPerTwipY());
-    });
-}
-
-void clsCaption::RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY)
-{
-    Traced("clsCaption.RenderToFile", [&] {
-        VerifyInPrintableArea();
-        const gdi::Font font = CreateFileFont(dc, pixPerTwipX, pixPerTwipY);
-        RenderNonPrinter(dc, font, pixPerTwipX, pixPerTwipY);
+        switch (surface.kind) {
+        case SurfaceKind::Canvas:
+            // A caption drawn before any recalculation was asked for gets its font now.
+            if (!screenFont_)
+                format_->CalcViewingFontPixHeight();
+            RenderNonPrinter(dc, *screenFont_, surface.scaleX, surface.scaleY);
+            break;
+        case SurfaceKind::Printer:
+            RenderOnPrinter(dc, surface);
+            break;
+        case SurfaceKind::Preview:
+        case SurfaceKind::Bitmap: {
+            const gdi::Font font = CreateFileFont(dc, surface.scaleX, surface.scaleY);
+            RenderNonPrinter(dc, font, surface.scaleX, surface.scaleY);
+            break;
+        }
+        }
     });
 }
 
 gdi::Font clsCaption::CreatePrinterFont(gdi::DeviceContext& dc, double pixelsPerInch) const
 {
     return CreateFontIndirect(dc, VLFontToLogFont(vlFont_, pixelsPerInch));
-}
-
-gdi::Font clsCaption::CreatePreviewFont()
-{
-    PreviewInterface& preview = GetPreview();
-    return CreateFileFont(preview.previewDC(), preview.pixPerTwipX(), preview.pixPerTwipY());
 }
 
 // The font at the target's vertical resolution, fitted so that the widest line is as wide

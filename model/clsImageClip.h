@@ -22,6 +22,7 @@
 
 class ImgX;
 struct PictureProcessing;
+struct PageSurface;
 struct ViewingPlan;
 
 class clsPage;
@@ -152,10 +153,10 @@ public:
     // The reduction of the picture the screen image was made from (1: full size).
     int32_t ViewingReduction() const { return viewingReduction_; }
 
-    void RenderToViewingWindow();
-    void RenderToPreview();
-    void RenderToPrinter();
-    void RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY);
+    // Draws the picture on the surface: on the canvas its screen image (CreateViewingImage),
+    // elsewhere the crop read and processed for the surface's scale (on a printer read here
+    // when the picture is not held, and let go after).
+    void Render(gdi::DeviceContext& dc, const PageSurface& surface);
 
 private:
     void GoToMe();
@@ -175,7 +176,8 @@ private:
     // A failure while preparing or drawing the picture: unloadable, progress window hidden,
     // the user told once.
     void FailedToShow();
-    void RenderToOutput(gdi::DeviceContext& dc, double px, double py, bool loadHere, const char* traceName);
+    void RenderViewingImage(gdi::DeviceContext& dc, double px, double py);
+    void RenderToOutput(gdi::DeviceContext& dc, double px, double py, bool loadHere);
 
     int32_t id_ = 0;
     int32_t pageElementID_ = 0;

@@ -14,6 +14,7 @@
 #include "model/clsImageClip.h"
 #include "model/clsPage.h"
 #include "model/clsUniqueInfo.h"
+#include "output/PageComposition.h"
 #include "output/PictureDrawing.h"
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
@@ -268,12 +269,18 @@ void clsImageClip::CreateViewingImage()
     });
 }
 
-void clsImageClip::RenderToViewingWindow()
+void clsImageClip::Render(gdi::DeviceContext& dc, const PageSurface& surface)
+{
+    if (surface.kind == SurfaceKind::Canvas)
+        RenderViewingImage(dc, surface.scaleX, surface.scaleY);
+    else
+        RenderToOutput(dc, surface.scaleX, surface.scaleY, surface.kind == SurfaceKind::Printer);
+}
+
+void clsImageClip::RenderViewingImage(gdi::DeviceContext& dc, double px, double py)
 {
     Traced("clsImageClip.RenderToViewingWindow", [&] {
-        gdi::DeviceContext& dc = GetPictureWindow().canvasDC();
         const bool portrait = page_ ? page_->IsPortrait() : true;
-        const double px = CanvasPixPerTwipX(), py = CanvasPixPerTwipY();
         const int32_t x = RoundToLong((renderLeft_ - gPrinterInfo->LeftMargin(portrait)) * px);
         const int32_t y = RoundToLong((renderTop_ - gPrinterInfo->TopMargin(portrait)) * py);
         if (!SourceImageUsable()) {
@@ -291,9 +298,9 @@ void clsImageClip::RenderToViewingWindow()
     });
 }
 
-void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, bool loadHere, const char* traceName)
+void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, bool loadHere)
 {
-    Traced(traceName, [&] {
+    Traced("clsImageClip.RenderToOutput", [&] {
         const bool loadedHere = loadHere && !loaded_;
         if (loadedHere)
             LoadPicture(kCoarsestReduction);
@@ -333,22 +340,4 @@ void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, 
         else if (builtHere)
             DeleteProcessedBitmap();
     });
-}
-
-void clsImageClip::RenderToPreview()
-{
-    RenderToOutput(GetPreview().previewDC(), GetPreview().pixPerTwipX(),
-                   GetPreview().pixPerTwipY(), false, "clsImageClip.RenderToPreview");
-}
-
-void clsImageClip::RenderToPrinter()
-{
-    const bool portrait = page_ ? page_->IsPortrait() : true;
-    RenderToOutput(gVLPrinter->DC(), gPrinterInfo->PixPerTwipX(portrait), gPrinterInfo->PixPerTwipY(portrait), true,
-                   "clsImageClip.RenderToPrinter");
-}
-
-void clsImageClip::RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY)
-{
-    RenderToOutput(dc, pixPerTwipX, pixPerTwipY, false, "clsImageClip.RenderToFile");
 }

@@ -1,6 +1,5 @@
 #include "model/clsPageElement.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include "database/tblCaption.h"
@@ -12,10 +11,10 @@
 #include "model/clsImageClip.h"
 #include "model/clsPage.h"
 #include "model/clsUniqueInfo.h"
+#include "output/PageComposition.h"
 #include "output/modUtilities.h"
 #include "output/WindowServices.h"
 #include "output/clsPrinterInfo.h"
-#include "output/modPrinting.h"
 
 clsPageElement::clsPageElement() = default;
 
@@ -234,35 +233,19 @@ void clsPageElement::SynchronizeClicker()
     window.raiseClicker(clickerIndex_);
 }
 
-void clsPageElement::RenderToPreview()
+void clsPageElement::Render(gdi::DeviceContext& dc, const PageSurface& surface)
 {
-    if (elType_ == 1)
-        imageClip_->RenderToPreview();
-    else if (elType_ == 2)
-        caption_->RenderToPreview();
+    if (IsPicture())
+        imageClip_->Render(dc, surface);
+    else if (IsCaption())
+        caption_->Render(dc, surface);
 }
 
-void clsPageElement::RenderToPrinter()
+std::string clsPageElement::PrintingLine() const
 {
-    if (elType_ == 1)
-        SetProgressLine("Rendering Photo '" + imageClip_->SourceImage().FileName() + "'");
-    else if (elType_ == 2)
-        SetProgressLine("Rendering Caption\r\n" + caption_->Text());
-    else
-        return;
-    QCoreApplication::processEvents();
-    if (gCancelRequested)
-        return;
-    if (elType_ == 1)
-        imageClip_->RenderToPrinter();
-    else
-        caption_->RenderToPrinter();
-}
-
-void clsPageElement::RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY)
-{
-    if (elType_ == 1)
-        imageClip_->RenderToFile(dc, pixPerTwipX, pixPerTwipY);
-    else if (elType_ == 2)
-        caption_->RenderToFile(dc, pixPerTwipX, pixPerTwipY);
+    if (IsPicture())
+        return "Rendering Photo '" + imageClip_->SourceImage().FileName() + "'";
+    if (IsCaption())
+        return "Rendering Caption\r\n" + caption_->Text();
+    return {};
 }

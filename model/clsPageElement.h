@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class clsPage;
 class clsImageClip;
 class clsCaption;
+struct PageSurface;
 namespace gdi {
 class DeviceContext;
 }
@@ -70,9 +72,12 @@ public:
     // its tool tip.
     void SynchronizeClicker();
 
-    void RenderToPreview();
-    void RenderToPrinter();
-    void RenderToFile(gdi::DeviceContext& dc, double pixPerTwipX, double pixPerTwipY);
+    // Draws the picture or the caption on the surface it is handed; any other type draws
+    // nothing.
+    void Render(gdi::DeviceContext& dc, const PageSurface& surface);
+    // What the progress window says while the element goes to a printer; empty for an
+    // element that draws nothing.
+    std::string PrintingLine() const;
 
 private:
     void GoToMe();

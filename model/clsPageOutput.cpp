@@ -1,7 +1,9 @@
-// The page on its surfaces: the canvas, the preview, the printer and an image file. Every
-// surface but the canvas is composed by the one page composition (output/PageComposition.h);
-// the surfaces differ only in scale, font resolution, the white fill and what happens around
-// each element.
+// The page on its surfaces: the canvas, the preview, the printer (straight, or as one bitmap)
+// and an image file. Each caller looks up its device context once, makes its surface with
+// MakePageSurface and hands both to the one page composition (output/PageComposition.h),
+// which hands them to every element; the callers differ only in the surface and in what
+// happens around each element (hit labels and canvas refreshes, preview refreshes, progress
+// lines, pending events and the cancel flag).
 
 #include <QCoreApplication>
 
@@ -107,6 +109,11 @@ bool clsPage::RenderToViewingWindow()
 {
     return Traced("clsPage.RenderToViewingWindow", [&] {
         PictureWindowInterface& window = GetPictureWindow();
+        gdi::DeviceContext& dc = window.canvasDC();
+        const PageSurface surface = MakePageSurface(SurfaceKind::Canvas, window.scrPixPerPrnTwipX(),
+                                                    window.scrPixPerPrnTwipY(), dc.width(), dc.height(),
+                                                    gPrinterInfo->PrintHeight(isPortrait_));
+        SetBgColor();
         // Events run before each element may delete elements, move them in the order or
         // show another page. The pass holds the page and the elements it set out to draw,
         // so nothing it touches is freed under it, and it stops once they are no longer what
@@ -120,25 +127,29 @@ bool clsPage::RenderToViewingWindow()
         // Pictures not read yet are read and processed on worker threads meanwhile; each is
         // taken and drawn here in its turn.
         CanvasPictureReads reads(drawn);
-        for (const std::shared_ptr<clsPageElement>& element : drawn) {
+        bool stopped = false;
+        ElementPass pass;
+        pass.count = static_cast<int32_t>(drawn.size());
+        pass.draw = [&](int32_t i, gdi::DeviceContext& on, const PageSurface& s) {
             LetEventsRun();
-            if (!unchanged())
-                return false;
-            if (element->IsPicture()) {
-                clsImageClip& clip = *element->ImageClip();
-                if (!clip.SourceImageIsLoaded())
-                    reads.Load(clip);
-                clip.RenderToViewingWindow();
-            } else if (element->IsCaption()) {
-                element->Caption()->RenderToViewingWindow();
+            if (!unchanged()) {
+                stopped = true;
+                return;
             }
+            clsPageElement& element = *drawn[i - 1];
+            if (element.IsPicture() && !element.ImageClip()->SourceImageIsLoaded())
+                reads.Load(*element.ImageClip());
+            element.Render(on, s);
+        };
+        pass.after = [&](int32_t i) {
             // A picture's message box runs events too.
-            if (!unchanged())
+            if (stopped || !unchanged())
                 return false;
-            element->SynchronizeClicker();
+            drawn[i - 1]->SynchronizeClicker();
             window.refreshCanvas();
-        }
-        return true;
+            return true;
+        };
+        return ComposePage(dc, surface, BgColor(), pass, PageAnnotation{});
     });
 }
 
@@ -147,30 +158,20 @@ void clsPage::RenderToPreview()
     Traced("clsPage.RenderToPreview", [&] {
         PreviewInterface& preview = GetPreview();
         gdi::DeviceContext& dc = preview.previewDC();
-        auto refresh = [&] { preview.refreshPreview(); };
+        const PageSurface surface = MakePageSurface(SurfaceKind::Preview, preview.pixPerTwipX(), preview.pixPerTwipY(),
+                                                    dc.width(), dc.height(), gPrinterInfo->PrintHeight(isPortrait_));
         SetBgColor();
-        PageSurface surface;
-        surface.scaleX = preview.pixPerTwipX();
-        surface.scaleY = preview.pixPerTwipY();
-        surface.fontResolution = surface.scaleY * kTwipsPerInch;
-        surface.printHeight = gPrinterInfo->PrintHeight(isPortrait_);
-        surface.width = dc.width();
-        surface.height = dc.height();
-        surface.fillWhite = false;
-        // The lines come after the last refresh of the elements.
-        surface.annotate = false;
         const std::vector<std::shared_ptr<clsPageElement>> drawn = Elements();
         ElementPass pass;
         pass.count = static_cast<int32_t>(drawn.size());
-        pass.before = [&](int32_t) { refresh(); };
-        pass.draw = [&](int32_t i, gdi::DeviceContext&, const PageSurface&) { drawn[i - 1]->RenderToPreview(); };
-        ComposePage(dc, surface, BgColor(), pass, PageAnnotation{});
-        refresh();
+        pass.before = [&](int32_t) { preview.refreshPreview(); };
+        pass.draw = [&](int32_t i, gdi::DeviceContext& on, const PageSurface& s) { drawn[i - 1]->Render(on, s); };
+        // The lines come after the last refresh of the elements.
+        pass.finished = [&] { preview.refreshPreview(); };
         const PageAnnotation annotation = Annotation();
-        if (!annotation.any())
-            return;
-        DrawAnnotationLines(dc, surface.scaleX, surface.scaleY, surface.fontResolution, surface.printHeight, annotation);
-        refresh();
+        ComposePage(dc, surface, BgColor(), pass, annotation);
+        if (annotation.any())
+            preview.refreshPreview();
     });
 }
 
@@ -188,18 +189,24 @@ bool clsPage::RenderToPrinterNormal()
         if (!gVLPrinter->AStartDoc(isPortrait_, DocumentName(ordinal_)))
             return false;
         const clsPrinterInfo& geometry = *gPrinterInfo;
-        PageSurface surface;
-        surface.scaleX = geometry.PixPerTwipX(isPortrait_);
-        surface.scaleY = geometry.PixPerTwipY(isPortrait_);
-        surface.fontResolution = geometry.PixPerInchY(isPortrait_);
-        surface.printHeight = geometry.PrintHeight(isPortrait_);
-        surface.width = geometry.PrintWidthPix(isPortrait_);
-        surface.height = geometry.PrintHeightPix(isPortrait_);
-        surface.fillWhite = false;
+        const PageSurface surface = MakePageSurface(
+            SurfaceKind::Printer, geometry.PixPerTwipX(isPortrait_), geometry.PixPerTwipY(isPortrait_),
+            geometry.PrintWidthPix(isPortrait_), geometry.PrintHeightPix(isPortrait_), geometry.PrintHeight(isPortrait_),
+            geometry.PixPerInchY(isPortrait_));
         const std::vector<std::shared_ptr<clsPageElement>> printed = Elements();
         ElementPass pass;
         pass.count = static_cast<int32_t>(printed.size());
-        pass.draw = [&](int32_t i, gdi::DeviceContext&, const PageSurface&) { printed[i - 1]->RenderToPrinter(); };
+        pass.before = [&](int32_t i) {
+            const std::string line = printed[i - 1]->PrintingLine();
+            if (line.empty())
+                return;
+            SetProgressLine(line);
+            LetEventsRun();
+        };
+        pass.draw = [&](int32_t i, gdi::DeviceContext& on, const PageSurface& s) {
+            if (!gCancelRequested)
+                printed[i - 1]->Render(on, s);
+        };
         pass.after = [](int32_t) { return GoOnPrinting(); };
         // A cancelled page comes out with what was drawn so far and no annotation lines.
         ComposePage(gVLPrinter->DC(), surface, BgColor(), pass, Annotation());
@@ -228,14 +235,8 @@ bool clsPage::RenderToPrinterVirtual()
 
         QImage bitmap = VLCreateDIBSection(CanvasReference(), bitmapWidth, bitmapHeight);
         auto memory = std::make_unique<gdi::DeviceContext>(bitmap);
-        PageSurface surface;
-        surface.scaleX = bitmapWidth / w;
-        surface.scaleY = bitmapHeight / h;
-        surface.fontResolution = surface.scaleY * kTwipsPerInch;
-        surface.printHeight = h;
-        surface.width = bitmapWidth;
-        surface.height = bitmapHeight;
-        surface.fillWhite = true;
+        const PageSurface surface =
+            MakePageSurface(SurfaceKind::Bitmap, bitmapWidth / w, bitmapHeight / h, bitmapWidth, bitmapHeight, h);
 
         SetBgColor();
         const std::vector<std::shared_ptr<clsPageElement>> printed = Elements();
@@ -245,14 +246,14 @@ bool clsPage::RenderToPrinterVirtual()
         pass.before = [n](int32_t i) {
             SetProgressLine("Rendering Page Element " + std::to_string(i) + " of " + std::to_string(n));
         };
-        pass.draw = [&](int32_t i, gdi::DeviceContext& dc, const PageSurface& s) {
+        pass.draw = [&](int32_t i, gdi::DeviceContext& on, const PageSurface& s) {
             clsPageElement& element = *printed[i - 1];
             // A picture of a page not on the canvas is read for its drawing only.
             clsImageClip* clip = element.IsPicture() ? element.ImageClip().get() : nullptr;
             const bool loadedHere = clip && !clip->SourceImageIsLoaded();
             if (loadedHere)
                 clip->LoadImage();
-            element.RenderToFile(dc, s.scaleX, s.scaleY);
+            element.Render(on, s);
             if (loadedHere)
                 clip->UnLoadImage();
         };
@@ -298,14 +299,8 @@ bool clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
             return false;
         }
         auto memory = std::make_unique<gdi::DeviceContext>(bitmap);
-        PageSurface surface;
-        surface.scaleX = scaleX;
-        surface.scaleY = scaleY;
-        surface.fontResolution = scaleY * kTwipsPerInch;
-        surface.printHeight = gPrinterInfo->PrintHeight(isPortrait_);
-        surface.width = lngPixWide;
-        surface.height = imageHeight;
-        surface.fillWhite = true;
+        const PageSurface surface = MakePageSurface(SurfaceKind::Bitmap, scaleX, scaleY, lngPixWide, imageHeight,
+                                                    gPrinterInfo->PrintHeight(isPortrait_));
         SetBgColor();
         const std::vector<std::shared_ptr<clsPageElement>> drawn = Elements();
         const int32_t n = static_cast<int32_t>(drawn.size());
@@ -314,9 +309,7 @@ bool clsPage::RenderToFile(const std::string& strFilePath, int32_t lngPixWide, i
         pass.before = [&](int32_t i) {
             status("Rendering Page Element " + std::to_string(i) + " of " + std::to_string(n));
         };
-        pass.draw = [&](int32_t i, gdi::DeviceContext& dc, const PageSurface& s) {
-            drawn[i - 1]->RenderToFile(dc, s.scaleX, s.scaleY);
-        };
+        pass.draw = [&](int32_t i, gdi::DeviceContext& on, const PageSurface& s) { drawn[i - 1]->Render(on, s); };
         ComposePage(*memory, surface, BgColor(), pass, Annotation());
 
         status("Writing Page to disk");

@@ -13,8 +13,25 @@ namespace {
 
 constexpr double kAnnotationLeftTwips = 144;
 constexpr double kAnnotationRiseTwips = 1100;
+constexpr double kTwipsPerInch = 1440;
 
 } // namespace
+
+PageSurface MakePageSurface(SurfaceKind kind, double scaleX, double scaleY, int32_t width, int32_t height,
+                            double printHeight, double fontResolution)
+{
+    PageSurface s;
+    s.kind = kind;
+    s.scaleX = scaleX;
+    s.scaleY = scaleY;
+    s.fontResolution = fontResolution > 0 ? fontResolution : scaleY * kTwipsPerInch;
+    s.printHeight = printHeight;
+    s.width = width;
+    s.height = height;
+    s.fillWhite = kind == SurfaceKind::Canvas || kind == SurfaceKind::Bitmap;
+    s.annotate = kind != SurfaceKind::Canvas;
+    return s;
+}
 
 bool ComposePage(gdi::DeviceContext& dc, const PageSurface& surface, gdi::COLORREF background,
                  const ElementPass& pass, const PageAnnotation& annotation)
@@ -29,6 +46,8 @@ bool ComposePage(gdi::DeviceContext& dc, const PageSurface& surface, gdi::COLORR
         if (pass.after && !pass.after(i))
             return false;
     }
+    if (pass.finished)
+        pass.finished();
     if (surface.annotate)
         DrawAnnotationLines(dc, surface.scaleX, surface.scaleY, surface.fontResolution, surface.printHeight,
                             annotation);

@@ -1,10 +1,11 @@
 #pragma once
 // One page composed on a device context. The canvas, the preview, the printer, the print
 // bitmap and a page image all take a page the same way: the background, every element from
-// the bottom up, and the album's annotation lines. Only the surface's parameters differ (its
-// scale, the resolution its fonts are made for, whether a white page is filled) and what
-// happens around each element (progress lines, pending events, the cancel flag, hit labels),
-// which the caller hands in.
+// the bottom up, and the album's annotation lines. The surface, made by MakePageSurface,
+// says what differs (its kind, scale, the resolution its fonts are made for, whether the page
+// is filled, whether the lines are drawn); each element draws itself on the device context
+// and surface it is handed. What happens around each element (progress lines, pending
+// events, the cancel flag, hit labels) the caller hands in.
 //
 // The surface's origin is the top-left corner of the page's printable area.
 
@@ -20,24 +21,45 @@
 inline constexpr gdi::COLORREF kVLWhite = 0xFFFFFF;
 inline constexpr gdi::COLORREF kVLBlack = 0x000000;
 
+// Where a page is drawn. An element draws the same on each; only the picture it starts from
+// (the canvas's kept screen image, or the picture read for the output) and the font a
+// caption is set in (the canvas's kept font, the printer's, or one fitted to the surface)
+// follow the kind.
+enum class SurfaceKind {
+    Canvas,   // the picture window's page
+    Preview,  // the preview window
+    Printer,  // the printer's page, drawn on directly
+    Bitmap,   // a bitmap: a page image file, or a page printed as one bitmap
+};
+
 struct PageSurface {
+    SurfaceKind kind = SurfaceKind::Bitmap;
     double scaleX = 0;                 // pixels per twip, across
     double scaleY = 0;                 // pixels per twip, down
     double fontResolution = 0;         // pixels per inch the surface's fonts are made for
     double printHeight = 0;            // twips: the printable height of the page's orientation
     int32_t width = 0, height = 0;     // pixels the background covers
-    bool fillWhite = false;            // a white page is filled too (bitmaps start undefined)
+    bool fillWhite = false;            // a white page is filled too (the surface may hold anything)
     bool annotate = true;              // the canvas never shows annotation lines
 };
 
+// The one maker of surfaces. The fonts are made for scaleY x 1440 pixels per inch unless a
+// fontResolution is given (a printer's own). A white page is filled on the canvas and on
+// bitmaps (whatever they held shows otherwise), not on the preview or a printer, which start
+// white; every surface but the canvas carries the annotation lines.
+PageSurface MakePageSurface(SurfaceKind kind, double scaleX, double scaleY, int32_t width, int32_t height,
+                            double printHeight, double fontResolution = 0);
+
 // The element pass: count elements, drawn bottom (1) to top (count). before runs ahead of an
 // element (a progress line), after behind it (pending events, hit label, the cancel flag):
-// false from after stops the pass.
+// false from after stops the pass. finished runs once the last element is drawn, ahead of the
+// annotation lines (a window shows the elements first).
 struct ElementPass {
     int32_t count = 0;
     std::function<void(int32_t index)> before;
     std::function<void(int32_t index, gdi::DeviceContext& dc, const PageSurface& surface)> draw;
     std::function<bool(int32_t index)> after;
+    std::function<void()> finished;
 };
 
 // The album's annotation lines of one page: each flag asks for its line.

@@ -134,11 +134,14 @@ void ctlAlignTool::Tile()
         // The user sees the new layout before the message about it.
         RedrawPageNow();
         if (layer > 1)
+            // Above the picture window that shows the layers, as the other messages, not over
+            // the tool window whose button asked for the tiling.
             ShowMessageBox("Velmora Warning",
                            "There were too many Photos and Captions to fit on a single page. "
                            "Therefore, they have been put into " +
                                std::to_string(layer) +
                                " layers. It is likely that Photos and/or Captions are hidden. "
-                               "You should probably Cascade them, and move some to other pages.");
+                               "You should probably Cascade them, and move some to other pages.",
+                           GetPictureWindow().window());
     });
 }

@@ -95,6 +95,7 @@ int32_t LeastPictureWindow::screenFontRecalc() { return GetLeastWindows().screen
 void LeastPictureWindow::screenFontRecalcRequest() { ++GetLeastWindows().screenFontRecalc; }
 gdi::DeviceContext& LeastPictureWindow::canvasDC() { return *GetLeastWindows().canvasDC; }
 void LeastPictureWindow::renderPage() { ++GetLeastWindows().renderRequests; }
+QWidget* LeastPictureWindow::window() { return GetLeastWindows().pictureWindowWidget; }
 void LeastPictureWindow::refreshCanvas() { ++GetLeastWindows().canvasRefreshes; }
 const clsWindowSize* LeastPictureWindow::currentSize() { return GetLeastWindows().currentSize; }
 int32_t LeastPictureWindow::pageTopPix() { return GetLeastWindows().pageTopPix; }

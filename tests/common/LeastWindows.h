@@ -34,6 +34,8 @@ struct LeastWindows {
     int32_t renderRequests = 0;
     int32_t pageTopPix = 40;
     bool pictureWindowEnabled = true;
+    // The widget the picture window answers as its window (none by default).
+    QWidget* pictureWindowWidget = nullptr;
     int32_t canvasRefreshes = 0;
     int32_t previewRefreshes = 0;
     QImage canvas{600, 780, QImage::Format_RGB32};
@@ -107,7 +109,7 @@ public:
     void removeSizer() override {}
     void setSizerToImage(int32_t) override {}
     void commonDialogAddPictures(int32_t, int32_t) override {}
-    QWidget* window() override { return nullptr; }
+    QWidget* window() override;
     void show() override {}
     void hide() override {}
     void setEnabled(bool enabled) override;

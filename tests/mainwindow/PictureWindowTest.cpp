@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -14,6 +16,7 @@
 #include "model/clsPageElement.h"
 #include "platform/SSPage.h"
 #include "common/LeastWindows.h"
+#include "common/ModalSteps.h"
 
 namespace mainwindowtest {
 namespace {
@@ -225,6 +228,45 @@ TEST_F(TabStripTest, WindowIsRebuiltOnlyForAnotherOrientationOrAfterAPrinterChan
     EXPECT_EQ(window->LayoutChanges(), start + 3);
     EXPECT_EQ(tools.Count("printingCurrentPageOnly"), 4);
     EXPECT_EQ(tools.Count("pageSetPage"), 4);
+}
+
+// A message over the picture window leaves its face as it was: after the box and a change
+// of orientation the window shows what it showed before any box, on a landscape and a
+// portrait page, and none of its children has become a platform window of its own (whose
+// see-through parts would show black on a desktop).
+TEST_F(TabStripTest, AMessageLeavesTheWindowsFaceAsItWas)
+{
+    gCurrentAlbum->PageByOrdinal(3)->IsPortrait(false);
+    auto face = [&] {
+        QApplication::processEvents();
+        return window->grab().toImage();
+    };
+    auto nativeChildren = [&] {
+        int n = 0;
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            n += !w->isWindow() && (w->testAttribute(Qt::WA_NativeWindow) || w->internalWinId() != 0);
+        return n;
+    };
+    window->SetPagePlus(3);
+    const QImage landscape = face();
+    window->SetPagePlus(2);
+    const QImage portrait = face();
+    ASSERT_EQ(nativeChildren(), 0);
+
+    const MessageSink savedSink = SetMessageSink({});
+    ShowBoxesWhereUnseen(true);
+    const ModalSteps ok({[](QWidget& box) { static_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click(); }});
+    ShowMessageBox("Velmora Explanation", "Saved 1 page as a PDF file.", window.get());
+    ShowBoxesWhereUnseen(false);
+    SetMessageSink(savedSink);
+    EXPECT_EQ(ok.Met(), std::vector<std::string>{"QMessageBox"});
+    EXPECT_EQ(nativeChildren(), 0);
+
+    window->SetPagePlus(3);
+    EXPECT_EQ(nativeChildren(), 0);
+    EXPECT_TRUE(face() == landscape) << "landscape page";
+    window->SetPagePlus(2);
+    EXPECT_TRUE(face() == portrait) << "portrait page";
 }
 
 TEST_F(TabStripTest, LockedPageShowsTheNotice)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include "common/SurfaceDrawing.h"
 #include "common/DrawTestSupport.h"
 #include "common/ErrorOf.h"
 #include "database/tblCaption.h"
@@ -156,8 +157,8 @@ TEST_F(CaptionLayoutTest, TheWidestLineAlwaysNamesAShownLine)
     EXPECT_EQ(c.WidestLineText(), "");
     // Every fit then works on a real line and leaves the height as it was.
     GetPictureWindow().screenFontRecalcRequest();
-    c.RenderToViewingWindow();
-    c.RenderToPreview();
+    DrawOnCanvas(c);
+    DrawOnPreview(c);
     EXPECT_EQ(c.Format().ViewingFontPixHeight(), -RoundToLong(12 * 0.05 * 1440 / 72));
 }
 
@@ -221,7 +222,7 @@ TEST_F(CaptionLayoutTest, NonAsciiTextIsCutAndDrawnInWholeCharacters)
 
     auto dc = gdi::DeviceContext::createRecordingOnly(600, 780);
     dc->startRecording();
-    c.RenderToFile(*dc, 0.05, 0.05);
+    DrawOnBitmap(c, *dc, 0.05, 0.05);
     const std::vector<Drawn> drawn = DrawnTexts(*dc);
     std::string first;
     for (size_t i = 0; i < 10; ++i)
@@ -244,7 +245,7 @@ TEST_F(CaptionLayoutTest, StoredControlCharactersAreLaidOutAndDrawnAsSpaces)
         c.VerifyInPrintableArea();
         auto dc = gdi::DeviceContext::createRecordingOnly(600, 780);
         dc->startRecording();
-        c.RenderToFile(*dc, 0.05, 0.05);
+        DrawOnBitmap(c, *dc, 0.05, 0.05);
         return std::make_tuple(DrawnTexts(*dc), c.TextWidth(), c.WidestLineText());
     };
     const auto [spaces, spacesWidth, spacesWidest] = drawn("tab b c d\rnext");
@@ -277,10 +278,10 @@ TEST_F(CaptionLayoutTest, EveryCharacterIsPlacedAtThePrintersWidthOfTheTextBefor
         auto file = gdi::DeviceContext::createRecordingOnly(800, 1000);
         const Surface surfaces[] = {
             {"canvas", least.canvasDC.get(), least.scrPixPerPrnTwipX, least.scrPixPerPrnTwipY,
-             [&] { c.RenderToViewingWindow(); }},
+             [&] { DrawOnCanvas(c); }},
             {"preview", least.previewDC.get(), least.previewPixPerTwip, least.previewPixPerTwip,
-             [&] { c.RenderToPreview(); }},
-            {"file", file.get(), 0.09, 0.08, [&] { c.RenderToFile(*file, 0.09, 0.08); }},
+             [&] { DrawOnPreview(c); }},
+            {"file", file.get(), 0.09, 0.08, [&] { DrawOnBitmap(c, *file, 0.09, 0.08); }},
         };
         for (const Surface& s : surfaces) {
             SCOPED_TRACE(s.name);
@@ -310,7 +311,7 @@ TEST_F(CaptionLayoutTest, EveryCharacterIsPlacedAtThePrintersWidthOfTheTextBefor
         // The printer: whole lines at the scaled line position.
         gdi::DeviceContext& printer = gVLPrinter->DC();
         printer.startRecording();
-        c.RenderToPrinter();
+        DrawOnPrinter(c);
         const double px = 600.0 / 1440.0;
         std::vector<Drawn> expected;
         for (int32_t i = 1; i <= 3; ++i)
@@ -327,7 +328,7 @@ TEST_F(CaptionLayoutTest, OneLineGetsNoAlignmentOffset)
     c.Alignment(3);
     auto dc = gdi::DeviceContext::createRecordingOnly(800, 1000);
     dc->startRecording();
-    c.RenderToFile(*dc, 0.1, 0.1);
+    DrawOnBitmap(c, *dc, 0.1, 0.1);
     EXPECT_EQ(DrawnTexts(*dc).front().left, RoundToLong((3000 - kMargin) * 0.1));
 }
 
@@ -345,7 +346,7 @@ TEST_F(CaptionLayoutTest, AnOpaqueCaptionFillsExactlyItsFrame)
             QImage image(int(kPrintWidth * scale), int(kPrintHeight * scale), QImage::Format_RGB32);
             image.fill(Qt::white);
             gdi::DeviceContext dc(image);
-            c.RenderToFile(dc, scale, scale);
+            DrawOnBitmap(c, dc, scale, scale);
             const int32_t left = RoundToLong(c.TextOffsetX() * scale), top = RoundToLong(c.TextOffsetY() * scale);
             const int32_t right = left + RoundToLong(c.FrameWidth() * scale);
             const int32_t bottom = top + RoundToLong(c.FrameHeight() * scale);
@@ -415,7 +416,7 @@ TEST_F(CaptionLayoutTest, EachLineHasThePixelsOfEveryCharacterDrawnInItsOwnCell)
             least.canvasDC.reset();
             least.canvas = white(600, 300);
             least.canvasDC = std::make_unique<gdi::DeviceContext>(least.canvas);
-            c.RenderToViewingWindow();
+            DrawOnCanvas(c);
         }
         {
             SCOPED_TRACE("canvas");
@@ -428,7 +429,7 @@ TEST_F(CaptionLayoutTest, EachLineHasThePixelsOfEveryCharacterDrawnInItsOwnCell)
         least.previewDC.reset();
         least.previewCanvas = white(900, 450);
         least.previewDC = std::make_unique<gdi::DeviceContext>(least.previewCanvas);
-        c.RenderToPreview();
+        DrawOnPreview(c);
         {
             SCOPED_TRACE("preview");
             const double s = least.previewPixPerTwip;
@@ -441,7 +442,7 @@ TEST_F(CaptionLayoutTest, EachLineHasThePixelsOfEveryCharacterDrawnInItsOwnCell)
             QImage file = white(RoundToLong(8000 * s), RoundToLong(3000 * s));
             {
                 gdi::DeviceContext dc(file);
-                c.RenderToFile(dc, s, s);
+                DrawOnBitmap(c, dc, s, s);
             }
             gdi::DeviceContext measuring(file);
             const gdi::Font font = fitted(measuring, s, s);
@@ -499,10 +500,10 @@ TEST_F(CaptionLayoutTest, TheCanvasFontIsRefittedOnlyWhenAskedAndNotWhileAFormat
 
     // A larger canvas scale: nothing changes until a recalculation is asked for.
     least.scrPixPerPrnTwipX = least.scrPixPerPrnTwipY = 0.1;
-    c.RenderToViewingWindow();
+    DrawOnCanvas(c);
     EXPECT_EQ(c.Format().ViewingFontPixHeight(), fitted);
     GetPictureWindow().screenFontRecalcRequest();
-    c.RenderToViewingWindow();
+    DrawOnCanvas(c);
     const int32_t larger = c.Format().ViewingFontPixHeightHeld();
     EXPECT_LT(larger, fitted - 5);
     EXPECT_EQ(c.ScreenFont()->logFont.height, larger);
@@ -598,7 +599,7 @@ TEST_F(CaptionLayoutTest, AFontTheContextRefusesEndsInTheErrorHandler)
         QImage image(200, 200, QImage::Format_RGB32);
         gdi::DeviceContext dc(image);
         dc.failNextCall(k.call, k.skip);
-        const dbtest::Fatal fatal = FatalOf([&] { c.RenderToFile(dc, 0.05, 0.05); });
+        const dbtest::Fatal fatal = FatalOf([&] { DrawOnBitmap(c, dc, 0.05, 0.05); });
         EXPECT_TRUE(fatal.reached);
         EXPECT_EQ(fatal.number, "-1");
         EXPECT_EQ(fatal.description, "Failed");
@@ -629,7 +630,7 @@ TEST_F(CaptionLayoutTest, ComparisonPictureForAPerson)
     ASSERT_NE(printer.image(), nullptr);
     printer.image()->fill(Qt::white);
     for (clsCaption* c : captions)
-        c->RenderToPrinter();
+        DrawOnPrinter(*c);
     const QImage printed = printer.image()->copy();
 
     const double height = 4000;  // twips of the page shown
@@ -657,19 +658,19 @@ TEST_F(CaptionLayoutTest, ComparisonPictureForAPerson)
             least.canvasDC = std::make_unique<gdi::DeviceContext>(least.canvas);
             GetPictureWindow().screenFontRecalcRequest();
             for (clsCaption* c : captions)
-                c->RenderToViewingWindow();
+                DrawOnCanvas(*c);
             drawn = least.canvas.copy();
         } else if (std::string(sc.name) == "preview") {
             least.previewDC.reset();
             least.previewCanvas = drawn;
             least.previewDC = std::make_unique<gdi::DeviceContext>(least.previewCanvas);
             for (clsCaption* c : captions)
-                c->RenderToPreview();
+                DrawOnPreview(*c);
             drawn = least.previewCanvas.copy();
         } else {
             gdi::DeviceContext dc(drawn);
             for (clsCaption* c : captions)
-                c->RenderToFile(dc, sc.s, sc.s);
+                DrawOnBitmap(*c, dc, sc.s, sc.s);
         }
         p.drawText(4, y + 12, QString::fromLatin1(sc.name) + QStringLiteral(": drawn, then the printer's page reduced"));
         p.drawImage(0, y + 15, drawn);

@@ -14,6 +14,7 @@
 #include "imaging/ImgX_Effects.h"
 #include "imaging/ImgX_Import.h"
 #include "model/ModelTestSupport.h"
+#include "common/SurfaceDrawing.h"
 #include "common/PictureFiles.h"
 #include "model/clsImageClip.h"
 #include "model/clsPage.h"
@@ -371,7 +372,7 @@ TEST_F(ImageClipTest, EveryLookDrawnOnCanvasPageImageAndUnreadableSurface)
         // The canvas at its layout's scale.
         QImage& canvas = GetLeastWindows().canvas;
         canvas.fill(Qt::white);
-        clip.RenderToViewingWindow();
+        DrawOnCanvas(clip);
         EXPECT_LE(WorstDifference(canvas, clip, 50, 50, clip.ViewingWidth(), clip.ViewingHeight(), 400, 300), 12);
 
         // A page image at 300 dpi and a recording played onto one.
@@ -382,13 +383,13 @@ TEST_F(ImageClipTest, EveryLookDrawnOnCanvasPageImageAndUnreadableSurface)
         pageImage.fill(Qt::white);
         {
             gdi::DeviceContext dc(pageImage);
-            clip.RenderToFile(dc, px, px);
+            DrawOnBitmap(clip, dc, px, px);
         }
         EXPECT_LE(WorstDifference(pageImage, clip, x, y, w, h, 400, 300), 12);
         QPicture recording;
         {
             gdi::DeviceContext dc(static_cast<QPaintDevice&>(recording));
-            clip.RenderToFile(dc, px, px);
+            DrawOnBitmap(clip, dc, px, px);
         }
         QImage played(pageImage.size(), QImage::Format_RGB32);
         played.fill(Qt::white);
@@ -411,7 +412,7 @@ TEST_F(ImageClipTest, FrameAndShapeOnTheCanvas)
     clip.FrameThickness(60);   // 3 pixels at 0.05 pixels a twip
     QImage& canvas = GetLeastWindows().canvas;
     canvas.fill(Qt::white);
-    clip.RenderToViewingWindow();
+    DrawOnCanvas(clip);
     EXPECT_EQ(canvas.pixel(47, 60), qRgb(255, 0, 0));
     EXPECT_EQ(canvas.pixel(46, 60), qRgb(255, 255, 255));
     EXPECT_EQ(canvas.pixel(50 + clip.ViewingWidth() + 2, 60), qRgb(255, 0, 0));
@@ -420,7 +421,7 @@ TEST_F(ImageClipTest, FrameAndShapeOnTheCanvas)
     clip.FrameThickness(0);
     clip.ShapeNumber(1);
     canvas.fill(Qt::white);
-    clip.RenderToViewingWindow();
+    DrawOnCanvas(clip);
     const int32_t cx = 50 + clip.ViewingWidth() / 2, cy = 50 + clip.ViewingHeight() / 2;
     EXPECT_NE(canvas.pixel(cx, cy), qRgb(255, 255, 255));
     EXPECT_EQ(canvas.pixel(50, 50), qRgb(255, 255, 255));
@@ -585,7 +586,7 @@ TEST_F(ImageClipTest, PicturesReadOnWorkerThreadsDrawTheSamePixelsAsOneThread)
                 clip->LoadImage();
                 clip->CreateProcessedImage();
                 clip->CreateViewingImage();
-                clip->RenderToViewingWindow();
+                DrawOnCanvas(*clip);
             }
         } else {
             EXPECT_TRUE(page->RenderToViewingWindow());
@@ -613,10 +614,10 @@ TEST_F(ImageClipTest, PrinterLoadsOnlyWhatItFoundUnloaded)
 {
     clsImageClip& unread = AddPicture("print1.png", 400, 300);
     clsImageClip& shown = ShownPicture("print2.png", 400, 300);
-    unread.RenderToPrinter();
+    DrawOnPrinter(unread);
     EXPECT_FALSE(unread.SourceImageIsLoaded());
     EXPECT_EQ(unread.SourceImage().Reduction(), 0);
-    shown.RenderToPrinter();
+    DrawOnPrinter(shown);
     EXPECT_TRUE(shown.SourceImageIsLoaded());
     EXPECT_TRUE(shown.SourceImageUsable());
     EXPECT_FALSE(shown.ViewingImage().isNull());
@@ -640,7 +641,7 @@ TEST_F(ImageClipTest, FailingPictureIsNamedOnceThenLeftOutEverywhere)
     QImage& canvas = GetLeastWindows().canvas;
     canvas.fill(Qt::white);
     clip.CreateViewingImage();
-    clip.RenderToViewingWindow();
+    DrawOnCanvas(clip);
     EXPECT_EQ(canvas.pixel(52, 52), qRgb(255, 255, 0));   // the unloadable placeholder
     EXPECT_EQ(messages.size(), 1u);
 
@@ -659,11 +660,11 @@ TEST_F(ImageClipTest, FailingPictureIsNamedOnceThenLeftOutEverywhere)
         gdi::DeviceContext dc(target);
         for (int pass = 0; pass < 2; ++pass) {
             if (std::string(surface) == "printer")
-                other.RenderToPrinter();
+                DrawOnPrinter(other);
             else if (std::string(surface) == "preview")
-                other.RenderToPreview();
+                DrawOnPreview(other);
             else
-                other.RenderToFile(dc, 0.2, 0.2);
+                DrawOnBitmap(other, dc, 0.2, 0.2);
         }
         EXPECT_EQ(messages.size(), 1u);
         EXPECT_TRUE(other.SourceImageUnLoadable());
@@ -689,15 +690,15 @@ TEST_F(ImageClipTest, PicturesThatCannotBeShownArePlaceholdersOnlyOnTheCanvas)
         c.clip->CreateViewingImage();
         QImage& canvas = GetLeastWindows().canvas;
         canvas.fill(Qt::white);
-        c.clip->RenderToViewingWindow();
+        DrawOnCanvas(*c.clip);
         EXPECT_EQ(canvas.pixel(51, 51), c.colour);
         EXPECT_EQ(canvas.pixel(50 + c.clip->ViewingWidth() - 1, 50 + c.clip->ViewingHeight() - 1), c.colour);
 
         QImage target(1000, 1000, QImage::Format_RGB32);
         target.fill(Qt::white);
         gdi::DeviceContext dc(target);
-        c.clip->RenderToFile(dc, 0.2, 0.2);
-        c.clip->RenderToPreview();
+        DrawOnBitmap(*c.clip, dc, 0.2, 0.2);
+        DrawOnPreview(*c.clip);
         EXPECT_EQ(target.pixel(250, 250), qRgb(255, 255, 255));
     }
 }
@@ -736,7 +737,7 @@ TEST_F(ImageClipTest, SheetOfLooksForAPersonToSee)
         tile.fill(qRgb(250, 250, 240));
         {
             gdi::DeviceContext dc(tile);
-            clip.RenderToFile(dc, px, px);
+            DrawOnBitmap(clip, dc, px, px);
         }
         QPainter painter(&sheet);
         painter.drawImage((n % 4) * cell, (n / 4) * cell, tile);

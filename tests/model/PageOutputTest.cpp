@@ -3,6 +3,8 @@
 // of pages and copies.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include "PageOutputSupport.h"
 #include "model/modPrintJob.h"
 #include "output/modPrinting.h"
@@ -101,6 +103,70 @@ TEST_F(PageOutputTest, OnePageGivesTheSamePixelsOnCanvasPreviewPrinterAndPageIma
     EXPECT_GT(DifferingPixels(GetLeastWindows().canvas.copy(0, linesTop, w, h - linesTop),
                               reference.copy(0, linesTop, w, h - linesTop), kTolerance),
               50);
+}
+
+// The pixels of every surface, taken as they were before the elements drew on the surface
+// they are handed: a picture shaped, framed and flipped, a plain one, a caption on its own
+// background and the annotation lines that do not change by the day.
+TEST_F(PageOutputTest, EverySurfaceKeepsItsPixels)
+{
+    UseImagePrinter(72);
+    FillPage(*page);
+    page->AddPageElement(1, 5200, 2600, PictureFile("Pictures/shaped.png", 300, 200), "");
+    page->AddPageElement(2, 5200, 6400, "", "Low tide\r\nat noon");
+    LoadPictures(*page);
+    clsImageClip& shaped = *page->PageElementByZOrder(3)->ImageClip();
+    shaped.ShapeNumber(2);
+    shaped.FrameThickness(60);
+    shaped.FrameRed(30);
+    shaped.FlipH(true);
+    shaped.CreateViewingImage();
+    clsCaption& caption = *page->PageElementByZOrder(4)->Caption();
+    caption.BgTransparent(false);
+    caption.BgRed(200);
+    caption.BgGreen(230);
+    caption.BgBlue(255);
+    Annotate(true, true, false, false);
+    const int w = gPrinterInfo->PrintWidthPix(true), h = gPrinterInfo->PrintHeightPix(true);
+    auto digest = [](const QImage& image) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (int y = 0; y < rgb.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width(); ++x) {
+                const QRgb p = row[x] & 0xFFFFFF;
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(&p), 4));
+            }
+        }
+        return hash.result().toHex().left(16).toStdString();
+    };
+    std::vector<std::pair<std::string, std::string>> seen;
+
+    // The picture window filled the canvas with the page's colour before it drew the page.
+    page->SetBgColor();
+    UseCanvas(600, 780, 0.05, page->BgColor());
+    GetLeastWindows().currentPage = page.get();
+    ASSERT_TRUE(page->RenderToViewingWindow());
+    seen.emplace_back("canvas", digest(GetLeastWindows().canvas));
+    UsePreview(700, 900, 0.05);
+    page->RenderToPreview();
+    seen.emplace_back("preview", digest(GetLeastWindows().previewCanvas));
+    ASSERT_TRUE(page->RenderToPrinterNormal());
+    ASSERT_EQ(vlprint::PrintedPages().size(), 1u);
+    seen.emplace_back("printer", digest(Region(vlprint::PrintedPages()[0].image, w, h)));
+    gUniqueInfo.VirtualPrintDPI(72);
+    ASSERT_TRUE(page->RenderToPrinterVirtual());
+    ASSERT_EQ(vlprint::PrintedPages().size(), 2u);
+    seen.emplace_back("printer bitmap", digest(Region(vlprint::PrintedPages()[1].image, w, h)));
+    seen.emplace_back("page image", digest(PageImage(*page, 576)));
+
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"canvas", "ac723e9313d82710"},         {"preview", "08647c79daa1b45c"},
+        {"printer", "b4049a04ca7c5b9d"},        {"printer bitmap", "316d7000b1fc489e"},
+        {"page image", "316d7000b1fc489e"}};
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], expected[i]);
+    GetLeastWindows().currentPage = nullptr;
 }
 
 TEST_F(PageOutputTest, WhitePageIsFilledOnlyWhereTheSurfaceStartsUndefined)

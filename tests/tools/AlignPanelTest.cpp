@@ -11,6 +11,10 @@
 #include "tools/ctlAlignTool.h"
 #include "common/LocaleCheck.h"
 #include "common/LeastWindows.h"
+#include "common/ModalSteps.h"
+#include "frame/MessageBox.h"
+
+#include <QWindow>
 
 namespace toolstest {
 namespace {
@@ -311,6 +315,39 @@ TEST_F(AlignPanelTest, TileStartsFurtherLayersAndWarns)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().first, "Velmora Warning");
     EXPECT_NE(messages.back().second.find("put into 3 layers."), std::string::npos) << messages.back().second;
+}
+
+// The warning lies above the picture window that shows the layers, not over the tool window
+// whose button asked for them (the window the user works in when it comes).
+TEST_F(AlignPanelTest, LayersWarningLiesAboveThePictureWindow)
+{
+    Paper(960, 1400, 880, 1200, 40, 40);
+    for (int i = 0; i < 8; ++i)
+        Picture(800, 0, 0, 50);
+    QWidget pictureWindow, toolWindow;
+    pictureWindow.setGeometry(300, 200, 600, 500);
+    toolWindow.setGeometry(0, 0, 200, 300);
+    pictureWindow.show();
+    toolWindow.show();
+    toolWindow.activateWindow();
+    QApplication::processEvents();
+    GetLeastWindows().pictureWindowWidget = &pictureWindow;
+    const MessageSink savedSink = SetMessageSink({});
+    ShowBoxesWhereUnseen(true);
+    QWidget* parent = nullptr;
+    QWindow* transientFor = nullptr;
+    const ModalSteps answer({[&](QWidget& box) {
+        parent = box.parentWidget();
+        transientFor = box.windowHandle()->transientParent();
+        box.close();
+    }});
+    Panel()->Tile();
+    ShowBoxesWhereUnseen(false);
+    SetMessageSink(savedSink);
+    GetLeastWindows().pictureWindowWidget = nullptr;
+    EXPECT_EQ(answer.Met(), std::vector<std::string>{"QMessageBox"});
+    EXPECT_EQ(parent, &pictureWindow);
+    EXPECT_EQ(transientFor, pictureWindow.windowHandle());
 }
 
 }  // namespace
