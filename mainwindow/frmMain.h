@@ -134,7 +134,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
+    QPoint pressAt_;
     QPoint grab_;
+    bool pressed_ = false;
     bool byHand_ = false;
 };
 

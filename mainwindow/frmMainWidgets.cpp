@@ -4,6 +4,7 @@
 
 #include "mainwindow/frmMain.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QBrush>
 #include <QPainter>
@@ -265,24 +266,37 @@ TitleDrag::TitleDrag(QWidget* parent) : QLabel(parent)
     setToolTip(QStringLiteral("Drag to move this window"));
 }
 
+// The move starts only once the pointer travels with the button held: asking the window
+// manager to move on the press itself leaves it moving after a quick click, and the next
+// click anywhere drops the window where the pointer then is.
 void TitleDrag::mousePressEvent(QMouseEvent* event)
 {
-    QWidget* top = window();
+    pressed_ = event->button() == Qt::LeftButton;
     byHand_ = false;
-    if (QWindow* handle = top->windowHandle(); handle && handle->startSystemMove())
-        return;
-    // No window manager to move it (as under a bare X server): move it by the mouse's travel.
-    byHand_ = true;
-    grab_ = event->globalPosition().toPoint() - top->pos();
+    pressAt_ = event->globalPosition().toPoint();
+    grab_ = pressAt_ - window()->pos();
 }
 
 void TitleDrag::mouseMoveEvent(QMouseEvent* event)
 {
-    if (byHand_ && (event->buttons() & Qt::LeftButton))
-        window()->move(event->globalPosition().toPoint() - grab_);
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint at = event->globalPosition().toPoint();
+    if (!byHand_) {
+        if ((at - pressAt_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) {
+            pressed_ = false;
+            return;
+        }
+        // No window manager to move it (as under a bare X server): move it by the mouse's travel.
+        byHand_ = true;
+    }
+    window()->move(at - grab_);
 }
 
 void TitleDrag::mouseReleaseEvent(QMouseEvent*)
 {
+    pressed_ = false;
     byHand_ = false;
 }

@@ -1,6 +1,7 @@
 #include "tools/ToolPanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -230,25 +231,34 @@ std::vector<std::pair<std::string, QRect>> ToolPanel::ShownControls() const
     return shown;
 }
 
+// As on the picture window, the window manager is asked to move the window only once the
+// pointer travels with the button held, never on the press of a quick click.
 void ToolPanel::TitleBarMouseDown()
 {
-    QWidget* window = this->window();
-    if (window->windowHandle() && window->windowHandle()->startSystemMove())
-        return;
-    dragging_ = true;
+    pressed_ = true;
+    dragging_ = false;
     dragFrom_ = QCursor::pos();
-    windowFrom_ = window->pos();
+    windowFrom_ = window()->pos();
 }
 
 bool ToolPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && std::find(handOff_.begin(), handOff_.end(), watched) != handOff_.end())
         FocusToTitleBar();
-    if (watched == titleBar_->Catcher() && dragging_) {
+    if (watched == titleBar_->Catcher() && pressed_) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            window()->move(windowFrom_ + (at - dragFrom_));
+            if (!dragging_ && (at - dragFrom_).manhattanLength() >= QApplication::startDragDistance()) {
+                QWindow* handle = window()->windowHandle();
+                if (handle && handle->startSystemMove())
+                    pressed_ = false;
+                else
+                    dragging_ = true;
+            }
+            if (dragging_)
+                window()->move(windowFrom_ + (at - dragFrom_));
         } else if (event->type() == QEvent::MouseButtonRelease) {
+            pressed_ = false;
             dragging_ = false;
         }
     }

@@ -152,6 +152,7 @@ private:
     QRect coverRect_;
     bool coverPending_ = true;
     // The window's travel by hand where the platform cannot move it.
+    bool pressed_ = false;
     bool dragging_ = false;
     QPoint dragFrom_;
     QPoint windowFrom_;

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -15,6 +16,7 @@
 #include "dialogs/frmProgress.h"
 #include "frame/MessageBox.h"
 #include "mainwindow/frmLoading.h"
+#include "mainwindow/frmMain.h"
 #include "common/ScreenTestSupport.h"
 
 // Xlib last: its macros (None, Status, Bool) would otherwise rename words of the headers above.
@@ -147,5 +149,59 @@ TEST_P(WindowManagerTest, AMessageLiesAboveTheWindowKeptOnTop)
 
 INSTANTIATE_TEST_SUITE_P(KeptOnTop, WindowManagerTest, ::testing::ValuesIn(kAboveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A window moved by its own title bar, as the picture window is: a quick click on the title
+// bar (press and release with no delay) followed by a click inside leaves the window where it
+// was, and a drag of the title bar still moves it by the pointer's travel.
+class TitleBarUnderAWindowManager : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (int i = 0; i < 100 && !look.WindowManagerRuns(); ++i)
+            QTest::qWait(50);
+        if (!look.WindowManagerRuns())
+            GTEST_SKIP() << "needs a window manager (ctest runs it under openbox)";
+    }
+
+    // The pointer as a person moves it, through the X server.
+    static void Pointer(const QStringList& actions)
+    {
+        ASSERT_EQ(QProcess::execute("xdotool", actions), 0) << actions.join(' ').toStdString();
+        QTest::qWait(250);
+    }
+
+    XLook look;
+};
+
+TEST_F(TitleBarUnderAWindowManager, AQuickClickLeavesTheWindowAndADragMovesIt)
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(300, 250, 400, 300);
+    auto* title = new mainwindow_detail::TitleDrag(&window);
+    title->setGeometry(0, 0, 400, 30);
+    window.show();
+    QTest::qWait(600);  // mapped and placed by the window manager
+    ASSERT_TRUE(window.isVisible());
+    const QPoint before = window.pos();
+    const QPoint onTitle = title->mapToGlobal(QPoint(200, 15));
+    const QPoint inside = window.mapToGlobal(QPoint(200, 200));
+    const auto at = [](QPoint p) { return QStringList{"mousemove", QString::number(p.x()), QString::number(p.y())}; };
+
+    Pointer(at(onTitle) + QStringList{"mousedown", "1", "mouseup", "1"});
+    Pointer(at(inside) + QStringList{"click", "1"});
+    Pointer(at(inside + QPoint(40, 30)) + QStringList{"click", "1"});
+    EXPECT_EQ(window.pos(), before) << "a quick click on the title bar left the window moving";
+
+    Pointer(at(onTitle) + QStringList{"mousedown", "1"});
+    Pointer(at(onTitle + QPoint(10, 5)));
+    Pointer(at(onTitle + QPoint(60, 40)));
+    Pointer(QStringList{"mouseup", "1"});
+    const QPoint moved = window.pos() - before;
+    EXPECT_NEAR(moved.x(), 60, 12) << "a drag of the title bar does not move the window";
+    EXPECT_NEAR(moved.y(), 40, 12) << "a drag of the title bar does not move the window";
+}
 
 }  // namespace
