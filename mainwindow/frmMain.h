@@ -137,7 +137,7 @@ private:
     QPoint pressAt_;
     QPoint grab_;
     bool pressed_ = false;
-    bool byHand_ = false;
+    bool moving_ = false;
 };
 
 } // namespace mainwindow_detail

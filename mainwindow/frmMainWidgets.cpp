@@ -266,13 +266,13 @@ TitleDrag::TitleDrag(QWidget* parent) : QLabel(parent)
     setToolTip(QStringLiteral("Drag to move this window"));
 }
 
-// The move starts only once the pointer travels with the button held: asking the window
-// manager to move on the press itself leaves it moving after a quick click, and the next
-// click anywhere drops the window where the pointer then is.
+// The window follows the pointer's travel by our own moves, from the first travel past the
+// drag distance on. Asking the window manager to move it on the press instead leaves it moving
+// after a quick click, and the next click anywhere then drops the window where the pointer is.
 void TitleDrag::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
-    byHand_ = false;
+    moving_ = false;
     pressAt_ = event->globalPosition().toPoint();
     grab_ = pressAt_ - window()->pos();
 }
@@ -282,21 +282,14 @@ void TitleDrag::mouseMoveEvent(QMouseEvent* event)
     if (!pressed_ || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint at = event->globalPosition().toPoint();
-    if (!byHand_) {
-        if ((at - pressAt_).manhattanLength() < QApplication::startDragDistance())
-            return;
-        if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) {
-            pressed_ = false;
-            return;
-        }
-        // No window manager to move it (as under a bare X server): move it by the mouse's travel.
-        byHand_ = true;
-    }
+    if (!moving_ && (at - pressAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    moving_ = true;
     window()->move(at - grab_);
 }
 
 void TitleDrag::mouseReleaseEvent(QMouseEvent*)
 {
     pressed_ = false;
-    byHand_ = false;
+    moving_ = false;
 }

@@ -231,8 +231,8 @@ std::vector<std::pair<std::string, QRect>> ToolPanel::ShownControls() const
     return shown;
 }
 
-// As on the picture window, the window manager is asked to move the window only once the
-// pointer travels with the button held, never on the press of a quick click.
+// As on the picture window, the window follows the pointer by our own moves once it travels
+// past the drag distance with the button held; a quick click leaves it where it is.
 void ToolPanel::TitleBarMouseDown()
 {
     pressed_ = true;
@@ -248,13 +248,8 @@ bool ToolPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == titleBar_->Catcher() && pressed_) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            if (!dragging_ && (at - dragFrom_).manhattanLength() >= QApplication::startDragDistance()) {
-                QWindow* handle = window()->windowHandle();
-                if (handle && handle->startSystemMove())
-                    pressed_ = false;
-                else
-                    dragging_ = true;
-            }
+            if (!dragging_ && (at - dragFrom_).manhattanLength() >= QApplication::startDragDistance())
+                dragging_ = true;
             if (dragging_)
                 window()->move(windowFrom_ + (at - dragFrom_));
         } else if (event->type() == QEvent::MouseButtonRelease) {

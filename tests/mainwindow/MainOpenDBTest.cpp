@@ -42,6 +42,16 @@ protected:
     fs::path Template() const { return fs::path(qgetenv("VL_TEST_PROGRAM_DIR").toStdString()) / "MasterDB" / "VLPA.mdb"; }
     fs::path Database() const { return fs::path(Folder()) / "VLPA.mdb"; }
 
+    // The damaged databases the start-up kept aside in the program folder.
+    std::vector<fs::path> KeptDatabases() const
+    {
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            if (entry.path().filename().string().rfind("VLPA kept ", 0) == 0 && entry.path().extension() == ".mdb")
+                kept.push_back(entry.path());
+        return kept;
+    }
+
     void Place(const fs::path& to)
     {
         fs::create_directories(to.parent_path());
@@ -186,10 +196,7 @@ TEST_P(DamagedDatabaseTest, IsKeptAsideAndTheProgramStartsOnARestoredDatabase)
     MainOpenDB();
     EXPECT_TRUE(gDatabaseInitialized);
 
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(Folder()))
-        if (entry.path().filename().string().rfind("VLPA kept ", 0) == 0 && entry.path().extension() == ".mdb")
-            kept.push_back(entry.path());
+    const std::vector<fs::path> kept = KeptDatabases();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadAll(kept[0]), original);
     // The log goes aside with its file, as it was.
@@ -247,10 +254,7 @@ TEST_F(MainOpenDBTest, AGarbledPageInALargeDatabaseTheProgramLeftSoundIsFound)
 
     MainOpenDB();
     EXPECT_TRUE(gDatabaseInitialized);
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(Folder()))
-        if (entry.path().filename().string().rfind("VLPA kept ", 0) == 0 && entry.path().extension() == ".mdb")
-            kept.push_back(entry.path());
+    const std::vector<fs::path> kept = KeptDatabases();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_TRUE(ReadAll(kept[0]) == bytes);
     ASSERT_FALSE(messages.empty());

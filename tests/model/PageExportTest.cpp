@@ -137,8 +137,9 @@ TEST_F(PageOutputTest, LandscapePageImageHasTheLandscapeProportions)
     EXPECT_GT(image.width(), image.height());
 }
 
-// The JPEG carries the chosen quality and the floating-point transform; a PNG gets no
-// attribute: each file is the one the imaging layer writes from the same pixels so.
+// Every file records the resolution the page was saved at; the JPEG also carries the chosen
+// quality and the floating-point transform: each file is the one the imaging layer writes
+// from the same pixels so.
 TEST_F(PageOutputTest, JpegTakesItsQualityAndTransformAndOtherTypesNoAttribute)
 {
     UseImagePrinter(72);
@@ -156,6 +157,8 @@ TEST_F(PageOutputTest, JpegTakesItsQualityAndTransformAndOtherTypesNoAttribute)
         page->RenderToFile(file, 288, c.type, c.quality, gPrinterInfo->PrintWidth(true), gPrinterInfo->PrintHeight(true));
         ImgX image;
         image.Import().FromDeviceContext(&dc, 0, 0, 288, 378);
+        image.SetAttrib(ixaDotsPerInchX, RoundToLong(288 * 1440.0 / gPrinterInfo->PrintWidth(true)));
+        image.SetAttrib(ixaDotsPerInchY, RoundToLong(378 * 1440.0 / gPrinterInfo->PrintHeight(true)));
         if (c.type == 1) {
             image.SetAttrib(ixaJPGDCT, 3);
             image.SetAttrib(ixaJPGQuality, c.quality);

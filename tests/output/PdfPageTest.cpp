@@ -45,13 +45,13 @@ PageSurface At(double dpi, int32_t width, int32_t height, bool fillWhite)
     return s;
 }
 
-} // namespace
-
-TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
+// Readies the PDF printer on Letter paper with quarter-inch margins, writing into a new
+// folder printed/<name>; returns the folder.
+QString ReadyPdfPrinterInto(const char* name)
 {
-    const QString folder = QDir::current().filePath(QStringLiteral("printed/layer"));
+    const QString folder = QDir::current().filePath(QStringLiteral("printed/") + name);
     QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(QDir().mkpath(folder));
     vlprint::UseTestPrinters({{vlprint::kPdfPrinterName}}, vlprint::kPdfPrinterName);
     vlprint::PrinterSettings settings;
     settings.paper = "Letter";
@@ -59,8 +59,17 @@ TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
     settings.marginLeft = settings.marginTop = settings.marginRight = settings.marginBottom = 0.25;
     settings.outputFolder = folder.toStdString();
     const std::string settingsFile = QDir(folder).filePath(QStringLiteral("settings.dat")).toStdString();
-    ASSERT_TRUE(vlprint::WritePrinterSettings(settingsFile, settings));
-    ASSERT_EQ(vlprint::VLReadyPrinter(nullptr, vlprint::kPdfPrinterName, vlprint::kPdfDriverName, settingsFile), 1);
+    EXPECT_TRUE(vlprint::WritePrinterSettings(settingsFile, settings));
+    EXPECT_EQ(vlprint::VLReadyPrinter(nullptr, vlprint::kPdfPrinterName, vlprint::kPdfDriverName, settingsFile), 1);
+    return folder;
+}
+
+} // namespace
+
+TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
+{
+    const QString folder = ReadyPdfPrinterInto("layer");
+    ASSERT_FALSE(HasFailure());
     gdi::DeviceContext* printer = vlprint::VLPrinterDC();
     const gdi::COLORREF background = gdi::RGB(250, 240, 200);
 
@@ -105,18 +114,8 @@ TEST(PdfPage, StraightAndComposedPagesMatchTheBitmapOfThePage)
 // the whole stretch drawn at once, within what the printer's own compression changes.
 TEST(PdfPage, AStretchInTilesPrintsThePixelsOfTheWholeStretch)
 {
-    const QString folder = QDir::current().filePath(QStringLiteral("printed/tiles"));
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    vlprint::UseTestPrinters({{vlprint::kPdfPrinterName}}, vlprint::kPdfPrinterName);
-    vlprint::PrinterSettings settings;
-    settings.paper = "Letter";
-    settings.resolution = vlprint::kPdfResolution;
-    settings.marginLeft = settings.marginTop = settings.marginRight = settings.marginBottom = 0.25;
-    settings.outputFolder = folder.toStdString();
-    const std::string settingsFile = QDir(folder).filePath(QStringLiteral("settings.dat")).toStdString();
-    ASSERT_TRUE(vlprint::WritePrinterSettings(settingsFile, settings));
-    ASSERT_EQ(vlprint::VLReadyPrinter(nullptr, vlprint::kPdfPrinterName, vlprint::kPdfDriverName, settingsFile), 1);
+    const QString folder = ReadyPdfPrinterInto("tiles");
+    ASSERT_FALSE(HasFailure());
     gdi::DeviceContext* printer = vlprint::VLPrinterDC();
 
     // A photograph-like bitmap: gradients, fine noise and hard edges.

@@ -47,7 +47,8 @@ struct AboveCase {
     std::function<void()> hide;
 };
 
-class WindowManagerTest : public ScreenFixture, public ::testing::WithParamInterface<AboveCase> {
+// Real windows on an X server with a window manager (ctest runs these under openbox).
+class UnderAWindowManager : public ScreenFixture {
 protected:
     void SetUp() override
     {
@@ -58,6 +59,18 @@ protected:
             QTest::qWait(50);
         if (!look.WindowManagerRuns())
             GTEST_SKIP() << "needs a window manager (ctest runs it under openbox)";
+    }
+
+    XLook look;
+};
+
+class WindowManagerTest : public UnderAWindowManager, public ::testing::WithParamInterface<AboveCase> {
+protected:
+    void SetUp() override
+    {
+        UnderAWindowManager::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         savedSink_ = SetMessageSink({});
     }
     void TearDown() override
@@ -66,8 +79,6 @@ protected:
             SetMessageSink(savedSink_);
         ScreenFixture::TearDown();
     }
-
-    XLook look;
 
 private:
     MessageSink savedSink_;
@@ -153,27 +164,14 @@ INSTANTIATE_TEST_SUITE_P(KeptOnTop, WindowManagerTest, ::testing::ValuesIn(kAbov
 // A window moved by its own title bar, as the picture window is: a quick click on the title
 // bar (press and release with no delay) followed by a click inside leaves the window where it
 // was, and a drag of the title bar still moves it by the pointer's travel.
-class TitleBarUnderAWindowManager : public ScreenFixture {
+class TitleBarUnderAWindowManager : public UnderAWindowManager {
 protected:
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        for (int i = 0; i < 100 && !look.WindowManagerRuns(); ++i)
-            QTest::qWait(50);
-        if (!look.WindowManagerRuns())
-            GTEST_SKIP() << "needs a window manager (ctest runs it under openbox)";
-    }
-
     // The pointer as a person moves it, through the X server.
     static void Pointer(const QStringList& actions)
     {
         ASSERT_EQ(QProcess::execute("xdotool", actions), 0) << actions.join(' ').toStdString();
         QTest::qWait(250);
     }
-
-    XLook look;
 };
 
 TEST_F(TitleBarUnderAWindowManager, AQuickClickLeavesTheWindowAndADragMovesIt)
@@ -200,8 +198,8 @@ TEST_F(TitleBarUnderAWindowManager, AQuickClickLeavesTheWindowAndADragMovesIt)
     Pointer(at(onTitle + QPoint(60, 40)));
     Pointer(QStringList{"mouseup", "1"});
     const QPoint moved = window.pos() - before;
-    EXPECT_NEAR(moved.x(), 60, 12) << "a drag of the title bar does not move the window";
-    EXPECT_NEAR(moved.y(), 40, 12) << "a drag of the title bar does not move the window";
+    EXPECT_NEAR(moved.x(), 60, 2) << "a drag of the title bar does not move the window";
+    EXPECT_NEAR(moved.y(), 40, 2) << "a drag of the title bar does not move the window";
 }
 
 }  // namespace
