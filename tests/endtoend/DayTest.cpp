@@ -802,6 +802,11 @@ protected:
         x_->Key("Return");
         ASSERT_TRUE(WaitGone("Image Resolution", 5000)) << step;
         ASSERT_TRUE(WaitForFile(path, 30000)) << step << ": " << path.toStdString() << " was not written";
+        // One message names the folder and the file written; Enter takes it away.
+        const QRect saved = WaitForWindow("Velmora Explanation", 10000);
+        ASSERT_FALSE(saved.isEmpty()) << step << ": no message naming the file saved";
+        x_->Key("Return");
+        EXPECT_TRUE(WaitGone("Velmora Explanation", 5000)) << step << ": the message stayed after Enter";
     }
 
     // Waits for a file to be there and to keep its size for a moment; for a PDF, to end in
