@@ -10,7 +10,7 @@ packages=(
   libgtest-dev
   fonts-liberation2 libfontconfig-dev
   xvfb xauth xdotool openbox libxcb1-dev dbus-daemon
-  poppler-utils python3-pil libwmf-bin fonts-urw-base35 imagemagick-6.q16
+  python3 poppler-utils python3-pil libwmf-bin fonts-urw-base35 imagemagick-6.q16
   aspell aspell-en locales
   # A print system the printing tests start on their own: the scheduler, its client programs
   # and the PDF filter of a queue that writes PDF files.

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks that the build holds its floors.
 
-Every folder library names the libraries it stands on.  The include path is global, so an
-upward include still compiles, and an upward call through an inline function or a constant
-still links.  This check reads what the build cannot see:
+Every folder library names the libraries it stands on, and the top CMakeLists.txt names the
+floors once (VL_FLOORS).  The include path is global, so an upward include still compiles,
+and an upward call through an inline function or a constant still links.  This check reads
+what the build cannot see:
 
-  * every include of a project header lies in the including file's own library or in one it
-    stands on (directly or through others);
+  * every library links and loads only libraries on floors below its own, so no link points
+    up and none closes a circle;
+  * every include of a project header, quoted or in angle brackets, lies in the including
+    file's own library or in one it stands on (directly or through others);
   * the headers of the outside libraries a layer wraps (SQLite, the codecs, Magick++, Qt's
     printing) are included only below that layer;
   * every symbol a library leaves undefined and another folder library defines is defined in
@@ -15,7 +18,7 @@ still links.  This check reads what the build cannot see:
 The floors file, written by the build, has one line per library and per module a library
 loads at run time:
     <target> TAB <source folder> TAB <archive or module> TAB <targets it links or loads,
-    space separated>
+    space separated> TAB <its floor, 1 at the bottom; empty when it is on none>
 Exit status 0 when the floors hold; otherwise 1, each offence named with its file and line or
 its object file and symbol.
 """
@@ -49,11 +52,12 @@ def read_floors(path):
             line = line.rstrip('\n')
             if not line:
                 continue
-            target, folder, archive, links = (line.split('\t') + [''])[:4]
+            target, folder, archive, links, floor = (line.split('\t') + ['', ''])[:5]
             libs[target] = {
                 'folder': os.path.abspath(folder),
                 'archive': archive,
                 'links': [l for l in links.split() if in_names(l)],
+                'floor': int(floor) if floor.strip() else None,
             }
     for lib in libs.values():
         lib['links'] = [l for l in lib['links'] if l in libs]
@@ -62,6 +66,21 @@ def read_floors(path):
 
 def in_names(name):
     return name.startswith('vl_')
+
+
+def check_links(libs):
+    offences = []
+    for name, lib in sorted(libs.items()):
+        floor = lib['floor']
+        if floor is None:
+            offences.append(f'{name} is on no floor: name it in VL_FLOORS (CMakeLists.txt)')
+            continue
+        for dep in lib['links']:
+            below = libs[dep]['floor']
+            if below is None or below >= floor:
+                offences.append(f'{name} (floor {floor}) links {dep} (floor {below}), '
+                                f'which is not below it')
+    return offences
 
 
 def closures(libs):
@@ -121,17 +140,20 @@ def check_includes(root, libs, closure, extra):
                 for pattern, wrapper in WRAPPED:
                     if pattern.match(header) and name != wrapper:
                         offences.append(f'{where}: includes <{header}>, which only {wrapper} wraps')
-                if kind != '"':
-                    continue
-                beside = os.path.normpath(os.path.join(os.path.dirname(path), header))
-                if not os.path.exists(beside) or owner_of(beside, libs) is None:
-                    beside = ''
+                # A quoted include may name a file beside the includer; either kind may name
+                # a project header from the top of the tree.
+                beside = ''
+                if kind == '"':
+                    beside = os.path.normpath(os.path.join(os.path.dirname(path), header))
+                    if not os.path.exists(beside) or owner_of(beside, libs) is None:
+                        beside = ''
                 target = beside if beside else os.path.normpath(os.path.join(root, header))
-                if not os.path.exists(target):
+                if not os.path.isfile(target):
                     continue
                 owner = owner_of(target, libs)
                 if owner is not None and owner not in closure[name]:
-                    offences.append(f'{where}: {name} includes "{header}" of {owner}, '
+                    shown = f'"{header}"' if kind == '"' else f'<{header}>'
+                    offences.append(f'{where}: {name} includes {shown} of {owner}, '
                                     f'which it does not stand on')
     return offences
 
@@ -188,20 +210,29 @@ def main():
     parser.add_argument('--also', action='append', default=[], metavar='FOLDER=FILE',
                         help='check a further source file (both relative to the root) as if it '
                              'lay in FOLDER')
+    parser.add_argument('--also-link', action='append', default=[], metavar='LIBRARY=LINKED',
+                        help='check the links as if LIBRARY linked LINKED as well')
     parser.add_argument('--includes-only', action='store_true')
+    parser.add_argument('--links-only', action='store_true')
     args = parser.parse_args()
 
     libs = read_floors(args.floors)
-    closure = closures(libs)
-    offences = check_includes(os.path.abspath(args.root), libs, closure, args.also)
-    if not args.includes_only:
-        offences += check_symbols(libs, closure)
+    for planted in args.also_link:
+        name, _, linked = planted.partition('=')
+        libs[name]['links'].append(linked)
+    offences = [] if args.includes_only else check_links(libs)
+    if not args.links_only:
+        closure = closures(libs)
+        offences += check_includes(os.path.abspath(args.root), libs, closure, args.also)
+        if not args.includes_only:
+            offences += check_symbols(libs, closure)
     for offence in offences:
         print(offence)
     if offences:
         print(f'{len(offences)} use(s) across the floors')
         return 1
-    checked = 'include' if args.includes_only else 'include and symbol'
+    checked = ('include' if args.includes_only else 'link' if args.links_only
+               else 'link, include and symbol')
     print(f'{len(libs)} libraries: every {checked} stays on its floors')
     return 0
 

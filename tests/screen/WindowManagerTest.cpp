@@ -1,5 +1,6 @@
 // Message boxes on a desktop with a window manager (ctest runs these cases under openbox,
-// screen.MessagesUnderAWindowManager; without a window manager they skip): a box shown while
+// screen.MessagesUnderAWindowManager, and fails them when it does not come up; run by hand
+// without a window manager they skip): a box shown while
 // the progress window or the splash is up lies above it in the window manager's stacking
 // order, stays above it when that window is raised again, holds the keyboard, and shows its
 // whole text on the screen. The grabs are kept as screenshots/message_above_<case>.png.
@@ -57,8 +58,13 @@ protected:
             return;
         for (int i = 0; i < 100 && !look.WindowManagerRuns(); ++i)
             QTest::qWait(50);
-        if (!look.WindowManagerRuns())
+        if (!look.WindowManagerRuns()) {
+            // Under ctest the window manager was started for these cases: its absence is a
+            // failure there, not a reason to skip.
+            if (!qEnvironmentVariableIsEmpty("VL_WINDOW_MANAGER"))
+                FAIL() << qPrintable(qEnvironmentVariable("VL_WINDOW_MANAGER")) << " did not come up";
             GTEST_SKIP() << "needs a window manager (ctest runs it under openbox)";
+        }
     }
 
     XLook look;
