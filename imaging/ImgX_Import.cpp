@@ -110,6 +110,48 @@ void ImgX_Import::ReadFile(const std::string& imagePath, int32_t page, int32_t r
     img.f_SetAttrib(ixaLastFileType, QString::number(type));
 }
 
+bool ImgX_Import::OpacityFromFileReduced(const std::string& imagePath, int32_t reduction)
+{
+    using namespace islib;
+    ImgX& img = GetImgX();
+    const std::string source = "ImgX.Import.OpacityFromFile";
+    if (reduction != 1 && reduction != 2 && reduction != 4 && reduction != 8)
+        img.ErrRaise(IMGX_ERR_BAD_ARGUMENT, source, "Invalid Reduction Parameter");
+    std::unique_ptr<ISSource> file = ISSource::OpenFile(TrimBlanks(imagePath));
+    if (!file) {
+        const int32_t number = failedLibraryError(IS_ERR_FILEOPEN);
+        img.ErrRaise(number, source, ErrorMessage(number));
+    }
+    ISSetLastError(IS_ERR_OK);
+    int32_t width = 0, height = 0;
+    PixelBlock alpha = ISReadOpacity(file->All(), width, height);
+    if (!alpha) {
+        if (ISGetLastError() == IS_ERR_OK)
+            return false;
+        const int32_t number = failedLibraryError(IS_ERR_FILEREAD);
+        img.ErrRaise(number, source, ErrorMessage(number));
+    }
+    PixelBlock grey = PixelBlock::allocate(PixelBlock::imageBytes(width, height, 24));
+    if (!grey) {
+        const int32_t number = failedLibraryError(IS_ERR_MEMORY);
+        img.ErrRaise(number, source, ErrorMessage(number));
+    }
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    for (uint64_t i = 0; i < pixels; ++i)
+        grey.data()[3 * i] = grey.data()[3 * i + 1] = grey.data()[3 * i + 2] = alpha.data()[i];
+    alpha = PixelBlock();
+    if (reduction > 1)
+        grey = ReducedRGB(std::move(grey), width, height, nullptr, reduction);
+    if (!grey) {
+        const int32_t number = failedLibraryError(IS_ERR_MEMORY);
+        img.ErrRaise(number, source, ErrorMessage(number));
+    }
+    auto buffer = std::make_unique<ImgX_Buffer>();
+    buffer->SetBuffer(std::move(grey), width, height, 24);
+    img.f_SetBuffer(std::move(buffer), "Opacity");
+    return true;
+}
+
 void ImgX_Import::FromMemoryFile(const std::vector<uint8_t>& buffer, int32_t imageType, const std::string& undoText)
 {
     ImgX& img = GetImgX();

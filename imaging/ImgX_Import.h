@@ -32,6 +32,11 @@ public:
     // its full pixels freed before the call returns. Always 24 bits.
     void FromFileReduced(const std::string& imagePath, int32_t reduction, int32_t page = 1,
                          const std::string& undoText = "");
+    // The transparency of a PNG, TIFF or PSD file (which FromFile drops) as a grey 24-bit
+    // image, each pixel's alpha (255 opaque) in its three colours, reduced as FromFileReduced
+    // reduces the picture. False, the image as it was, for a file whose every pixel is opaque
+    // or whose type holds no transparency.
+    bool OpacityFromFileReduced(const std::string& imagePath, int32_t reduction);
     // buffer holds a whole image file; imageType 1 to 6 or 9. Always read at 24 bits.
     void FromMemoryFile(const std::vector<uint8_t>& buffer, int32_t imageType, const std::string& undoText = "");
 

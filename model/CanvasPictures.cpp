@@ -42,11 +42,29 @@ std::unique_ptr<ImgX> ViewingOfProcessed(ImgX& processed, int32_t reduction, con
     return CropResampled(processed, crop, std::max(plan.width, 1), std::max(plan.height, 1));
 }
 
-std::unique_ptr<ImgX> MakeViewing(const ViewingPlan& plan)
+PictureProcessing OpacityProcessing(const PictureProcessing& processing)
+{
+    PictureProcessing flips;
+    flips.flipV = processing.flipV;
+    flips.flipH = processing.flipH;
+    return flips;
+}
+
+std::unique_ptr<ImgX> MakeViewing(const ViewingPlan& plan, std::unique_ptr<ImgX>* opacity)
 {
     ImgX image;
-    image.Import().FromByteArray(ReadTurnedPicture(plan.path, plan.reduction, plan.rotation));
+    ByteArray alpha;
+    image.Import().FromByteArray(ReadTurnedPicture(plan.path, plan.reduction, plan.rotation, opacity ? &alpha : nullptr));
     ProcessPicture(image, plan.processing);
+    if (opacity) {
+        opacity->reset();
+        if (!alpha.bytes.empty()) {
+            ImgX held;
+            held.Import().FromByteArray(alpha);
+            ProcessPicture(held, OpacityProcessing(plan.processing));
+            *opacity = ViewingOfProcessed(held, plan.reduction, plan);
+        }
+    }
     return ViewingOfProcessed(image, plan.reduction, plan);
 }
 
@@ -69,6 +87,7 @@ struct CanvasPictureReads::Read {
     std::condition_variable finishedSignal;
     bool finished = false;
     std::unique_ptr<ImgX> viewing;   // none when the read failed
+    std::unique_ptr<ImgX> opacity;   // none for a picture without transparent parts
 };
 
 CanvasPictureReads::CanvasPictureReads(const std::vector<std::shared_ptr<clsPageElement>>& elements)
@@ -88,17 +107,19 @@ CanvasPictureReads::CanvasPictureReads(const std::vector<std::shared_ptr<clsPage
         reads_.emplace_back(&clip, read);
         started_ = true;
         PictureReaders().start([read] {
-            std::unique_ptr<ImgX> viewing;
+            std::unique_ptr<ImgX> viewing, opacity;
             if (!read->dropped) {
                 // A read that fails is done again on the window thread, which meets the
                 // failure where the program handles it.
                 try {
-                    viewing = MakeViewing(read->plan);
+                    viewing = MakeViewing(read->plan, &opacity);
                 } catch (const std::exception&) {
+                    viewing.reset();
                 }
             }
             const std::lock_guard lock(read->mutex);
             read->viewing = std::move(viewing);
+            read->opacity = std::move(opacity);
             read->finished = true;
             read->finishedSignal.notify_all();
         });
@@ -126,6 +147,7 @@ void CanvasPictureReads::Load(clsImageClip& clip)
     std::unique_lock lock(read->mutex);
     read->finishedSignal.wait(lock, [&] { return read->finished; });
     const std::unique_ptr<ImgX> viewing = std::move(read->viewing);
+    const std::unique_ptr<ImgX> opacity = std::move(read->opacity);
     lock.unlock();
-    clip.LoadForCanvas(viewing ? &read->plan : nullptr, viewing.get());
+    clip.LoadForCanvas(viewing ? &read->plan : nullptr, viewing.get(), opacity.get());
 }

@@ -47,7 +47,11 @@ std::unique_ptr<ImgX> ViewingOfProcessed(ImgX& processed, int32_t reduction, con
 // Raises the imaging library's errors. It touches nothing shared, so worker threads make
 // viewing pictures with it; the screen image is made of it on the window thread, where the
 // screen's depth is known.
-std::unique_ptr<ImgX> MakeViewing(const ViewingPlan& plan);
+// opacity, where given, takes the same made of the picture's transparency (flipped, cut and
+// resampled alike; none for a picture without transparent parts).
+std::unique_ptr<ImgX> MakeViewing(const ViewingPlan& plan, std::unique_ptr<ImgX>* opacity = nullptr);
+// The processing a picture's transparency gets: its flips; the tone effects change colours only.
+PictureProcessing OpacityProcessing(const PictureProcessing& processing);
 
 // The reads of the pictures a page is about to show.
 class CanvasPictureReads {

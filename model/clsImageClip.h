@@ -137,7 +137,7 @@ public:
     // LoadImage, CreateProcessedImage and CreateViewingImage in one. `made`, when given, is
     // the viewing picture of `plan` made on a worker thread (see CanvasPictures.h): it is
     // taken when the plan is the clip's and the load leaves it so.
-    void LoadForCanvas(const ViewingPlan* plan = nullptr, ImgX* made = nullptr);
+    void LoadForCanvas(const ViewingPlan* plan = nullptr, ImgX* made = nullptr, ImgX* madeOpacity = nullptr);
 
     // Drops the processed picture and, when the settings keep it, makes it again.
     void CreateProcessedImage();
@@ -195,8 +195,11 @@ private:
     std::unique_ptr<clsImageFrame> frame_;
     // The processed picture and its reduction (1: full size); none unless being used or kept.
     std::unique_ptr<ImgX> processed_;
+    // Its transparency processed alike (OpacityProcessing); none for an opaque picture.
+    std::unique_ptr<ImgX> processedOpacity_;
     int32_t processedReduction_ = 0;
     QImage viewing_;
+    QImage viewingOpacity_;   // null for an opaque picture
     int32_t viewingWidth_ = 0, viewingHeight_ = 0;
     int32_t viewingReduction_ = 0;
 };

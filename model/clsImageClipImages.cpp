@@ -91,7 +91,7 @@ ViewingPlan clsImageClip::CanvasPlan() const
     return plan;
 }
 
-void clsImageClip::LoadForCanvas(const ViewingPlan* plan, ImgX* made)
+void clsImageClip::LoadForCanvas(const ViewingPlan* plan, ImgX* made, ImgX* madeOpacity)
 {
     const ViewingPlan before = CanvasPlan();
     if (!plan || !made || *plan != before || gUniqueInfo.CacheProcessedImage()) {
@@ -108,6 +108,7 @@ void clsImageClip::LoadForCanvas(const ViewingPlan* plan, ImgX* made)
         viewingHeight_ = before.height;
         viewingReduction_ = before.reduction;
         viewing_ = BitmapOfImage(*made);
+        viewingOpacity_ = madeOpacity ? BitmapOfImage(*madeOpacity) : QImage();
         return;
     }
     // The load moved the crop or the size: the picture read as LoadImage reads it.
@@ -157,8 +158,10 @@ void clsImageClip::UnLoadImage()
 {
     sourceImage_->UnLoadImage();
     processed_.reset();
+    processedOpacity_.reset();
     processedReduction_ = 0;
     viewing_ = QImage();
+    viewingOpacity_ = QImage();
     viewingReduction_ = 0;
     loaded_ = false;
     missing_ = true;
@@ -188,7 +191,12 @@ void clsImageClip::CreateProcessedImagePrivate(bool fullSize)
                                                                               : sourceImage_->ImageX();
     const int32_t reduction = fullSize || sourceImage_->Reduction() == 0 ? 1 : sourceImage_->Reduction();
     ProcessPicture(*image, Processing());
+    std::unique_ptr<ImgX> opacity = fullSize || sourceImage_->Reduction() == 0 ? sourceImage_->FullOpacityImageX()
+                                                                                : sourceImage_->OpacityImageX();
+    if (opacity)
+        ProcessPicture(*opacity, OpacityProcessing(Processing()));
     processed_ = std::move(image);
+    processedOpacity_ = std::move(opacity);
     processedReduction_ = reduction;
 }
 
@@ -198,13 +206,18 @@ void clsImageClip::CreateProcessedImageAt(int32_t reduction)
         return;
     std::unique_ptr<ImgX> image = sourceImage_->FullImageX(reduction);
     ProcessPicture(*image, Processing());
+    std::unique_ptr<ImgX> opacity = sourceImage_->FullOpacityImageX(reduction);
+    if (opacity)
+        ProcessPicture(*opacity, OpacityProcessing(Processing()));
     processed_ = std::move(image);
+    processedOpacity_ = std::move(opacity);
     processedReduction_ = reduction;
 }
 
 void clsImageClip::DeleteProcessedBitmap()
 {
     processed_.reset();
+    processedOpacity_.reset();
     processedReduction_ = 0;
 }
 
@@ -257,6 +270,9 @@ void clsImageClip::CreateViewingImage()
                 builtHere = true;
             }
             viewing_ = BitmapOfImage(*ViewingOfProcessed(*processed_, processedReduction_, plan));
+            viewingOpacity_ = processedOpacity_
+                                  ? BitmapOfImage(*ViewingOfProcessed(*processedOpacity_, processedReduction_, plan))
+                                  : QImage();
             viewingReduction_ = processedReduction_;
             if (builtHere)
                 DeleteProcessedBitmap();
@@ -290,9 +306,11 @@ void clsImageClip::RenderViewingImage(gdi::DeviceContext& dc, double px, double 
         }
         if (!Succeeded([&] {
                 DrawPictureFrame(dc, shapeNumber_, x, y, viewingWidth_, viewingHeight_, px, py,
-                                 PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()});
+                                 PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()},
+                                 !viewingOpacity_.isNull());
                 if (!viewing_.isNull())
-                    DrawPictureBitmap(dc, viewing_, shapeNumber_, x, y, viewingWidth_, viewingHeight_);
+                    DrawPictureBitmap(dc, viewing_, shapeNumber_, x, y, viewingWidth_, viewingHeight_,
+                                      viewingOpacity_);
             }))
             FailedToShow();
     });
@@ -322,14 +340,17 @@ void clsImageClip::RenderToOutput(gdi::DeviceContext& dc, double px, double py, 
                     builtHere = true;
                 }
                 DrawPictureFrame(dc, shapeNumber_, x, y, w, h, px, py,
-                                 PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()});
+                                 PictureFrameStyle{FrameRed(), FrameGreen(), FrameBlue(), FrameThickness()},
+                                 processedOpacity_ != nullptr);
                 const HeldCrop crop =
                     CropOnHeld(cropLeft_, cropTop_, cropWidth_, cropHeight_, processedReduction_, *processed_);
                 // Fewer pixels than the crop: resampled by the library; more: stretched when drawn.
                 const bool reduce = w < crop.width;
-                const QImage bitmap = BitmapOfImage(
-                    *CropResampled(*processed_, crop, reduce ? w : crop.width, reduce ? h : crop.height));
-                DrawPictureBitmap(dc, bitmap, shapeNumber_, x, y, w, h);
+                const int32_t bw = reduce ? w : crop.width, bh = reduce ? h : crop.height;
+                const QImage bitmap = BitmapOfImage(*CropResampled(*processed_, crop, bw, bh));
+                const QImage opacity =
+                    processedOpacity_ ? BitmapOfImage(*CropResampled(*processedOpacity_, crop, bw, bh)) : QImage();
+                DrawPictureBitmap(dc, bitmap, shapeNumber_, x, y, w, h, opacity);
             });
         }
         // A failed picture stays marked unloadable, so that it is named only once.

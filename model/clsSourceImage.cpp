@@ -192,6 +192,26 @@ std::unique_ptr<ImgX> clsSourceImage::ImageX() const
     return image;
 }
 
+std::unique_ptr<ImgX> clsSourceImage::OpacityImageX() const
+{
+    if (!SourceImageUsable() || opacity_.bytes.empty())
+        return nullptr;
+    auto image = std::make_unique<ImgX>();
+    image->Import().FromByteArray(opacity_);
+    return image;
+}
+
+std::unique_ptr<ImgX> clsSourceImage::FullOpacityImageX(int32_t reduction) const
+{
+    if (!SourceImageUsable())
+        return nullptr;
+    auto image = std::make_unique<ImgX>();
+    if (!image->Import().OpacityFromFileReduced(fullPath_, std::max(reduction, 1)))
+        return nullptr;
+    Turn(*image, QuarterTurns(0, rotation_));
+    return image;
+}
+
 std::unique_ptr<ImgX> clsSourceImage::FullImageX(int32_t reduction) const
 {
     if (!SourceImageUsable())
@@ -327,22 +347,30 @@ void clsSourceImage::LoadImage(int32_t rotation, int32_t reduction)
     });
 }
 
-ByteArray ReadTurnedPicture(const std::string& path, int32_t reduction, int32_t rotation)
+ByteArray ReadTurnedPicture(const std::string& path, int32_t reduction, int32_t rotation, ByteArray* opacity)
 {
     ImgX image;
     image.Import().FromFileReduced(path, reduction, 1);
     Turn(image, QuarterTurns(0, rotation));
     ByteArray picture;
     image.Export().ToByteArray(picture);
+    if (opacity) {
+        *opacity = ByteArray();
+        ImgX alpha;
+        if (alpha.Import().OpacityFromFileReduced(path, reduction)) {
+            Turn(alpha, QuarterTurns(0, rotation));
+            alpha.Export().ToByteArray(*opacity);
+        }
+    }
     return picture;
 }
 
 bool clsSourceImage::ReadPicture(int32_t reduction)
 {
     return Traced("clsSourceImage.ReadPicture", [&] {
-        ByteArray picture;
+        ByteArray picture, opacity;
         try {
-            picture = ReadTurnedPicture(fullPath_, reduction, rotation_);
+            picture = ReadTurnedPicture(fullPath_, reduction, rotation_, &opacity);
         } catch (const VLError&) {
             UnLoadImage();
             unloadable_ = true;
@@ -354,6 +382,7 @@ bool clsSourceImage::ReadPicture(int32_t reduction)
             return false;
         }
         picture_ = std::move(picture);
+        opacity_ = std::move(opacity);
         reduction_ = reduction;
         return true;
     });
@@ -362,6 +391,7 @@ bool clsSourceImage::ReadPicture(int32_t reduction)
 void clsSourceImage::UnLoadImage()
 {
     picture_ = ByteArray();
+    opacity_ = ByteArray();
     reduction_ = 0;
 }
 
@@ -376,9 +406,13 @@ void clsSourceImage::SetRotation(int32_t rotation)
             std::swap(pixelsWide_, pixelsHigh_);
         if (quarters == 0 || picture_.bytes.empty())
             return;
-        ImgX image;
-        image.Import().FromByteArray(picture_);
-        Turn(image, quarters);
-        image.Export().ToByteArray(picture_);
+        for (ByteArray* held : {&picture_, &opacity_}) {
+            if (held->bytes.empty())
+                continue;
+            ImgX image;
+            image.Import().FromByteArray(*held);
+            Turn(image, quarters);
+            image.Export().ToByteArray(*held);
+        }
     });
 }

@@ -31,7 +31,10 @@ int32_t ReductionForBox(int32_t cropWidth, int32_t cropHeight, int32_t boxWidth,
 // The picture file at the path read at the reduction (1, 2, 4 or 8) and turned by `rotation`
 // quarter turns clockwise, as 24-bit bytes. Raises the imaging library's errors. Uses no
 // shared state: any thread may read a picture this way.
-ByteArray ReadTurnedPicture(const std::string& path, int32_t reduction, int32_t rotation);
+// opacity, where given, takes the picture's transparency turned and reduced the same way
+// (ImgX_Import::OpacityFromFileReduced), or nothing for a picture without any.
+ByteArray ReadTurnedPicture(const std::string& path, int32_t reduction, int32_t rotation,
+                            ByteArray* opacity = nullptr);
 
 // What a check learnt of a usable picture file: its type and header size, and the file as it
 // was then (its size and time of change), so the facts are taken only for that same file.
@@ -76,6 +79,11 @@ public:
     // The picture read again from its file, at full size or at a reduction of 2, 4 or 8, and
     // turned as the held one is; none when not usable. A failing read raises its error.
     std::unique_ptr<ImgX> FullImageX(int32_t reduction = 1) const;
+    // The transparency of the held picture, or of the picture read again (as FullImageX), as
+    // a grey image of the same size whose every colour is the pixel's alpha (255 opaque);
+    // none for a picture without transparent parts.
+    std::unique_ptr<ImgX> OpacityImageX() const;
+    std::unique_ptr<ImgX> FullOpacityImageX(int32_t reduction = 1) const;
     // Full size of the turned picture; 0 when not usable.
     int32_t PixelsWide() const { return SourceImageUsable() ? pixelsWide_ : 0; }
     int32_t PixelsHigh() const { return SourceImageUsable() ? pixelsHigh_ : 0; }
@@ -120,6 +128,7 @@ private:
     std::string path_;
     std::string fullPath_;
     ByteArray picture_;
+    ByteArray opacity_;   // empty: every pixel opaque
     int32_t reduction_ = 0;
     int32_t pixelsWide_ = 0;
     int32_t pixelsHigh_ = 0;

@@ -56,7 +56,7 @@ QImage BitmapOfImage(ImgX& image)
 }
 
 void DrawPictureFrame(gdi::DeviceContext& dc, int32_t shape, int32_t x, int32_t y, int32_t w, int32_t h,
-                      double px, double py, const PictureFrameStyle& frame)
+                      double px, double py, const PictureFrameStyle& frame, bool seeThrough)
 {
     if (frame.thickness <= 0.00001)
         return;
@@ -64,6 +64,14 @@ void DrawPictureFrame(gdi::DeviceContext& dc, int32_t shape, int32_t x, int32_t 
     const int32_t tx = std::max(1, RoundToLong(px * frame.thickness));
     const int32_t ty = std::max(1, RoundToLong(py * frame.thickness));
     const int32_t boxLeft = x - tx, boxTop = y - ty, boxWidth = w + 2 * tx, boxHeight = h + 2 * ty;
+    if (shape == 0 && seeThrough) {
+        // The border alone: the page shows through the picture's transparent parts.
+        VLDrawShape(0, dc, boxLeft, boxTop, boxWidth, ty, colour, 1, true);
+        VLDrawShape(0, dc, boxLeft, y + h, boxWidth, ty, colour, 1, true);
+        VLDrawShape(0, dc, boxLeft, y, tx, h, colour, 1, true);
+        VLDrawShape(0, dc, x + w, y, tx, h, colour, 1, true);
+        return;
+    }
     if (shape == 0) {
         VLDrawShape(0, dc, boxLeft, boxTop, boxWidth, boxHeight, colour, 1, true);
         return;
@@ -99,9 +107,34 @@ void CreateMaskAndSprite(int32_t shape, const QImage& bitmap, QImage& mask, QIma
 }
 
 void DrawPictureBitmap(gdi::DeviceContext& dc, const QImage& bitmap, int32_t shape, int32_t x, int32_t y,
-                       int32_t w, int32_t h)
+                       int32_t w, int32_t h, const QImage& opacity)
 {
     const int32_t bw = bitmap.width(), bh = bitmap.height();
+    if (!opacity.isNull()) {
+        // The picture laid over what the surface holds, each pixel by its alpha, cut to its
+        // outline where it has a shape.
+        QImage mask, sprite;
+        if (shape != 0)
+            CreateMaskAndSprite(shape, bitmap, mask, sprite);
+        const QImage alpha = opacity.convertToFormat(QImage::Format_RGB32);
+        QImage laid = bitmap.convertToFormat(QImage::Format_ARGB32);
+        for (int32_t row = 0; row < bh && row < alpha.height(); ++row) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(alpha.constScanLine(row));
+            const QRgb* m = shape != 0 ? reinterpret_cast<const QRgb*>(mask.constScanLine(row)) : nullptr;
+            QRgb* c = reinterpret_cast<QRgb*>(laid.scanLine(row));
+            for (int32_t col = 0; col < bw && col < alpha.width(); ++col) {
+                const int outside = m && (m[col] & 0xFFFFFF) != 0;
+                c[col] = qRgba(qRed(c[col]), qGreen(c[col]), qBlue(c[col]), outside ? 0 : qRed(a[col]));
+            }
+        }
+        if (QPainter* painter = dc.painter()) {
+            const QPainter::CompositionMode mode = painter->compositionMode();
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter->drawImage(x, y, BoxImage(laid, w, h));
+            painter->setCompositionMode(mode);
+        }
+        return;
+    }
     const bool stretch = w > bw;
     const int32_t srcW = stretch ? bw : w, srcH = stretch ? bh : h;
     if (shape == 0) {

@@ -49,8 +49,10 @@ struct PictureFrameStyle {
 // tx, ty filled in the colour (the picture then covers all but the border); a shaped one an
 // unfilled outline of the shape just inside the grown box, with a pen of twice the larger of
 // tx, ty but at most half the grown box's smaller side less 10.
+// seeThrough: the picture has transparent parts, so a plain one's frame is only the border
+// (the page, not the frame's colour, shows through).
 void DrawPictureFrame(gdi::DeviceContext& dc, int32_t shape, int32_t x, int32_t y, int32_t w, int32_t h,
-                      double px, double py, const PictureFrameStyle& frame);
+                      double px, double py, const PictureFrameStyle& frame, bool seeThrough = false);
 
 // The outline pen of a shaped picture's frame: twice the larger border, at most half the
 // framed box's smaller side less 10, and never below one pixel.
@@ -65,8 +67,11 @@ void CreateMaskAndSprite(int32_t shape, const QImage& bitmap, QImage& mask, QIma
 // A shaped picture (shape 1 or more) is cut to its outline so the surface shows outside it:
 // through the mask and sprite where the surface can be read back, as one image with the
 // outside transparent where it cannot (a printer).
+// opacity, where not null, is the bitmap's transparency (a grey image of its size, each
+// pixel's alpha in its colours): the bitmap is then laid over what the surface holds, each
+// pixel by its alpha, the same way on every surface.
 void DrawPictureBitmap(gdi::DeviceContext& dc, const QImage& bitmap, int32_t shape, int32_t x, int32_t y,
-                       int32_t w, int32_t h);
+                       int32_t w, int32_t h, const QImage& opacity = QImage());
 
 // The box of a picture that cannot be shown: yellow with "Source Image Unloadable" for an
 // unloadable one, cyan with "Source Image Missing" for a missing one, and below that the file

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <cstdlib>
 
 #include "PageOutputSupport.h"
 #include "model/modPrintJob.h"
@@ -451,5 +452,148 @@ TEST_F(PageOutputTest, PageThatCannotBePrintedStopsTheJobWithAWarning)
         EXPECT_EQ(messages[0].first, "Velmora Warning");
         EXPECT_EQ(messages[0].second,
                   "A problem has been detected while printing.\r\nThe current print job has been terminated.");
+    }
+}
+
+namespace {
+
+// A picture 200 x 100 in three upright bands: opaque red, blue at half opacity, and clear
+// (stored black, as most writers leave clear pixels).
+QImage HalfTransparentPicture()
+{
+    QImage image(200, 100, QImage::Format_ARGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            image.setPixel(x, y, x < 66 ? qRgba(255, 0, 0, 255) : x < 133 ? qRgba(0, 0, 255, 128) : qRgba(0, 0, 0, 0));
+    return image;
+}
+
+}  // namespace
+
+// A picture's transparent parts show what lies beneath it (the page's colour, a lower
+// picture) the same on every surface, for each type that holds transparency;
+// a shaped, framed, turned and flipped one keeps its outline and frame, and a tone effect
+// changes only its colours.
+TEST_F(PageOutputTest, TransparentPartsShowWhatLiesBeneathOnEverySurface)
+{
+    UseImagePrinter(72);
+    const QImage picture = HalfTransparentPicture();
+    const QString folder = QString::fromStdString(Folder());
+    ASSERT_TRUE(picture.save(folder + "/clear.png", "PNG"));
+    ASSERT_TRUE(picture.save(folder + "/clear.tif", "TIFF"));
+    QImage solid(100, 100, QImage::Format_RGB32);
+    solid.fill(QColor(120, 220, 120));
+    ASSERT_TRUE(solid.save(folder + "/lower.png", "PNG"));
+    const QColor paper(250, 235, 200), lower(120, 220, 120);
+
+    struct Type {
+        const char* file;
+    } const types[] = {{"clear.png"}, {"clear.tif"}};
+    // Surfaces at 0.05 pixels per twip with the printable area's corner at 0, 0: the picture
+    // (3000 x 1500 twips at 1800, 1800 on the sheet) covers 150 x 75 pixels from 72, 72; the
+    // lower picture (1000 twips square at 4400, 2800) covers 50 x 50 from 202, 122.
+    struct Sample {
+        const char* what;
+        QPoint at;
+        QColor expected;
+    };
+    const QColor halfOverPage((0 * 128 + paper.red() * 127) / 255, (paper.green() * 127) / 255,
+                              (255 * 128 + paper.blue() * 127) / 255);
+    const Sample samples[] = {{"opaque band", {72 + 20, 72 + 20}, QColor(255, 0, 0)},
+                              {"half band over the page", {72 + 75, 72 + 20}, halfOverPage},
+                              {"clear band over the page", {72 + 140, 72 + 15}, paper},
+                              {"clear band over the lower picture", {72 + 140, 72 + 60}, lower}};
+    for (const Type& type : types) {
+        SCOPED_TRACE(type.file);
+        while (page->PageElementCount() > 0)
+            page->DeletePageElementByID(page->PageElementByZOrder(1)->ID());
+        page->UseAlbumBackground(false);
+        page->BgRed(int16_t(paper.red()));
+        page->BgGreen(int16_t(paper.green()));
+        page->BgBlue(int16_t(paper.blue()));
+        auto below = AddPicture((folder + "/lower.png").toStdString(), 4400, 2800);
+        below->ImageClip()->RenderWidth(1000);
+        auto element = AddPicture((folder + "/" + type.file).toStdString(), 1800, 1800);
+        element->ImageClip()->RenderWidth(3000);
+        LoadPictures(*page);
+        ASSERT_TRUE(element->ImageClip()->SourceImageUsable());
+        const int w = gPrinterInfo->PrintWidthPix(true), h = gPrinterInfo->PrintHeightPix(true);
+
+        page->SetBgColor();
+        UseCanvas(600, 780, 0.05, page->BgColor());
+        GetLeastWindows().currentPage = page.get();
+        ASSERT_TRUE(page->RenderToViewingWindow());
+        GetLeastWindows().currentPage = nullptr;
+        UsePreview(700, 900, 0.05);
+        page->RenderToPreview();
+        const size_t printed = vlprint::PrintedPages().size();
+        ASSERT_TRUE(page->RenderToPrinterNormal());
+        gUniqueInfo.VirtualPrintDPI(72);
+        ASSERT_TRUE(page->RenderToPrinterVirtual());
+        ASSERT_EQ(vlprint::PrintedPages().size(), printed + 2);
+        const std::pair<const char*, QImage> surfaces[] = {
+            {"canvas", GetLeastWindows().canvas},
+            {"preview", GetLeastWindows().previewCanvas},
+            {"printer", Region(vlprint::PrintedPages()[printed].image, w, h)},
+            {"printer bitmap", Region(vlprint::PrintedPages()[printed + 1].image, w, h)},
+            {"page image", PageImage(*page, 576)}};
+        for (const auto& [surface, image] : surfaces) {
+            SCOPED_TRACE(surface);
+            for (const Sample& s : samples) {
+                const QColor seen(image.pixel(s.at));
+                EXPECT_LE(std::abs(seen.red() - s.expected.red()) + std::abs(seen.green() - s.expected.green()) +
+                              std::abs(seen.blue() - s.expected.blue()),
+                          12)
+                    << s.what << ": " << seen.name().toStdString() << " for " << s.expected.name().toStdString();
+            }
+        }
+    }
+}
+
+// A transparent picture plainly framed or cut to a shape and framed, turned upside down,
+// flipped both ways (which brings its bands back where they were) and made grey: its clear
+// band still shows the page, neither black nor the frame's colour, and its opaque band is grey.
+TEST_F(PageOutputTest, TransparentPictureKeepsShapeFrameTurnFlipAndTone)
+{
+    UseImagePrinter(72);
+    const QString folder = QString::fromStdString(Folder());
+    ASSERT_TRUE(HalfTransparentPicture().save(folder + "/clear.png", "PNG"));
+    const QColor paper(250, 235, 200);
+    page->UseAlbumBackground(false);
+    page->BgRed(int16_t(paper.red()));
+    page->BgGreen(int16_t(paper.green()));
+    page->BgBlue(int16_t(paper.blue()));
+    auto element = AddPicture((folder + "/clear.png").toStdString(), 1800, 1800);
+    element->ImageClip()->RenderWidth(3000);
+    LoadPictures(*page);
+    clsImageClip& clip = *element->ImageClip();
+    clip.Rotation(2);
+    clip.FlipV(true);
+    clip.FlipH(true);
+    clip.MakeGray(true);
+    clip.FrameThickness(100);
+    clip.FrameRed(200);
+    clip.FrameGreen(0);
+    clip.FrameBlue(200);
+    for (const int32_t shape : {0, 2}) {
+        SCOPED_TRACE(shape);
+        clip.ShapeNumber(shape);
+        clip.CreateProcessedImage();
+        clip.CreateViewingImage();
+        page->SetBgColor();
+        UseCanvas(600, 780, 0.05, page->BgColor());
+        GetLeastWindows().currentPage = page.get();
+        ASSERT_TRUE(page->RenderToViewingWindow());
+        GetLeastWindows().currentPage = nullptr;
+        const std::pair<const char*, QImage> surfaces[] = {{"canvas", GetLeastWindows().canvas},
+                                                           {"page image", PageImage(*page, 576)}};
+        for (const auto& [surface, image] : surfaces) {
+            SCOPED_TRACE(surface);
+            const QColor clear(image.pixel(72 + 140, 72 + 37)), opaque(image.pixel(72 + 10, 72 + 37));
+            EXPECT_EQ(clear, paper) << clear.name().toStdString();
+            EXPECT_LE(std::abs(opaque.red() - opaque.green()) + std::abs(opaque.green() - opaque.blue()), 6)
+                << opaque.name().toStdString();
+            EXPECT_LT(opaque.red(), 160) << opaque.name().toStdString();
+        }
     }
 }

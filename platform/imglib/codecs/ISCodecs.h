@@ -118,6 +118,15 @@ bool ISReadRGB32(std::span<const uint8_t> bytes, const ISPlaceRows& place);
 // The same, into an image of its own (QImage::Format_RGB32); a null image where ISReadRGB32
 // fails.
 QImage ISReadRGB32Image(std::span<const uint8_t> bytes);
+// The transparency the readers drop: each pixel's alpha (0 clear to 255 opaque) of a PNG, a
+// TIFF (its first page) or a PSD (its composite), one byte a pixel, rows top first, at the
+// file's full size. Empty without an error for a file of any other type, one that holds no
+// alpha and one whose every pixel is opaque; empty with the last error set for a file that
+// cannot be read.
+PixelBlock ISReadOpacity(std::span<const uint8_t> bytes, int32_t& width, int32_t& height);
+PixelBlock ISReadPNGOpacity(std::span<const uint8_t> bytes, int32_t& width, int32_t& height);
+PixelBlock ISReadTIFFOpacity(std::span<const uint8_t> bytes, int32_t& width, int32_t& height);
+PixelBlock ISReadPSDOpacity(std::span<const uint8_t> bytes, int32_t& width, int32_t& height);
 // pageIndex counts from 0.
 PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
                       Palette* palette, int32_t pageIndex, ISReadInfo* info = nullptr);

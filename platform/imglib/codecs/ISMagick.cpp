@@ -263,6 +263,24 @@ PixelBlock ISReadPSD(std::span<const uint8_t> s, int32_t& w, int32_t& h, int bit
     return readWithMagick(s, w, h, bits, p, "PSD", IS_ERR_FILEREAD);
 }
 
+PixelBlock ISReadPSDOpacity(std::span<const uint8_t> s, int32_t& w, int32_t& h)
+{
+    w = h = 0;
+    const std::unique_ptr<magick::Image> image = readImage(s, "PSD", IS_ERR_FILEREAD);
+    if (!image)
+        return {};
+    PixelBlock alpha = PixelBlock::allocate(uint64_t(image->width()) * uint64_t(image->height()));
+    if (!alpha) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return {};
+    }
+    if (!image->exportAlpha(alpha.data()))
+        return {};
+    w = int32_t(image->width());
+    h = int32_t(image->height());
+    return alpha;
+}
+
 PixelBlock ISReadWBMP(std::span<const uint8_t> s, int32_t& w, int32_t& h, Palette* p)
 {
     w = h = 0;

@@ -338,4 +338,72 @@ bool ISWritePNG(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t heig
     return true;
 }
 
+namespace {
+
+// An alpha plane with every pixel opaque tells nothing the colours do not: dropped.
+bool AllOpaque(const PixelBlock& alpha)
+{
+    const std::span<const uint8_t> a = alpha.span();
+    return std::all_of(a.begin(), a.end(), [](uint8_t v) { return v == 255; });
+}
+
+} // namespace
+
+PixelBlock ISReadPNGOpacity(std::span<const uint8_t> bytes, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        ISSetLastError(IS_ERR_INVALIDPNG);
+        return {};
+    }
+    // Grey and alpha: the alpha as stored (a transparent colour of the file's tRNS chunk too).
+    if (!(image.format & PNG_FORMAT_FLAG_ALPHA) || !codec::acceptableSize(image.width, image.height, IS_ERR_INVALIDPNG)) {
+        png_image_free(&image);
+        return {};
+    }
+    image.format = PNG_FORMAT_GA;
+    PixelBlock ga = PixelBlock::allocate(uint64_t(image.width) * image.height * 2);
+    PixelBlock alpha = PixelBlock::allocate(uint64_t(image.width) * image.height);
+    if (!ga || !alpha) {
+        png_image_free(&image);
+        ISSetLastError(IS_ERR_MEMORY);
+        return {};
+    }
+    if (!png_image_finish_read(&image, nullptr, ga.data(), 0, nullptr)) {
+        png_image_free(&image);
+        ISSetLastError(IS_ERR_INVALIDPNG);
+        return {};
+    }
+    const uint64_t pixels = uint64_t(image.width) * image.height;
+    for (uint64_t i = 0; i < pixels; ++i)
+        alpha.data()[i] = ga.data()[2 * i + 1];
+    if (AllOpaque(alpha))
+        return {};
+    width = int32_t(image.width);
+    height = int32_t(image.height);
+    return alpha;
+}
+
+PixelBlock ISReadOpacity(std::span<const uint8_t> bytes, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    auto startsWith = [&](std::initializer_list<uint8_t> magic) {
+        return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+    };
+    PixelBlock alpha;
+    if (startsWith({0x89, 'P', 'N', 'G'}))
+        alpha = ISReadPNGOpacity(bytes, width, height);
+    else if (startsWith({'I', 'I', 42, 0}) || startsWith({'M', 'M', 0, 42}))
+        alpha = ISReadTIFFOpacity(bytes, width, height);
+    else if (startsWith({'8', 'B', 'P', 'S'}))
+        alpha = ISReadPSDOpacity(bytes, width, height);
+    if (alpha && AllOpaque(alpha)) {
+        width = height = 0;
+        return {};
+    }
+    return alpha;
+}
+
 } // namespace islib

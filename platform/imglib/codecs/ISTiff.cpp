@@ -170,6 +170,39 @@ void unpremultiply(uint8_t* rgb, uint32_t alpha)
 
 } // namespace
 
+namespace {
+
+// Reads the image as RGBA rows a band at a time (the decoder fills whole rows; a band keeps
+// memory small), handing each row to take(row, pixels); false when the decoder fails or,
+// with progress, the reading is stopped.
+template <class TakeRow>
+bool readRgbaBands(TIFFRGBAImage& img, uint32_t w, uint32_t hgt, bool withProgress, TakeRow take)
+{
+    const uint32_t band = std::max<uint32_t>(1, std::min<uint32_t>(hgt, uint32_t((4u << 20) / (uint64_t(w) * 4) + 1)));
+    PixelBlock rgba = PixelBlock::allocate(uint64_t(w) * band * 4);
+    if (!rgba) {
+        ISSetLastError(IS_ERR_MEMORY);
+        return false;
+    }
+    for (uint32_t y = 0; y < hgt; y += band) {
+        const uint32_t rows = std::min(band, hgt - y);
+        img.row_offset = int(y);
+        img.col_offset = 0;
+        auto* raster = reinterpret_cast<uint32_t*>(rgba.data());
+        if (!TIFFRGBAImageGet(&img, raster, w, rows)) {
+            ISSetLastError(IS_ERR_INVALIDTIFF);
+            return false;
+        }
+        for (uint32_t r = 0; r < rows; ++r)
+            take(y + r, raster + size_t(r) * w);
+        if (withProgress && !codec::rowProgress(y + rows, hgt))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& height, int bitsPerPixel,
                       Palette* palette, int32_t pageIndex, ISReadInfo* info)
 {
@@ -214,41 +247,67 @@ PixelBlock ISReadTIFF(std::span<const uint8_t> bytes, int32_t& width, int32_t& h
     }
     img.req_orientation = ORIENTATION_TOPLEFT;
     PixelBlock pixels = PixelBlock::allocate(PixelBlock::imageBytes(w, hgt, 24));
-    const uint32_t band = std::max<uint32_t>(1, std::min<uint32_t>(hgt, uint32_t((4u << 20) / (uint64_t(w) * 4) + 1)));
-    PixelBlock rgba = PixelBlock::allocate(uint64_t(w) * band * 4);
-    bool ok = pixels && rgba;
-    for (uint32_t y = 0; ok && y < hgt; y += band) {
-        const uint32_t rows = std::min(band, hgt - y);
-        img.row_offset = int(y);
-        img.col_offset = 0;
-        auto* raster = reinterpret_cast<uint32_t*>(rgba.data());
-        if (!TIFFRGBAImageGet(&img, raster, w, rows)) {
-            ok = false;
-            ISSetLastError(IS_ERR_INVALIDTIFF);
-            break;
+    const bool ok = pixels && readRgbaBands(img, w, hgt, true, [&](uint32_t y, const uint32_t* in) {
+        uint8_t* out = pixels.data() + size_t(y) * w * 3;
+        for (uint32_t x = 0; x < w; ++x) {
+            out[0] = uint8_t(TIFFGetR(in[x]));
+            out[1] = uint8_t(TIFFGetG(in[x]));
+            out[2] = uint8_t(TIFFGetB(in[x]));
+            if (premultiplied)
+                unpremultiply(out, TIFFGetA(in[x]));
+            out += 3;
         }
-        for (uint32_t r = 0; r < rows; ++r) {
-            const uint32_t* in = raster + size_t(r) * w;
-            uint8_t* out = pixels.data() + (size_t(y + r) * w) * 3;
-            for (uint32_t x = 0; x < w; ++x) {
-                out[0] = uint8_t(TIFFGetR(in[x]));
-                out[1] = uint8_t(TIFFGetG(in[x]));
-                out[2] = uint8_t(TIFFGetB(in[x]));
-                if (premultiplied)
-                    unpremultiply(out, TIFFGetA(in[x]));
-                out += 3;
-            }
-        }
-        if (!codec::rowProgress(y + rows, hgt)) {
-            ok = false;
-        }
-    }
+    });
     TIFFRGBAImageEnd(&img);
     if (!ok)
         return {};
     width = int32_t(w);
     height = int32_t(hgt);
     return pixels;
+}
+
+PixelBlock ISReadTIFFOpacity(std::span<const uint8_t> bytes, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    Stream stream;
+    stream.input = bytes;
+    TiffHandle h;
+    h.tif = openTiff(stream, "rm");
+    if (!h.tif) {
+        ISSetLastError(IS_ERR_INVALIDTIFF);
+        return {};
+    }
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    if (!TIFFGetField(h.tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 || !kinds ||
+        (kinds[0] != EXTRASAMPLE_ASSOCALPHA && kinds[0] != EXTRASAMPLE_UNASSALPHA))
+        return {};
+    uint32_t w = 0, hgt = 0;
+    TIFFGetField(h.tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(h.tif, TIFFTAG_IMAGELENGTH, &hgt);
+    if (!codec::acceptableSize(w, hgt, IS_ERR_INVALIDTIFF))
+        return {};
+    char message[1024] = {};
+    TIFFRGBAImage img {};
+    if (!TIFFRGBAImageOK(h.tif, message) || !TIFFRGBAImageBegin(&img, h.tif, 0, message)) {
+        ISSetLastError(IS_ERR_INVALIDTIFF);
+        return {};
+    }
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    PixelBlock alpha = PixelBlock::allocate(uint64_t(w) * hgt);
+    if (!alpha)
+        ISSetLastError(IS_ERR_MEMORY);
+    const bool ok = alpha && readRgbaBands(img, w, hgt, false, [&](uint32_t y, const uint32_t* in) {
+        uint8_t* out = alpha.data() + size_t(y) * w;
+        for (uint32_t x = 0; x < w; ++x)
+            out[x] = uint8_t(TIFFGetA(in[x]));
+    });
+    TIFFRGBAImageEnd(&img);
+    if (!ok)
+        return {};
+    width = int32_t(w);
+    height = int32_t(hgt);
+    return alpha;
 }
 
 bool ISWriteTIFF(ISDest& dest, const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,

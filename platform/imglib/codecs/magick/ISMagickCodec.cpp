@@ -49,6 +49,19 @@ public:
         return true;
     }
 
+    bool exportAlpha(uint8_t* alpha) override
+    {
+        try {
+            if (!image_.matte())
+                return false;
+            image_.write(0, 0, image_.columns(), image_.rows(), "A", Magick::CharPixel, alpha);
+        } catch (const Magick::Warning&) {
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+
     size_t colourMap(Colour (&map)[256]) override
     {
         try {

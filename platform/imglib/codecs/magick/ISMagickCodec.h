@@ -37,6 +37,9 @@ public:
     virtual size_t colourMap(Colour (&map)[256]) = 0;
     // Indexes into that colour map: width * height bytes.
     virtual bool exportIndexes(uint8_t* indexes) = 0;
+    // Each pixel's alpha (255 opaque): width * height bytes; false for an image without an
+    // alpha channel (or when it fails).
+    virtual bool exportAlpha(uint8_t* alpha) = 0;
     // The image stretched to width x height over an opaque background.
     virtual std::unique_ptr<Image> drawnAt(size_t width, size_t height, Colour background) = 0;
 };
