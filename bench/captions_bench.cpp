@@ -154,10 +154,10 @@ int main()
     };
     std::vector<Surface> surfaces{
         {"canvas", *least.canvasDC, least.scrPixPerPrnTwipX, least.scrPixPerPrnTwipY,
-         [](clsCaption& c) { DrawOnCanvas(c); }, {}},
+         [](clsCaption& c) { DrawOnCanvas(c); }, {}, {}},
         {"preview", *least.previewDC, least.previewPixPerTwip, least.previewPixPerTwip,
-         [](clsCaption& c) { DrawOnPreview(c); }, {}},
-        {"file", fileDC, kFileScale, kFileScale, [&](clsCaption& c) { DrawOnBitmap(c, fileDC, kFileScale, kFileScale); }, {}},
+         [](clsCaption& c) { DrawOnPreview(c); }, {}, {}},
+        {"file", fileDC, kFileScale, kFileScale, [&](clsCaption& c) { DrawOnBitmap(c, fileDC, kFileScale, kFileScale); }, {}, {}},
     };
     for (Surface& s : surfaces)
         for (clsCaption* c : captions) {
